@@ -1,0 +1,47 @@
+#pragma once
+
+#include "validation/FileValidationReport.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QTextStream>
+#include <QVector>
+
+class XmlComponent;
+
+// The batch mode: checks documents named on the command line with the same controller and
+// worker the window uses, and prints the results in a form editors and CI systems parse.
+class CheckCommand : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum ExitStatus { AllConform = 0, SomeDoNotConform = 1, UsageError = 2 };
+
+    // defaultSchemaDir is the bundled folder, used when --schemas is not given.
+    CheckCommand(QString defaultSchemaDir, QTextStream& out, QTextStream& err,
+                 QObject* parent = nullptr);
+
+    // Parses the arguments after "--check" and starts the run. Returns false, having printed
+    // why, when there is nothing to run; exitStatus() then tells the status.
+    bool start(const QStringList& arguments);
+    int exitStatus() const { return m_exitStatus; }
+
+    static QString usage();
+
+signals:
+    void finished(int exitStatus);
+
+private:
+    bool fail(const QString& message);
+    QStringList collectDocuments(const QStringList& paths);
+    void onComplete(const QStringList& summaryLines);
+    void printReport(const FileValidationReport& report);
+
+    QString m_defaultSchemaDir;
+    QTextStream& m_out;
+    QTextStream& m_err;
+    XmlComponent* m_component = nullptr;
+    QVector<FileValidationReport> m_reports;
+    int m_exitStatus = UsageError;
+};

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs what Zorvane needs from Debian's packages (only what is missing), then configures
+# and builds it. Safe to run again: with everything in place it only brings the build up to date.
+#
+#   scripts/setup.sh [BUILD_DIR [extra cmake arguments...]]
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD_DIR="${1:-$ROOT/build}"
+shift || true
+
+PACKAGES=(
+    cmake g++ make pkg-config
+    qtbase5-dev qtdeclarative5-dev qtquickcontrols2-5-dev libqt5svg5-dev
+    qtdeclarative5-dev-tools qml-module-qtquick2 qml-module-qtquick-window2
+    qml-module-qtquick-layouts qml-module-qtquick-controls2 qml-module-qtquick-templates2
+    qml-module-qtquick-shapes qml-module-qtqml-models2 qml-module-qtgraphicaleffects
+    qml-module-qttest libqt5svg5
+    libxerces-c-dev libxlsxwriter-dev
+    python3-openpyxl openssl xvfb xauth fonts-roboto-unhinted
+)
+
+missing=()
+for package in "${PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+
+if ((${#missing[@]})); then
+    SUDO=""
+    if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+    echo "Устанавливаются пакеты: ${missing[*]}"
+    $SUDO apt-get update
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
+    cmake -S "$ROOT" -B "$BUILD_DIR" "$@"
+fi
+cmake --build "$BUILD_DIR" -j "$(nproc)"

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Sets everything up, runs the tests, then builds once more with AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs the tests there too. Benchmarks are not run.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+"$ROOT/scripts/setup.sh" "$ROOT/build"
+ctest --test-dir "$ROOT/build" --output-on-failure -LE benchmark
+
+"$ROOT/scripts/setup.sh" "$ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug \
+    -DZORVANE_SANITIZE=address,undefined
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir "$ROOT/build-asan" --output-on-failure -LE benchmark

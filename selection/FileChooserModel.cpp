@@ -1,0 +1,6 @@
+#include "FileChooserModel.h"
+
+FileChooserModel::FileChooserModel(QObject* parent)
+    : QStandardItemModel(parent)
+{
+}

@@ -1,0 +1,23 @@
+#include "FileValidationReport.h"
+
+FileValidationReport::FileValidationReport(QString filename, QVector<ValidatorError> errors,
+                                           bool xmlStructureError, QString schema,
+                                           FileChooserModel::DataSource schemaSource)
+    : filename(std::move(filename))
+    , errors(std::move(errors))
+    , schema(std::move(schema))
+    , schemaSource(schemaSource)
+    , xmlStructureError(xmlStructureError)
+{
+}
+
+FileValidationReport::FileValidationReport(QString filename, QString error,
+                                           bool xmlStructureError, QString schema,
+                                           FileChooserModel::DataSource schemaSource)
+    : filename(filename)
+    , errors{ValidatorError(filename, std::move(error))}
+    , schema(std::move(schema))
+    , schemaSource(schemaSource)
+    , xmlStructureError(xmlStructureError)
+{
+}

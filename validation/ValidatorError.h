@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+#include <xercesc/util/XercesDefs.hpp>
+
+class XStr;
+XERCES_CPP_NAMESPACE_BEGIN
+class SAXParseException;
+XERCES_CPP_NAMESPACE_END
+
+// One diagnostic about one document.
+class ValidatorError
+{
+public:
+    enum Level { Warning = 0, Error = 1, FatalError = 2 };
+
+    ValidatorError(const XERCES_CPP_NAMESPACE::SAXParseException& e, Level level, const XStr& file);
+    // A message of the program's own: fatal, at no particular line.
+    ValidatorError(QString filename, QString msg);
+
+    const QString& getMsg() const { return msg; }
+    const QString& getFilename() const { return filename; }
+    uint64_t getLine() const { return line; }
+    uint64_t getCol() const { return col; }
+    Level getLevel() const { return level; }
+
+private:
+    QString msg;
+    uint64_t line = 0;
+    uint64_t col = 0;
+    Level level = FatalError;
+    QString filename;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "ValidatorError.h"
+#include "XStr.h"
+
+#include <QVector>
+#include <xercesc/sax/ErrorHandler.hpp>
+
+// Collects the parser's diagnostics about one document. Errors that Xerces attributes to
+// another entity (an included schema, an external entity) are dropped.
+class ValidatorErrorHandler : public XERCES_CPP_NAMESPACE::ErrorHandler
+{
+public:
+    ~ValidatorErrorHandler() override = default;
+
+    void warning(const XERCES_CPP_NAMESPACE::SAXParseException& e) override;
+    void error(const XERCES_CPP_NAMESPACE::SAXParseException& e) override;
+    void fatalError(const XERCES_CPP_NAMESPACE::SAXParseException& e) override;
+    void resetErrors() override;
+
+    void setFilename(const XStr& name);
+    // Adds a fatal diagnostic of the program's own about the document, at no particular line.
+    void addError(const QString& msg);
+    const QVector<ValidatorError>& getErrors() const { return errors; }
+    size_t getErrorsCount() const { return size_t(errors.size()); }
+
+private:
+    bool isAboutDocument(const XERCES_CPP_NAMESPACE::SAXParseException& e) const;
+
+    XStr filename;
+    QVector<ValidatorError> errors;
+};

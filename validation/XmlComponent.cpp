@@ -1,0 +1,141 @@
+#include "XmlComponent.h"
+
+#include "XmlValidationWorker.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+XmlComponent::XmlComponent(QObject* parent)
+    : QObject(parent)
+{
+    initWorkerThread();
+}
+
+XmlComponent::XmlComponent(QString schemaDir, QObject* parent)
+    : QObject(parent)
+{
+    setSchemaDir(std::move(schemaDir), FileChooserModel::Local);
+    initWorkerThread();
+}
+
+XmlComponent::~XmlComponent()
+{
+    // A run may be in progress, its worker possibly blocked until this thread takes its next
+    // report, which will never happen now. Stop new reports, ask the worker to stop before its
+    // next document, and drop the report it may be waiting on, which releases it.
+    if (m_worker)
+        disconnect(m_worker, nullptr, this, nullptr);
+    m_workerThread.requestInterruption();
+    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+    m_workerThread.quit();
+    m_workerThread.wait();
+}
+
+void XmlComponent::initWorkerThread()
+{
+    if (m_workerThread.isRunning())
+        return;
+    auto* worker = new XmlValidationWorker;
+    worker->moveToThread(&m_workerThread);
+    m_worker = worker;
+
+    connect(&m_workerThread, &QThread::finished, worker, &QObject::deleteLater);
+    connect(worker, &XmlValidationWorker::complete, this, &XmlComponent::onComplete,
+            Qt::QueuedConnection);
+    connect(worker, &XmlValidationWorker::errorsForFile, this, &XmlComponent::onReport,
+            Qt::BlockingQueuedConnection);
+    connect(
+        worker, &XmlValidationWorker::error, this, [this](const QString& text) { emit error(text); },
+        Qt::QueuedConnection);
+    connect(this, &XmlComponent::xsdDirChanged, worker, &XmlValidationWorker::setXsdDir,
+            Qt::QueuedConnection);
+    connect(this, &XmlComponent::runValidationWorker, worker, &XmlValidationWorker::run,
+            Qt::QueuedConnection);
+    connect(this, &XmlComponent::resetValidationWorker, worker, &XmlValidationWorker::reset,
+            Qt::QueuedConnection);
+    connect(this, &XmlComponent::cancelValidationWorker, worker, &XmlValidationWorker::cancel,
+            Qt::QueuedConnection);
+
+    m_workerThread.start(QThread::InheritPriority);
+}
+
+void XmlComponent::runValidation(QStringList files)
+{
+    m_validationProgress = 0;
+    emit validationProgressChanged(0);
+    m_progressIncrement = 1.0 / qreal(files.size());
+    emit validationStarted(files.size());
+    if (!m_workerThread.isRunning())
+        initWorkerThread();
+    if (!m_schemaDir.isEmpty())
+        emit xsdDirChanged(m_schemaDir, m_schemaSource);
+    emit runValidationWorker(files);
+}
+
+void XmlComponent::cancelValidation()
+{
+    m_reportSaved = true;
+    emit cancelValidationWorker();
+}
+
+void XmlComponent::reset()
+{
+    m_xmlFilename.clear();
+    m_hasResults = false;
+    m_curr_reports.clear();
+    emit hasResultsChanged(false);
+    emit resetValidationWorker();
+}
+
+void XmlComponent::clearResults()
+{
+    m_hasResults = false;
+    emit hasResultsChanged(false);
+    m_reportSaved = true;
+    m_curr_reports.clear();
+}
+
+void XmlComponent::setSchemaDir(QString path, FileChooserModel::DataSource dataSource)
+{
+    m_schemaDir = path;
+    m_schemaSource = dataSource;
+    emit xsdDirChanged(path, dataSource);
+}
+
+QString XmlComponent::getSchemaLocationFromXsi(const QString& xmlFilename) const
+{
+    return XmlValidationWorker::getSchemaLocationFromXsi(xmlFilename, nullptr);
+}
+
+QString XmlComponent::getSchemaFilename(const QString& xmlFilename)
+{
+    return XmlValidationWorker::getSchemaFilename(xmlFilename);
+}
+
+bool XmlComponent::directoryHasSchemas(const QString& path)
+{
+    const QDir dir(path, QStringLiteral("*.xsd"), QDir::NoSort, QDir::Files | QDir::Readable);
+    return !dir.entryList().isEmpty();
+}
+
+void XmlComponent::onReport(const FileValidationReport& report)
+{
+    emit errorsForFile(report);
+    m_validationProgress += m_progressIncrement;
+    emit validationProgressChanged(m_validationProgress);
+    m_curr_reports.append(report);
+}
+
+void XmlComponent::onComplete(const QStringList& results, bool xmlStructureError)
+{
+    m_hasResults = true;
+    emit hasResultsChanged(true);
+    m_validationProgress = 1.0;
+    emit validationProgressChanged(1.0);
+    emit validationComplete(results);
+    m_reportSaved = false;
+    if (xmlStructureError) {
+        emit error(QStringLiteral("Некоторые документы не соответствуют спецификации XML и не "
+                                  "могут быть корректно проверены на соответствие схеме данных"));
+    }
+}

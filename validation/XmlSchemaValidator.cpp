@@ -1,0 +1,123 @@
+#include "XmlSchemaValidator.h"
+
+#include "OfflineEntityResolver.h"
+
+#include <QFileInfo>
+#include <xercesc/dom/DOMException.hpp>
+#include <xercesc/framework/XMLGrammarPool.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/validators/common/Grammar.hpp>
+
+using namespace xercesc;
+
+namespace {
+
+// Settings every parse gets, whatever it checks: no network and bounded entity expansion.
+class GuardedParser
+{
+public:
+    explicit GuardedParser(const QString& schemaDir)
+        : resolver(schemaDir)
+        , parser(nullptr, XMLPlatformUtils::fgMemoryManager, nullptr)
+    {
+        security.setEntityExpansionLimit(XmlSchemaValidator::entityExpansionLimit);
+        parser.setSecurityManager(&security);
+        parser.setXMLEntityResolver(&resolver);
+    }
+
+    // The blocked remote references become diagnostics of the document itself.
+    size_t reportBlocked(ValidatorErrorHandler& handler) const
+    {
+        for (const QString& url : resolver.blockedReferences()) {
+            handler.addError(
+                QStringLiteral("Внешний ресурс %1 не загружен: при проверке обращения к сети "
+                               "не выполняются, а файла с таким именем нет в папке схем")
+                    .arg(url));
+        }
+        return size_t(resolver.blockedReferences().size());
+    }
+
+    SecurityManager security;
+    OfflineEntityResolver resolver;
+    XercesDOMParser parser;
+};
+
+} // namespace
+
+void XmlSchemaValidator::reset()
+{
+    errorCount = 0;
+    schemaError = false;
+    xmlStructureError = false;
+    schemaFilename.clear();
+}
+
+void XmlSchemaValidator::setSchema(const XStr& schema) { schemaFilename = schema; }
+
+void XmlSchemaValidator::setSchema(const QString& schema) { setSchema(XStr(schema)); }
+
+bool XmlSchemaValidator::validate(const QString& xml) { return validate(XStr(xml)); }
+
+bool XmlSchemaValidator::validate(const XStr& xml)
+{
+    if (xml.isEmpty())
+        return false;
+    if (schemaFilename.isEmpty()) {
+        schemaError = true;
+        return false;
+    }
+
+    GuardedParser guarded(QFileInfo(schemaFilename.q_str()).absolutePath());
+    XercesDOMParser& parser = guarded.parser;
+    if (parser.loadGrammar(schemaFilename, Grammar::SchemaGrammarType, true))
+        parser.useCachedGrammarInParse(true);
+
+    parser.setExternalNoNamespaceSchemaLocation(schemaFilename);
+    parser.setValidationScheme(XercesDOMParser::Val_Always);
+    validatorErrorHandler.setFilename(xml);
+    parser.setErrorHandler(&validatorErrorHandler);
+    parser.setValidateAnnotations(false);
+    parser.setDoNamespaces(true);
+    parser.setDoXInclude(true);
+    parser.setDoSchema(true);
+    parser.setValidationConstraintFatal(true);
+    parser.setExitOnFirstFatalError(false);
+
+    try {
+        parser.parse(xml);
+    } catch (const DOMException&) {
+        xmlStructureError = true;
+        return false;
+    }
+    errorCount = parser.getErrorCount() + guarded.reportBlocked(validatorErrorHandler);
+    return errorCount == 0;
+}
+
+bool XmlSchemaValidator::checkXmlStructure(const XStr& xml)
+{
+    GuardedParser guarded{QString()};
+    XercesDOMParser& parser = guarded.parser;
+    parser.useCachedGrammarInParse(false);
+    // Well-formedness does not depend on an external DTD subset, so it is not read here;
+    // the schema check reads it (offline) when the document has one.
+    parser.setLoadExternalDTD(false);
+
+    parser.setValidationScheme(XercesDOMParser::Val_Never);
+    validatorErrorHandler.setFilename(xml);
+    parser.setErrorHandler(&validatorErrorHandler);
+    parser.setValidateAnnotations(false);
+    parser.setDoNamespaces(false);
+    parser.setDoXInclude(false);
+    parser.setDoSchema(false);
+    parser.setExitOnFirstFatalError(false);
+
+    try {
+        parser.parse(xml);
+    } catch (const DOMException&) {
+        xmlStructureError = true;
+        return false;
+    }
+    errorCount = validatorErrorHandler.getErrorsCount();
+    return errorCount == 0;
+}

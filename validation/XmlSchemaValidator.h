@@ -1,0 +1,40 @@
+#pragma once
+
+#include "ValidatorErrorHandler.h"
+#include "XStr.h"
+
+#include <QObject>
+#include <QVector>
+
+// Runs one check of one document with the Xerces DOM parser: either the structure check
+// (well-formedness only) or the schema check against one XSD file. Used once, then dropped.
+class XmlSchemaValidator : public QObject
+{
+    Q_OBJECT
+
+public:
+    XmlSchemaValidator() = default;
+
+    void reset();
+    void setSchema(const XStr& schema);
+    void setSchema(const QString& schema);
+
+    bool validate(const XStr& xml);
+    bool validate(const QString& xml);
+    bool checkXmlStructure(const XStr& xml);
+
+    bool isSchemaError() const { return schemaError; }
+    bool isXmlStructureError() const { return xmlStructureError; }
+    size_t getErrorCount() const { return errorCount; }
+    const QVector<ValidatorError>& getErrors() const { return validatorErrorHandler.getErrors(); }
+
+    // Entity expansions allowed in one document before the parse is stopped.
+    static constexpr unsigned int entityExpansionLimit = 50000;
+
+private:
+    XStr schemaFilename;
+    bool schemaError = false;
+    bool xmlStructureError = false;
+    size_t errorCount = 0;
+    ValidatorErrorHandler validatorErrorHandler;
+};

@@ -1,0 +1,304 @@
+#include "XmlValidationWorker.h"
+
+#include "XmlSchemaValidator.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+#include <QThread>
+#include <QXmlStreamReader>
+#include <xercesc/dom/DOMException.hpp>
+#include <xercesc/sax/SAXException.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/XMLNetAccessor.hpp>
+#include <xercesc/util/XMLException.hpp>
+
+#include <exception>
+#include <optional>
+
+using namespace xercesc;
+
+namespace {
+
+void initialiseXerces()
+{
+    XMLPlatformUtils::Initialize();
+    // Debian's Xerces can fetch http addresses itself. A check must never touch the network,
+    // so the accessor goes; remote references are answered offline by the entity resolver.
+    delete XMLPlatformUtils::fgNetAccessor;
+    XMLPlatformUtils::fgNetAccessor = nullptr;
+}
+
+// Runs one step of a document's check and turns any failure that escapes it into a
+// message: Xerces raises its own exception types, which do not derive from std::exception.
+template<typename Step>
+std::optional<QString> failureOf(Step step)
+{
+    try {
+        step();
+    } catch (const std::exception& e) {
+        return QString::fromStdString(e.what());
+    } catch (const XMLException& e) {
+        return XStr(e.getMessage()).q_str();
+    } catch (const OutOfMemoryException&) {
+        return QStringLiteral("недостаточно памяти");
+    } catch (const SAXException& e) {
+        return XStr(e.getMessage()).q_str();
+    } catch (const DOMException& e) {
+        return XStr(e.getMessage()).q_str();
+    } catch (...) {
+        return QStringLiteral("неизвестная ошибка");
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+XmlValidationWorker::XmlValidationWorker() { initialiseXerces(); }
+
+XmlValidationWorker::XmlValidationWorker(const QStringList& files)
+    : files(files)
+{
+    initialiseXerces();
+}
+
+XmlValidationWorker::XmlValidationWorker(const QStringList& files, QString xsdDir)
+    : files(files)
+    , xsdDir(std::move(xsdDir))
+{
+    initialiseXerces();
+    parseSchemaDir();
+}
+
+XmlValidationWorker::~XmlValidationWorker() { XMLPlatformUtils::Terminate(); }
+
+void XmlValidationWorker::run(QStringList xmlFiles)
+{
+    if (!m_runningValidation.testAndSetOrdered(false, true)) {
+        emit error(QStringLiteral("Ошибка запуска валидации"));
+        return;
+    }
+    m_xmlStructureError = false;
+    files = std::move(xmlFiles);
+
+    QStringList lines;
+    for (const QString& file : qAsConst(files)) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (m_cancel || stopRequested()) {
+            m_runningValidation.storeRelaxed(false);
+            m_cancel = false;
+            return;
+        }
+        lines.append(validateFile(file));
+    }
+
+    if (m_cancel)
+        m_cancel = false;
+    else
+        emit complete(lines, m_xmlStructureError);
+    m_runningValidation.storeRelaxed(false);
+}
+
+void XmlValidationWorker::cancel() { m_cancel = true; }
+
+void XmlValidationWorker::reset()
+{
+    if (m_runningValidation.loadRelaxed())
+        return;
+    files.clear();
+    xsdDir.clear();
+    schemas.clear();
+    m_xmlStructureError = false;
+    m_cancel = false;
+}
+
+void XmlValidationWorker::setXmlFiles(QStringList newFiles)
+{
+    if (!m_runningValidation.loadRelaxed())
+        files.swap(newFiles);
+}
+
+void XmlValidationWorker::setXsdDir(QString path, FileChooserModel::DataSource source)
+{
+    if (m_runningValidation.loadRelaxed() || path == xsdDir)
+        return;
+    xsdDir = std::move(path);
+    xsdSource = source;
+    parseSchemaDir();
+}
+
+// The program asks the thread to stop when it shuts down in the middle of a run.
+bool XmlValidationWorker::stopRequested() const
+{
+    return QThread::currentThread()->isInterruptionRequested();
+}
+
+QString XmlValidationWorker::validateFile(const QString& filename)
+{
+    const QFileInfo info(filename);
+    const QString name = info.fileName();
+    QString line;
+    QTextStream summary(&line, QIODevice::ReadWrite);
+
+    if (!info.exists() || !info.isReadable()) {
+        emit errorsForFile(
+            FileValidationReport(filename, QStringLiteral("Не удалось открыть файл"), false));
+        summary << QStringLiteral("Не удалось открыть файл ") << filename;
+        summary.flush();
+        return line;
+    }
+
+    bool wellFormed = false;
+    if (const auto failure = failureOf([&] { wellFormed = checkXmlStructure(filename); })) {
+        emit errorsForFile(FileValidationReport(
+            filename, QStringLiteral("Непредвиденная ошибка: %1").arg(*failure), false));
+        summary << QStringLiteral("Не удалось проверить файл ") << name << ": " << *failure;
+        summary.flush();
+        return line;
+    }
+    if (!wellFormed) {
+        m_xmlStructureError = true;
+        summary << QStringLiteral("Некорректная структура xml ") << filename;
+        summary.flush();
+        return line;
+    }
+
+    const QString location = getSchemaLocationFromXsi(filename, this);
+    const QString schemaName = getXsdFilenameFromUrl(location);
+    if (schemaName.isEmpty()) {
+        emit errorsForFile(FileValidationReport(
+            filename, QStringLiteral("В файле не найдено указания схемы"), false));
+        summary << QStringLiteral("В файле ") << name << QStringLiteral(" не указана схема");
+        summary.flush();
+        return line;
+    }
+
+    const auto schema = schemas.constFind(schemaName);
+    if (schema == schemas.constEnd()) {
+        summary << QStringLiteral("В заданной папке не найдено схемы для файла ") << name << " (" << schemaName
+                << ")";
+        summary.flush();
+        emit errorsForFile(FileValidationReport(
+            filename, QStringLiteral("Не удалось найти схему %1").arg(schemaName), false,
+            schemaName, xsdSource));
+        return line;
+    }
+
+    int count = 0;
+    if (const auto failure = failureOf([&] { count = validateInternal(filename, *schema); })) {
+        summary << QStringLiteral("Не удалось проверить файл ") << name << ": " << *failure;
+        summary.flush();
+        emit errorsForFile(FileValidationReport(
+            filename, QStringLiteral("Непредвиденная ошибка: %1").arg(*failure), false));
+        return line;
+    }
+
+    if (count < 0)
+        summary << QStringLiteral("Не удалось проверить файл ") << name << QStringLiteral(": неизвестная ошибка");
+    else if (count > 0)
+        summary << QStringLiteral("Несоответствий схеме в файле ") << name << ": " << count;
+    else
+        summary << QStringLiteral("Файл ") << name << QStringLiteral(" соответствует схеме");
+    summary.flush();
+    return line;
+}
+
+int XmlValidationWorker::validateInternal(const QString& filename, const QString& schema)
+{
+    XmlSchemaValidator validator;
+    validator.setSchema(schema);
+    const bool valid = validator.validate(filename);
+
+    static const QString structureMessage = QStringLiteral("Некорректная структура xml");
+    if (validator.isSchemaError()) {
+        emit errorsForFile(FileValidationReport(filename, QStringLiteral("Ошибка разбора схемы"),
+                                                false, schema, xsdSource));
+        return 0;
+    }
+    if (validator.isXmlStructureError()) {
+        m_xmlStructureError = true;
+        if (validator.getErrorCount() == 0) {
+            emit errorsForFile(
+                FileValidationReport(filename, structureMessage, true, schema, xsdSource));
+        } else {
+            QVector<ValidatorError> records = validator.getErrors();
+            records.append(ValidatorError(filename, structureMessage));
+            emit errorsForFile(FileValidationReport(filename, records, true, schema, xsdSource));
+        }
+        return 0;
+    }
+    if (valid) {
+        emit errorsForFile(FileValidationReport(filename, QVector<ValidatorError>(), false,
+                                                schema, xsdSource));
+        return 0;
+    }
+    emit errorsForFile(
+        FileValidationReport(filename, validator.getErrors(), false, schema, xsdSource));
+    return int(validator.getErrorCount());
+}
+
+bool XmlValidationWorker::checkXmlStructure(const QString& filename)
+{
+    XmlSchemaValidator validator;
+    if (validator.checkXmlStructure(XStr(filename)))
+        return true;
+    if (validator.getErrorCount() != 0) {
+        emit errorsForFile(FileValidationReport(filename, validator.getErrors(), true));
+    } else {
+        emit errorsForFile(
+            FileValidationReport(filename, QStringLiteral("Некорректная структура xml"), true));
+    }
+    return false;
+}
+
+void XmlValidationWorker::parseSchemaDir()
+{
+    schemas.clear();
+    const QDir dir(xsdDir, QStringLiteral("*.xsd"), QDir::NoSort, QDir::Files | QDir::Readable);
+    for (const QFileInfo& entry : dir.entryInfoList())
+        schemas.insert(entry.fileName(), entry.absoluteFilePath());
+}
+
+QString XmlValidationWorker::getSchemaLocationFromXsi(const QString& xmlFilename,
+                                                      XmlValidationWorker* instance)
+{
+    QFile file(xmlFilename);
+    file.open(QIODevice::ReadOnly);
+    QXmlStreamReader reader(&file);
+    static const QString qualifiedName = QStringLiteral("xsi:noNamespaceSchemaLocation");
+    while (reader.readNextStartElement()) {
+        const QStringRef element = reader.name();
+        if (element != QLatin1String("dmodule") && element != QLatin1String("pm"))
+            continue;
+        for (const QXmlStreamAttribute& attribute : reader.attributes()) {
+            if (attribute.qualifiedName() != qualifiedName)
+                continue;
+            QString value = attribute.value().toString();
+            if (value.endsWith(QLatin1Char('\n')))
+                value.chop(1);
+            return value;
+        }
+    }
+    if (reader.hasError() && instance) {
+        emit instance->error(QStringLiteral("Ошибка разбора файла %1:\n%2")
+                                 .arg(QFileInfo(xmlFilename).fileName(), reader.errorString()));
+    }
+    return QString();
+}
+
+QString XmlValidationWorker::getXsdFilenameFromUrl(const QString& url)
+{
+    if (!url.endsWith(QLatin1String(".xsd")))
+        return QString();
+    if (url.startsWith(QLatin1String("http://")) || url.startsWith(QLatin1String("https://")))
+        return url.mid(url.lastIndexOf(QLatin1Char('/')) + 1);
+    return url;
+}
+
+QString XmlValidationWorker::getSchemaFilename(const QString& xmlFilename)
+{
+    return getXsdFilenameFromUrl(getSchemaLocationFromXsi(xmlFilename, nullptr));
+}
