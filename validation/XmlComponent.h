@@ -2,9 +2,15 @@
 
 #include "FileValidationReport.h"
 #include "selection/FileChooserModel.h"
+#include "viewer/XmlSyntaxHighlighter.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QQuickTextDocument>
 #include <QStringList>
+#include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QThread>
 #include <QVector>
 
@@ -15,19 +21,39 @@ class XmlValidationWorker;
 class XmlComponent : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(QQuickTextDocument* mainTextEdit READ mainTextEdit WRITE setMainTextEdit NOTIFY
+                   mainTextEditChanged)
     Q_PROPERTY(bool hasResults READ hasResults NOTIFY hasResultsChanged)
+    Q_PROPERTY(QString filePath READ filePath NOTIFY filePathChanged)
+    Q_PROPERTY(QString fileName READ fileName NOTIFY filePathChanged)
+    Q_PROPERTY(bool hasFile READ hasFile NOTIFY filePathChanged)
     Q_PROPERTY(QString schemaDir READ schemaDir NOTIFY xsdDirChanged)
     Q_PROPERTY(double validationProgress READ validationProgress NOTIFY validationProgressChanged)
 
 public:
+    // The marked line of the document view and the format that unmarks it.
+    struct highlight
+    {
+        QTextCursor cursor;
+        QTextCharFormat oldFormat;
+        bool valid = false;
+    };
+
     explicit XmlComponent(QObject* parent = nullptr);
     XmlComponent(QString schemaDir, QObject* parent = nullptr);
     ~XmlComponent() override;
 
     Q_INVOKABLE bool hasResults() const { return m_hasResults; }
+    Q_INVOKABLE QString filePath() const;
+    Q_INVOKABLE QString fileName() const;
+    Q_INVOKABLE bool hasFile() const { return !m_xmlFilename.isEmpty(); }
+    Q_INVOKABLE int getPositionForLine(int line) const;
     Q_INVOKABLE QString getSchemaLocationFromXsi(const QString& xmlFilename) const;
     Q_INVOKABLE bool schemaDirSet() const { return !m_schemaDir.isEmpty(); }
     Q_INVOKABLE QString getSchemaDirPath() const { return m_schemaDir; }
+
+    QQuickTextDocument* mainTextEdit() const { return m_mainTextEdit; }
+    void setMainTextEdit(QQuickTextDocument* doc);
 
     QString schemaDir() const { return m_schemaDir; }
     double validationProgress() const { return m_validationProgress; }
@@ -39,16 +65,22 @@ public:
 public slots:
     void reset();
     void clearResults();
+    void setXml(const QString& path);
     void setSchemaDir(QString path, FileChooserModel::DataSource dataSource);
+    int focusLine(const QString& filename, int lineNum);
+    void clearHighlight();
     void runValidation(QStringList files);
     void cancelValidation();
     bool reportSaved() const { return m_reportSaved; }
 
 signals:
+    void mainTextEditChanged();
     void error(QString text);
     void info(QString text);
     void errorsForFile(FileValidationReport report);
     void hasResultsChanged(bool value);
+    void filePathChanged(QString filename);
+    void fileLoaded();
     void validationStarted(int fileCount);
     void validationProgressChanged(double newValue);
     void validationComplete(QStringList results);
@@ -58,6 +90,13 @@ signals:
     void cancelValidationWorker();
 
 private:
+    void initHighlighter();
+    bool loadFileToTextEdit();
+    void setLineBackground(const QTextBlock& lineBlock, const QColor& color);
+    QTextBlock getLineBlock(int lineNum) const;
+    QTextDocument* textDocument() const;
+    static QString getXmlEncoding(const QString& xmlFilename);
+
     void initWorkerThread();
     void onReport(const FileValidationReport& report);
     void onComplete(const QStringList& results, bool xmlStructureError);
@@ -65,8 +104,16 @@ private:
     QString m_xmlFilename;
     QString m_schemaDir;
     FileChooserModel::DataSource m_schemaSource = FileChooserModel::Bundled;
+    // The scene owns the text document and the document owns the highlighter; either may go
+    // away with its item.
+    QPointer<QQuickTextDocument> m_mainTextEdit;
+    QPointer<XmlSyntaxHighlighter> m_syntaxHighlighter;
+    // The document whose text the view holds: after a failed load it is not m_xmlFilename, and
+    // lines must not be marked in the text of another document.
+    QString m_shownFilename;
     bool m_hasResults = false;
     bool m_reportSaved = true;
+    highlight m_highlightedBlock;
     QThread m_workerThread;
     XmlValidationWorker* m_worker = nullptr;
     QVector<FileValidationReport> m_curr_reports;

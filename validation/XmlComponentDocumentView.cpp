@@ -1,0 +1,150 @@
+#include "XmlComponent.h"
+
+#include "viewer/XmlSyntaxHighlighter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QQuickTextDocument>
+#include <QTextDocument>
+#include <QTextStream>
+#include <QXmlStreamReader>
+
+void XmlComponent::setMainTextEdit(QQuickTextDocument* doc)
+{
+    if (doc == m_mainTextEdit || !doc || !doc->textDocument())
+        return;
+    m_mainTextEdit = doc;
+    m_shownFilename.clear();
+    initHighlighter();
+    loadFileToTextEdit();
+    emit mainTextEditChanged();
+}
+
+QString XmlComponent::filePath() const
+{
+    return QDir::toNativeSeparators(m_xmlFilename);
+}
+
+QString XmlComponent::fileName() const
+{
+    return QFileInfo(m_xmlFilename).fileName();
+}
+
+void XmlComponent::setXml(const QString& path)
+{
+    if (path == m_xmlFilename)
+        return;
+    m_xmlFilename = path;
+    if (textDocument() && loadFileToTextEdit())
+        emit filePathChanged(m_xmlFilename);
+}
+
+int XmlComponent::focusLine(const QString& filename, int lineNum)
+{
+    if (filename != m_xmlFilename)
+        setXml(filename);
+    clearHighlight();
+    if (m_shownFilename != m_xmlFilename)
+        return 0;
+    const QTextBlock block = getLineBlock(lineNum - 1);
+    setLineBackground(block, QColor(QStringLiteral("#DDBCBC")));
+    return block.isValid() ? block.position() : 0;
+}
+
+void XmlComponent::clearHighlight()
+{
+    if (!m_highlightedBlock.valid)
+        return;
+    m_highlightedBlock.cursor.setCharFormat(m_highlightedBlock.oldFormat);
+    m_highlightedBlock.valid = false;
+}
+
+int XmlComponent::getPositionForLine(int line) const
+{
+    const QTextDocument* document = textDocument();
+    if (!document)
+        return 0;
+    const QTextBlock block = document->findBlockByNumber(line);
+    return block.isValid() ? block.position() : 0;
+}
+
+QTextDocument* XmlComponent::textDocument() const
+{
+    return m_mainTextEdit ? m_mainTextEdit->textDocument() : nullptr;
+}
+
+void XmlComponent::initHighlighter()
+{
+    if (m_syntaxHighlighter)
+        m_syntaxHighlighter->deleteLater();
+    m_syntaxHighlighter = new XmlSyntaxHighlighter(textDocument());
+}
+
+bool XmlComponent::loadFileToTextEdit()
+{
+    QTextDocument* document = textDocument();
+    if (m_xmlFilename.isEmpty() || !document)
+        return false;
+
+    QFile file(m_xmlFilename);
+    if (!file.open(QIODevice::ReadOnly)) {
+        emit error(QStringLiteral("Не удалось открыть файл %1.").arg(m_xmlFilename));
+        return false;
+    }
+    QTextStream stream(&file);
+    const QString encoding = getXmlEncoding(m_xmlFilename);
+    stream.setCodec(encoding.isEmpty() ? "UTF-8" : encoding.toLatin1().constData());
+
+    // A file with bare carriage returns as line ends reads as one line; the text view would show
+    // it as such, so its line ends are made line feeds.
+    QString text = stream.readLine();
+    if (stream.atEnd() && text.contains(QLatin1Char('\r'))) {
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    } else {
+        stream.seek(0);
+        text = stream.readAll();
+    }
+    file.close();
+
+    document->setPlainText(text);
+    m_shownFilename = m_xmlFilename;
+    emit fileLoaded();
+    return true;
+}
+
+QTextBlock XmlComponent::getLineBlock(int lineNum) const
+{
+    const QTextDocument* document = textDocument();
+    if (!document || lineNum < 0)
+        return QTextBlock();
+    return document->findBlockByLineNumber(lineNum);
+}
+
+void XmlComponent::setLineBackground(const QTextBlock& lineBlock, const QColor& color)
+{
+    QTextDocument* document = textDocument();
+    if (!lineBlock.isValid() || !document || lineBlock.document() != document || !color.isValid())
+        return;
+    QTextCursor cursor(document);
+    cursor.setPosition(lineBlock.position());
+    cursor.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, lineBlock.length());
+
+    QTextCharFormat format = lineBlock.charFormat();
+    m_highlightedBlock = {cursor, format, true};
+    format.setBackground(QBrush(color, Qt::SolidPattern));
+    cursor.setCharFormat(format);
+}
+
+QString XmlComponent::getXmlEncoding(const QString& xmlFilename)
+{
+    QFile file(xmlFilename);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartDocument)
+            return reader.documentEncoding().toString();
+    }
+    return QString();
+}

@@ -1,0 +1,231 @@
+#include "FileTextModel.h"
+
+#include "ThreadedHighlighter.h"
+#include "XmlSyntaxHighlighter.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTextDocument>
+#include <QTextStream>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+
+FileTextModel::FileTextModel(QObject* parent)
+    : QAbstractListModel(parent)
+{
+    connect(this, &QAbstractItemModel::rowsInserted, this, &FileTextModel::rowCountChanged);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, &FileTextModel::rowCountChanged);
+}
+
+FileTextModel::FileTextModel(const QString& path, QObject* parent)
+    : FileTextModel(parent)
+{
+    loadFile(path);
+}
+
+FileTextModel::~FileTextModel()
+{
+    if (m_syntaxHighlightThread.isRunning()) {
+        emit abortHighlighting();
+        m_syntaxHighlightThread.quit();
+        m_syntaxHighlightThread.wait();
+    }
+}
+
+bool FileTextModel::setFile(const QString& filePath)
+{
+    if (filePath == m_filename)
+        return true;
+    if (!QFile::exists(filePath))
+        return false;
+    if (m_syntaxHighlightThread.isRunning())
+        emit abortHighlighting();
+
+    beginResetModel();
+    m_data.clear();
+    ++m_runId;
+    // The rows of the previous file are gone: asking for it again must load it again.
+    m_filename.clear();
+    endResetModel();
+    emit rowCountChanged();
+
+    if (!loadFile(filePath))
+        return false;
+    m_filename = filePath;
+    return true;
+}
+
+QVariant FileTextModel::data(int row, int role) const
+{
+    if (row < 0 || row >= m_data.size())
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+        return m_data.at(row);
+    case LineNumRole:
+        return row < 10 ? QStringLiteral("0%1").arg(row) : QString::number(row);
+    default:
+        return QVariant();
+    }
+}
+
+QString FileTextModel::rowText(int row) const
+{
+    return m_data.value(row);
+}
+
+int FileTextModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_data.size();
+}
+
+QVariant FileTextModel::data(const QModelIndex& index, int role) const
+{
+    return index.isValid() ? data(index.row(), role) : QVariant();
+}
+
+QString FileTextModel::highlightedHtml(const QString& text)
+{
+    QTextDocument document;
+    document.setPlainText(text);
+    auto* highlighter = new XmlSyntaxHighlighter(&document);
+    highlighter->rehighlight();
+    return highlighter->toHtml();
+}
+
+QString FileTextModel::readHtmlRow(QTextStream& html, int row)
+{
+    if (row == 0) {
+        QString header;
+        while (!header.contains(QLatin1String("</head>")) && !html.atEnd())
+            header += html.readLine();
+        return header + html.readLine();
+    }
+    // A rich-text item drops leading white space, so indentation is kept as non-breaking
+    // spaces, placed after a leading tag where it would otherwise be lost as well.
+    static const QRegularExpression indentBeforeTag(QStringLiteral("^((?:&nbsp;)+)(<[^>]*>)"));
+    QString line = html.readLine();
+    line.replace(QLatin1Char('\t'), QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;"));
+    line.replace(indentBeforeTag, QStringLiteral("\\2\\1"));
+    return line;
+}
+
+bool FileTextModel::loadFile(const QString& path)
+{
+    QString encoding = getFileEncoding(path);
+    if (encoding.isEmpty())
+        encoding = QStringLiteral("UTF-8");
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QTextStream stream(&file);
+    stream.setCodec(encoding.toLatin1().constData());
+
+    // Bare carriage returns as line ends make the whole file one line.
+    QString text = stream.readLine();
+    if (stream.atEnd() && text.contains(QLatin1Char('\r'))) {
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    } else {
+        stream.seek(0);
+        text = stream.readAll();
+    }
+    file.close();
+    if (text.isEmpty())
+        return false;
+
+    const QStringList lines = text.toHtmlEscaped().split(QLatin1Char('\n'));
+    beginInsertRows(QModelIndex(), 0, lines.size() - 1);
+    m_data = lines;
+    endInsertRows();
+
+    highlightXml(text);
+    return true;
+}
+
+void FileTextModel::highlightXml(const QString& text)
+{
+    if (m_data.size() >= ThreadedRowCount) {
+        startHighlighterThread();
+        emit startHighlighting(text, m_runId);
+        return;
+    }
+    QString html = highlightedHtml(text);
+    QTextStream stream(&html, QIODevice::ReadOnly);
+    QStringList rows;
+    for (int row = 0; !stream.atEnd() && row < m_data.size(); ++row)
+        rows.append(readHtmlRow(stream, row));
+    writeRows(0, rows);
+    refreshRows(0, m_data.size() - 1);
+}
+
+void FileTextModel::startHighlighterThread()
+{
+    if (m_syntaxHighlightThread.isRunning())
+        return;
+    auto* highlighter = new ThreadedHighlighter;
+    highlighter->moveToThread(&m_syntaxHighlightThread);
+    connect(&m_syntaxHighlightThread, &QThread::finished, highlighter, &QObject::deleteLater);
+    connect(highlighter, &ThreadedHighlighter::complete, this, &FileTextModel::onComplete,
+            Qt::QueuedConnection);
+    connect(highlighter, &ThreadedHighlighter::progress, this, &FileTextModel::onProgress,
+            Qt::QueuedConnection);
+    connect(this, &FileTextModel::abortHighlighting, highlighter, &ThreadedHighlighter::abort,
+            Qt::BlockingQueuedConnection);
+    connect(this, &FileTextModel::startHighlighting, highlighter, &ThreadedHighlighter::run,
+            Qt::QueuedConnection);
+    m_syntaxHighlightThread.start(QThread::InheritPriority);
+}
+
+void FileTextModel::writeRows(int from, const QStringList& rows)
+{
+    // The text document also breaks lines at a lone carriage return, which the rows do not, so
+    // the HTML may hold more lines than there are rows.
+    const int end = std::min(from + int(rows.size()), int(m_data.size()));
+    for (int row = std::max(from, 0); row < end; ++row)
+        m_data[row] = rows.at(row - from);
+}
+
+void FileTextModel::refreshRows(int from, int to)
+{
+    from = std::max(from, 0);
+    to = std::min(to, int(m_data.size()) - 1);
+    if (from > to)
+        return;
+    emit dataChanged(index(from), index(to), {Qt::DisplayRole});
+}
+
+void FileTextModel::onProgress(int runId, int from, const QStringList& rows)
+{
+    if (runId != m_runId)
+        return;
+    writeRows(from, rows);
+    refreshRows(from, from + int(rows.size()) - 1);
+}
+
+void FileTextModel::onComplete(int runId, int from, const QStringList& rows)
+{
+    if (runId != m_runId)
+        return;
+    writeRows(from, rows);
+    refreshRows(0, m_data.size() - 1);
+}
+
+QString FileTextModel::getFileEncoding(const QString& path)
+{
+    QFile file(path);
+    return getFileEncoding(&file);
+}
+
+QString FileTextModel::getFileEncoding(QFile* file)
+{
+    if (!file->isOpen() && !file->open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    QXmlStreamReader reader(file);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartDocument)
+            return reader.documentEncoding().toString();
+    }
+    return QString();
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QStringList>
+#include <QThread>
+
+class QFile;
+class QTextStream;
+
+// A text file as one row per line, each row a piece of HTML: escaped plain text at once, then
+// the syntax-coloured line. Large files are coloured on a thread of the model's own.
+class FileTextModel : public QAbstractListModel
+{
+    Q_OBJECT
+    Q_PROPERTY(int rowCount READ rowCount NOTIFY rowCountChanged)
+
+public:
+    enum ViewRoles { LineNumRole = Qt::UserRole + 1 };
+    Q_ENUM(ViewRoles)
+
+    explicit FileTextModel(QObject* parent = nullptr);
+    FileTextModel(const QString& path, QObject* parent);
+    ~FileTextModel() override;
+
+    Q_INVOKABLE bool setFile(const QString& filePath);
+    Q_INVOKABLE QVariant data(int row, int role) const;
+    Q_INVOKABLE QString rowText(int row) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    // The coloured HTML of a whole text, and its rows one after the other: row 0 carries the
+    // HTML header with the first line, every further row one more line of the text.
+    static QString highlightedHtml(const QString& text);
+    static QString readHtmlRow(QTextStream& html, int row);
+
+    // Files with fewer lines are coloured at once on the calling thread.
+    static constexpr int ThreadedRowCount = 300;
+
+signals:
+    void rowCountChanged();
+    void startHighlighting(const QString& data, int runId);
+    void abortHighlighting();
+
+private:
+    bool loadFile(const QString& path);
+    void highlightXml(const QString& text);
+    void startHighlighterThread();
+    void writeRows(int from, const QStringList& rows);
+    void refreshRows(int from, int to);
+    void onProgress(int runId, int from, const QStringList& rows);
+    void onComplete(int runId, int from, const QStringList& rows);
+
+    static QString getFileEncoding(const QString& path);
+    static QString getFileEncoding(QFile* file);
+
+    QString m_filename;
+    QStringList m_data;
+    QThread m_syntaxHighlightThread;
+    // Identifies the colouring that matches the current rows; batches of other runs are stale.
+    int m_runId = 0;
+};

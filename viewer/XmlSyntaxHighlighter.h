@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QRegExp>
+#include <QSyntaxHighlighter>
+#include <QTextCharFormat>
+#include <QVector>
+
+class QTextDocument;
+
+// Colours XML text: tags, attribute names, quoted values and comments, including comments that
+// span several lines. Also exports the coloured document as HTML, one line per source line.
+class XmlSyntaxHighlighter : public QSyntaxHighlighter
+{
+    Q_OBJECT
+
+public:
+    explicit XmlSyntaxHighlighter(QTextDocument* parent);
+
+    QString toHtml();
+
+protected:
+    void highlightBlock(const QString& text) override;
+
+private:
+    struct HighlightingRule
+    {
+        QRegExp pattern;
+        QTextCharFormat format;
+    };
+
+    QVector<HighlightingRule> highlightingRules;
+    QRegExp commentStartExpression;
+    QRegExp commentEndExpression;
+    QTextCharFormat tagFormat;
+    QTextCharFormat attributeFormat;
+    QTextCharFormat attributeContentFormat;
+    QTextCharFormat commentFormat;
+};
