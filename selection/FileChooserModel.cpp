@@ -1,6 +1,357 @@
 #include "FileChooserModel.h"
 
+#include "FileDialogs.h"
+#include "HttpsFileDownloader.h"
+#include "app/Settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardItem>
+#include <QTemporaryDir>
+
+namespace {
+
+struct DropValidationResult
+{
+    bool canDrop = false;
+    const QString errMsg;
+    bool isDir = false;
+    QDir dir;
+};
+
+struct DirContents
+{
+    QFileInfoList contents;
+    QString err;
+    QDir dir;
+};
+
+const QString filePrefix = QStringLiteral("file://");
+
+DropValidationResult refuseDrop(const QString& message)
+{
+    return DropValidationResult{false, message, false, QDir()};
+}
+
+DropValidationResult validateDrop(QStringList& data, const QString& expectedType)
+{
+    const QString differentFolders =
+        QStringLiteral("Одновременная обработка файлов из разных папок не поддерживается");
+    QDir dir;
+    bool isDir = false;
+    bool firstFile = true;
+    for (QString& entry : data) {
+        if (!entry.startsWith(filePrefix))
+            return refuseDrop(QStringLiteral("Неподдерживаемый тип операции"));
+        const QString path = QString(entry).remove(filePrefix);
+        const QFileInfo info(path);
+        if (!info.exists() || (!info.isReadable() && !info.isDir()))
+            return refuseDrop(QStringLiteral("Некорректный файл: %1").arg(info.fileName()));
+        if (info.isDir()) {
+            if (data.size() > 1)
+                return refuseDrop(differentFolders);
+            // Pointing at the folder even when it cannot be entered lets the listing refuse it.
+            dir.setPath(info.absoluteFilePath());
+            isDir = true;
+        } else if (firstFile) {
+            dir = info.absoluteDir();
+            firstFile = false;
+        } else if (info.absoluteDir() != dir) {
+            return refuseDrop(differentFolders);
+        }
+        if (!info.isDir() && info.suffix() != expectedType) {
+            return refuseDrop(QStringLiteral("Некорректный файл: %1\nОжидаются файлы типа %2")
+                                  .arg(info.fileName(), expectedType));
+        }
+        entry = info.absoluteFilePath();
+    }
+    return DropValidationResult{true, QString(), isDir, dir};
+}
+
+DirContents getDirContents(const QDir& dir, const QString& expectedFileType)
+{
+    DirContents result{{}, {}, dir};
+    if (!dir.exists() || !dir.isReadable()) {
+        result.err = QStringLiteral("Некорректная папка");
+        return result;
+    }
+    const QFileInfoList entries = dir.entryInfoList();
+    for (const QFileInfo& entry : entries) {
+        if (entry.suffix() == expectedFileType)
+            result.contents.append(entry);
+    }
+    if (result.contents.isEmpty())
+        result.err = QStringLiteral("В папке не найдено %1-файлов").arg(expectedFileType);
+    return result;
+}
+
+DirContents getDirContents(const QString& path, const QString& expectedFileType)
+{
+    return getDirContents(QDir(path), expectedFileType);
+}
+
+QStandardItem* createListItem(const QString& filePath)
+{
+    const QFileInfo info(filePath);
+    auto* item = new QStandardItem(info.fileName());
+    item->setData(info.fileName(), Qt::DisplayRole);
+    item->setData(info.absoluteFilePath(), FileChooserModel::FilePathRole);
+    return item;
+}
+
+} // namespace
+
 FileChooserModel::FileChooserModel(QObject* parent)
     : QStandardItemModel(parent)
+    , m_roleNames{{Qt::DisplayRole, QByteArrayLiteral("display")},
+                  {FilePathRole, QByteArrayLiteral("path")}}
+    , m_dialogs(std::make_unique<FileDialogs>())
+{}
+
+FileChooserModel::~FileChooserModel()
 {
+    for (const QString& path : qAsConst(m_createdTmpDirs)) {
+        QDir dir(path);
+        if (dir.exists())
+            dir.removeRecursively();
+    }
+}
+
+bool FileChooserModel::dropFiles(QStringList& data, const QString& expectedType)
+{
+    // An empty drop carries no folder to switch to; it is treated like a cancelled dialog.
+    if (data.isEmpty())
+        return false;
+    const DropValidationResult drop = validateDrop(data, expectedType);
+    if (!drop.canDrop) {
+        emit error(drop.errMsg);
+        return false;
+    }
+    if (drop.isDir) {
+        const DirContents listing = getDirContents(drop.dir, expectedType);
+        if (!listing.err.isEmpty()) {
+            emit error(listing.err);
+            return false;
+        }
+        m_pwd = drop.dir.absolutePath();
+        m_dataSource = Local;
+        m_displayPath = m_pwd;
+        emit displayPathChanged(m_displayPath);
+        emit curDirChanged(m_pwd, Local);
+        setFiles(listing.contents);
+        return true;
+    }
+    m_pwd = drop.dir.absolutePath();
+    m_dataSource = Local;
+    m_displayPath = m_pwd;
+    emit displayPathChanged(m_displayPath);
+    emit curDirChanged(m_pwd, Local);
+    setFiles(data);
+    return true;
+}
+
+bool FileChooserModel::dropXmlFiles(QStringList data)
+{
+    return dropFiles(data, QStringLiteral("xml"));
+}
+
+bool FileChooserModel::showFileChooser(const QString& expectedFileTypes)
+{
+    QStringList filters;
+    const QStringList types = expectedFileTypes.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString& type : types)
+        filters.append(QStringLiteral("%1-файлы (*.%1)").arg(type));
+
+    const QStringList files = m_dialogs->getOpenFileNames(QStringLiteral("Выбор файлов"),
+                                                          filters.join(QStringLiteral(";;")));
+    if (files.isEmpty())
+        return false;
+    const QString folder = QFileInfo(files.constFirst()).absolutePath();
+    for (const QString& file : files) {
+        if (QFileInfo(file).absolutePath() != folder) {
+            emit error(QStringLiteral("Выбор файлов из нескольких папок не поддерживается"));
+            return false;
+        }
+    }
+    m_pwd = folder;
+    m_dataSource = Local;
+    emit curDirChanged(m_pwd, Local);
+    m_displayPath = m_pwd;
+    emit displayPathChanged(m_displayPath);
+    setFiles(files);
+    return true;
+}
+
+bool FileChooserModel::showDirChooser(const QString& expectedFileType)
+{
+    const QString path = m_dialogs->getExistingDirectory(QStringLiteral("Выбор папки"));
+    if (path.isEmpty())
+        return false;
+    return cd(path, expectedFileType);
+}
+
+bool FileChooserModel::cd(const QString& path, const QString& expectedType)
+{
+    const DirContents listing = getDirContents(path, expectedType);
+    if (!listing.err.isEmpty()) {
+        emit error(listing.err);
+        return false;
+    }
+    m_displayPath = path;
+    m_pwd = path;
+    emit displayPathChanged(m_displayPath);
+    setFiles(listing.contents);
+    m_dataSource = Local;
+    emit curDirChanged(m_pwd, Local);
+    return true;
+}
+
+bool FileChooserModel::cdToDefaultSchemaLocation()
+{
+    const QString folder = QDir::toNativeSeparators(QStringLiteral("%1/%2").arg(
+        QCoreApplication::applicationDirPath(), Settings::getBundledSchemaDirName()));
+    const DirContents listing = getDirContents(folder, QStringLiteral("xsd"));
+    if (!listing.err.isEmpty()) {
+        emit error(listing.err);
+        return false;
+    }
+    m_displayPath = folder;
+    m_pwd = folder;
+    emit displayPathChanged(m_displayPath);
+    setFiles(listing.contents);
+    m_dataSource = Bundled;
+    emit curDirChanged(m_pwd, Bundled);
+    return true;
+}
+
+void FileChooserModel::reset()
+{
+    if (rowCount() > 0)
+        removeRows(0, rowCount());
+    m_pwd.clear();
+    m_displayPath.clear();
+    m_files.clear();
+    emit filesSelectedChanged(false);
+    emit fileCountChanged(0);
+    emit curDirChanged(QString(), Local);
+    emit displayPathChanged(QString());
+}
+
+void FileChooserModel::appendFile(const QString& file)
+{
+    appendRow(createListItem(file));
+}
+
+void FileChooserModel::setDialogs(std::unique_ptr<FileDialogs> dialogs)
+{
+    m_dialogs = std::move(dialogs);
+}
+
+void FileChooserModel::setFiles(const QStringList& files)
+{
+    if (rowCount() > 0)
+        removeRows(0, rowCount());
+    m_files = files;
+    for (const QString& path : files)
+        appendRow(createListItem(path));
+    emit filesSelectedChanged(true);
+    emit fileCountChanged(m_files.size());
+    emit selectedNewFiles();
+}
+
+void FileChooserModel::setFiles(const QFileInfoList& entries)
+{
+    if (rowCount() > 0)
+        removeRows(0, rowCount());
+    m_files.clear();
+    for (const QFileInfo& entry : entries) {
+        appendRow(createListItem(entry.absoluteFilePath()));
+        m_files.append(entry.absoluteFilePath());
+    }
+    emit filesSelectedChanged(true);
+    emit fileCountChanged(m_files.size());
+}
+
+bool FileChooserModel::downloadSchemas()
+{
+    if (m_currentlyDownloading) {
+        m_pendingDownloadRequest = true;
+        return true;
+    }
+    m_currentlyDownloading = true;
+    m_pendingDownloadRequest = false;
+    const QString baseUrl = Settings::getNetSchemasBaseUrl();
+    const QStringList& names = Settings::getDefaultSchemaNames();
+    if (names.isEmpty()) {
+        emit error(QStringLiteral("Ошибка получения спискаа схем для загрузки"));
+        m_currentlyDownloading = false;
+        return false;
+    }
+    QTemporaryDir folder;
+    if (!folder.isValid()) {
+        emit error(QStringLiteral("Ошибка загрузки схем: невозможно создать временную папку"));
+        m_currentlyDownloading = false;
+        return false;
+    }
+    reset();
+    m_networkDownloadProgress = 0;
+    emit networkDownloadProgressChanged(m_networkDownloadProgress);
+
+    if (!m_downloader) {
+        m_downloader = new HttpsFileDownloader(this);
+        connect(m_downloader, &HttpsFileDownloader::fileDownloaded, this,
+                &FileChooserModel::onFileDownloaded);
+        connect(m_downloader, &HttpsFileDownloader::requestComplete, this,
+                &FileChooserModel::onRequestComplete);
+        connect(m_downloader, &HttpsFileDownloader::error, this, &FileChooserModel::networkError);
+        connect(this, &FileChooserModel::cancelDownloadInternal, m_downloader,
+                &HttpsFileDownloader::cancelDownload);
+    }
+    if (!m_downloader->downloadFiles(baseUrl, names, folder.path())) {
+        // The folder goes with the QTemporaryDir; the scene then falls back to the default set.
+        m_currentlyDownloading = false;
+        return false;
+    }
+    emit downloadStarted();
+    folder.setAutoRemove(false);
+    m_createdTmpDirs.append(folder.path());
+    m_pwd = folder.path();
+    m_displayPath = Settings::getNetSchemasDisplayAddress();
+    m_dataSource = Network;
+    emit displayPathChanged(m_displayPath);
+    emit curDirChanged(m_pwd, Network);
+    return true;
+}
+
+void FileChooserModel::cancelDownload()
+{
+    emit cancelDownloadInternal();
+}
+
+QString FileChooserModel::getNetworkSchemaAddress(const QString& filename) const
+{
+    return QStringLiteral("%1%2").arg(Settings::getNetSchemasBaseUrl(),
+                                      QFileInfo(filename).fileName());
+}
+
+void FileChooserModel::onFileDownloaded(const QString& filePath)
+{
+    m_networkDownloadProgress += 1.0 / Settings::getDefaultSchemaNames().size();
+    emit networkDownloadProgressChanged(m_networkDownloadProgress);
+    appendFile(filePath);
+}
+
+void FileChooserModel::onRequestComplete(bool success)
+{
+    m_currentlyDownloading = false;
+    emit downloadComplete(success);
+    if (success)
+        m_dataSource = Network;
+    if (m_pendingDownloadRequest) {
+        // A remembered request that cannot start must not leave the list empty.
+        if (!downloadSchemas())
+            cdToDefaultSchemaLocation();
+    } else if (!success) {
+        cdToDefaultSchemaLocation();
+    }
 }

@@ -1,13 +1,32 @@
 #pragma once
 
+#include <QFileInfoList>
+#include <QHash>
 #include <QStandardItemModel>
+#include <QStringList>
+
+#include <memory>
+
+class FileDialogs;
+class HttpsFileDownloader;
 
 // The list model behind the document list and the schema list.
 class FileChooserModel : public QStandardItemModel
 {
     Q_OBJECT
+    Q_PROPERTY(QString currentDirectory READ pwd NOTIFY curDirChanged)
+    Q_PROPERTY(QString displayPath READ getDisplayPath NOTIFY displayPathChanged)
+    Q_PROPERTY(bool filesSelected READ filesSelected NOTIFY filesSelectedChanged)
+    Q_PROPERTY(int fileCount READ fileCount NOTIFY fileCountChanged)
+    Q_PROPERTY(qreal networkDownloadProgress READ networkDownloadProgress NOTIFY
+                   networkDownloadProgressChanged)
 
 public:
+    enum ViewRoles {
+        FilePathRole = Qt::UserRole + 1,
+    };
+    Q_ENUM(ViewRoles)
+
     // Where a schema folder comes from.
     enum DataSource {
         Local = 0,   // a folder the user dropped or chose
@@ -17,4 +36,65 @@ public:
     Q_ENUM(DataSource)
 
     explicit FileChooserModel(QObject* parent = nullptr);
+    ~FileChooserModel() override;
+
+    Q_INVOKABLE QString pwd() const { return m_pwd; }
+    Q_INVOKABLE QStringList getFiles() const { return m_files; }
+    Q_INVOKABLE QString getDisplayPath() const { return m_displayPath; }
+    Q_INVOKABLE FileChooserModel::DataSource getDataSource() const { return m_dataSource; }
+    Q_INVOKABLE bool filesSelected() const { return !m_files.isEmpty(); }
+    Q_INVOKABLE int fileCount() const { return m_files.size(); }
+    qreal networkDownloadProgress() const { return m_networkDownloadProgress; }
+
+    // Accepts URL strings of one folder or of files in one folder; on success the entries of
+    // data are replaced by absolute paths.
+    Q_INVOKABLE bool dropFiles(QStringList& data,
+                               const QString& expectedType = QStringLiteral("xml"));
+    Q_INVOKABLE bool dropXmlFiles(QStringList data);
+    Q_INVOKABLE bool showFileChooser(const QString& expectedFileTypes = QStringLiteral("xml"));
+    Q_INVOKABLE bool showDirChooser(const QString& expectedFileType = QStringLiteral("xml"));
+    Q_INVOKABLE bool cd(const QString& path, const QString& expectedType = QStringLiteral("xml"));
+    Q_INVOKABLE bool cdToDefaultSchemaLocation();
+    Q_INVOKABLE void reset();
+    Q_INVOKABLE void appendFile(const QString& file);
+
+    Q_INVOKABLE bool downloadSchemas();
+    Q_INVOKABLE void cancelDownload();
+    Q_INVOKABLE QString getNetworkSchemaAddress(const QString& filename) const;
+
+    QHash<int, QByteArray> roleNames() const override { return m_roleNames; }
+
+    // Replaces the dialogs the model opens; the model owns them.
+    void setDialogs(std::unique_ptr<FileDialogs> dialogs);
+
+signals:
+    void curDirChanged(const QString& pwd, FileChooserModel::DataSource dataSource);
+    void error(const QString& msg);
+    void networkError(const QString& msg);
+    void filesSelectedChanged(bool val);
+    void selectedNewFiles();
+    void fileCountChanged(int count);
+    void displayPathChanged(const QString& path);
+    void downloadStarted();
+    void downloadComplete(bool success);
+    void networkDownloadProgressChanged(qreal val);
+    void cancelDownloadInternal();
+
+private:
+    void setFiles(const QStringList& files);
+    void setFiles(const QFileInfoList& entries);
+    void onFileDownloaded(const QString& filePath);
+    void onRequestComplete(bool success);
+
+    QStringList m_files;
+    QString m_pwd;
+    QString m_displayPath;
+    DataSource m_dataSource = Local;
+    QStringList m_createdTmpDirs;
+    QHash<int, QByteArray> m_roleNames;
+    HttpsFileDownloader* m_downloader = nullptr;
+    qreal m_networkDownloadProgress = 0;
+    bool m_currentlyDownloading = false;
+    bool m_pendingDownloadRequest = false;
+    std::unique_ptr<FileDialogs> m_dialogs;
 };

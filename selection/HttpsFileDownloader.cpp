@@ -1,0 +1,265 @@
+#include "HttpsFileDownloader.h"
+
+#include "app/Settings.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTemporaryDir>
+#include <QUrl>
+
+namespace {
+
+const QString connectionLostMessage =
+    QStringLiteral("Не удалось установить соединение.\nПожалуйста, проверьте ваше\n"
+                   "подключение к интернету!");
+
+QString writeErrorMessage(const QString& name)
+{
+    return QStringLiteral("Ошибка записи файла %1").arg(name);
+}
+
+bool isConnectionLoss(QNetworkReply::NetworkError code)
+{
+    switch (code) {
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QNetworkRequest makeRequest(const QUrl& url)
+{
+    QNetworkRequest request(url);
+    // A moved file is still the file, but never over a weaker channel than the one asked for.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    return request;
+}
+
+int httpStatus(const QNetworkReply* reply)
+{
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+} // namespace
+
+HttpsFileDownloader::HttpsFileDownloader(QObject* parent)
+    : QObject(parent)
+{
+    m_stallTimer.setSingleShot(true);
+    m_stallTimer.setInterval(m_stallTimeoutMs);
+    connect(&m_stallTimer, &QTimer::timeout, this, &HttpsFileDownloader::onConnectionLost);
+}
+
+HttpsFileDownloader::~HttpsFileDownloader()
+{
+    // Replies still running are destroyed with the access manager after this body; they must
+    // not reach a half-destroyed downloader.
+    const auto replies = m_nam.findChildren<QNetworkReply*>();
+    for (QNetworkReply* reply : replies)
+        reply->disconnect(this);
+    for (const QString& path : qAsConst(m_createdTmpDirs)) {
+        QDir dir(path);
+        if (dir.exists())
+            dir.removeRecursively();
+    }
+}
+
+void HttpsFileDownloader::setStallTimeout(int msec)
+{
+    m_stallTimeoutMs = msec;
+    m_stallTimer.setInterval(msec);
+}
+
+bool HttpsFileDownloader::downloadFiles(QString baseUrl, const QStringList& fileNames,
+                                        QString destination)
+{
+    if (!m_firstRun && !checkNetworkConnected()) {
+        emit error(connectionLostMessage);
+        return false;
+    }
+    m_firstRun = false;
+    m_requestedFileCount = fileNames.size();
+    m_readyFileCount = 0;
+    m_completedRequests = 0;
+    if (!baseUrl.endsWith(QLatin1Char('/')))
+        baseUrl.append(QLatin1Char('/'));
+    if (destination.isEmpty()) {
+        QTemporaryDir folder;
+        if (!folder.isValid()) {
+            emit error(QStringLiteral("Ошибка загрузки: невозможно создать временную папку"));
+            m_nam.clearAccessCache();
+            emit requestComplete(false);
+            return false;
+        }
+        folder.setAutoRemove(false);
+        m_createdTmpDirs.append(folder.path());
+        destination = folder.path();
+    }
+
+    const quint64 batch = ++m_batch;
+    m_batchRunning = true;
+    const QDir folder(destination);
+    for (const QString& name : fileNames) {
+        auto* file = new QFile(folder.filePath(name));
+        // Unbuffered, so that a failed write shows at once and not at some later flush.
+        if (file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+            downloadFile(QUrl(baseUrl + name, QUrl::TolerantMode), file);
+        } else {
+            emit error(writeErrorMessage(name));
+            delete file;
+            // Counted as ended at once, so that the started transfers can still end the batch.
+            ++m_completedRequests;
+        }
+    }
+    if (m_completedRequests < m_requestedFileCount) {
+        m_stallTimer.start();
+    } else {
+        // Nothing was started: the batch ends after the caller has seen it begin.
+        QTimer::singleShot(0, this, [this, batch] {
+            if (isCurrent(batch))
+                applyCompletionTest();
+        });
+    }
+    return true;
+}
+
+void HttpsFileDownloader::cancelDownload()
+{
+    const bool running = m_batchRunning;
+    // Ended first, so that the aborted transfers report nothing of their own.
+    m_batchRunning = false;
+    emit cancelDownloadInternal();
+    if (running)
+        endBatch(false);
+}
+
+bool HttpsFileDownloader::checkNetworkConnected()
+{
+    QNetworkAccessManager nam;
+    QNetworkReply* reply =
+        nam.get(makeRequest(QUrl(Settings::getNetworkCheckAddress(), QUrl::TolerantMode)));
+    QTimer limit;
+    limit.setSingleShot(true);
+    limit.setInterval(m_stallTimeoutMs);
+    connect(&limit, &QTimer::timeout, reply, &QNetworkReply::abort);
+    connect(reply, &QNetworkReply::downloadProgress, &limit, qOverload<>(&QTimer::start));
+    QEventLoop loop;
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    limit.start();
+    loop.exec();
+    const bool connected = reply->error() == QNetworkReply::NoError;
+    delete reply;
+    return connected;
+}
+
+void HttpsFileDownloader::downloadFile(const QUrl& url, QFile* file)
+{
+    QNetworkReply* reply = m_nam.get(makeRequest(url));
+    const quint64 batch = m_batch;
+    connect(reply, &QObject::destroyed, file, &QObject::deleteLater);
+    connect(this, &HttpsFileDownloader::cancelDownloadInternal, reply, [reply] {
+        // A transfer that has already failed ends by itself; aborting it again upsets Qt.
+        if (reply->error() == QNetworkReply::NoError)
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::downloadProgress, this, [this, batch] {
+        if (isCurrent(batch))
+            m_stallTimer.start();
+    });
+    connect(reply, &QNetworkReply::readyRead, this,
+            [this, reply, file, batch] { onDataArrived(reply, file, batch); });
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, file, batch] { onTransferFinished(reply, file, batch); });
+}
+
+void HttpsFileDownloader::onDataArrived(QNetworkReply* reply, QFile* file, quint64 batch)
+{
+    const QByteArray data = reply->readAll();
+    // Only the file itself is saved, never the body of an error page or a redirect.
+    if (httpStatus(reply) != 200)
+        return;
+    if (file->isOpen() && file->write(data) == data.size())
+        return;
+
+    reply->disconnect(this);
+    reply->abort();
+    file->close();
+    file->remove();
+    reply->deleteLater();
+    if (!isCurrent(batch))
+        return;
+    emit error(writeErrorMessage(QFileInfo(file->fileName()).fileName()));
+    ++m_completedRequests;
+    m_stallTimer.start();
+    applyCompletionTest();
+}
+
+void HttpsFileDownloader::onTransferFinished(QNetworkReply* reply, QFile* file, quint64 batch)
+{
+    file->close();
+    reply->deleteLater();
+    const QString name = QFileInfo(file->fileName()).fileName();
+    const QNetworkReply::NetworkError code = reply->error();
+    const int status = httpStatus(reply);
+    const bool arrived = code == QNetworkReply::NoError && status == 200;
+    if (!arrived)
+        file->remove();
+    if (!isCurrent(batch))
+        return;
+    m_stallTimer.start();
+
+    if (arrived) {
+        ++m_readyFileCount;
+        ++m_completedRequests;
+        emit fileDownloaded(QFileInfo(*file).absoluteFilePath());
+    } else if (isConnectionLoss(code)) {
+        onConnectionLost();
+        return;
+    } else if (code == QNetworkReply::OperationCanceledError) {
+        m_completedRequests = m_requestedFileCount;
+    } else {
+        ++m_completedRequests;
+        // A status other than 200 without a transport error (a redirect that was not
+        // followed, an empty answer) is no more the file than an error page is.
+        const QString reason =
+            code != QNetworkReply::NoError
+                ? reply->errorString()
+                : QStringLiteral("ответ сервера HTTP %1 %2")
+                      .arg(status)
+                      .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString())
+                      .trimmed();
+        emit error(QStringLiteral("Ошибка загрузки файла %1: %2").arg(name, reason));
+    }
+    applyCompletionTest();
+}
+
+void HttpsFileDownloader::onConnectionLost()
+{
+    emit error(connectionLostMessage);
+    m_batchRunning = false;
+    emit cancelDownloadInternal();
+    endBatch(false);
+}
+
+void HttpsFileDownloader::applyCompletionTest()
+{
+    if (m_completedRequests >= m_requestedFileCount)
+        endBatch(m_readyFileCount == m_completedRequests);
+}
+
+void HttpsFileDownloader::endBatch(bool success)
+{
+    m_batchRunning = false;
+    m_stallTimer.stop();
+    m_nam.clearAccessCache();
+    emit requestComplete(success);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+class QFile;
+class QNetworkReply;
+class QUrl;
+
+// Downloads a list of files from one base address into one folder, all transfers at once, and
+// reports each arrived file, each failure and the end of the batch.
+class HttpsFileDownloader : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit HttpsFileDownloader(QObject* parent = nullptr);
+    ~HttpsFileDownloader() override;
+
+    // An empty destination makes a temporary folder that lives as long as the downloader.
+    bool downloadFiles(QString baseUrl, const QStringList& fileNames, QString destination);
+
+    // How long the connection test or a running batch may go without any data arriving
+    // before the connection counts as lost.
+    int stallTimeout() const { return m_stallTimeoutMs; }
+    void setStallTimeout(int msec);
+
+public slots:
+    void cancelDownload();
+
+signals:
+    void error(const QString& msg);
+    void fileDownloaded(const QString& filePath);
+    void requestComplete(bool success);
+    void cancelDownloadInternal();
+
+private:
+    bool checkNetworkConnected();
+    void downloadFile(const QUrl& url, QFile* file);
+    bool isCurrent(quint64 batch) const { return m_batchRunning && batch == m_batch; }
+    void onDataArrived(QNetworkReply* reply, QFile* file, quint64 batch);
+    void onTransferFinished(QNetworkReply* reply, QFile* file, quint64 batch);
+    void onConnectionLost();
+    void applyCompletionTest();
+    void endBatch(bool success);
+
+    QNetworkAccessManager m_nam;
+    int m_requestedFileCount = 0;
+    int m_readyFileCount = 0;
+    int m_completedRequests = 0;
+    QStringList m_createdTmpDirs;
+    bool m_firstRun = true;
+    // Transfers carry the number of their batch, so that those of an ended batch neither
+    // count toward nor end a later one.
+    quint64 m_batch = 0;
+    bool m_batchRunning = false;
+    int m_stallTimeoutMs = 30000;
+    QTimer m_stallTimer;
+};
