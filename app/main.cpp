@@ -1,13 +1,26 @@
+#include "AppInfo.h"
+#include "BackendSetup.h"
 #include "CheckCommand.h"
 #include "Settings.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFont>
+#include <QIcon>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
 #include <QTextCodec>
 #include <QTextStream>
+#include <QUrl>
+#ifdef QT_QML_DEBUG
+// Lets a Qt Quick debugger attach when the program is started with Qt's debugger argument.
+#include <QtQml/qqmldebug.h>
+#endif
 
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <langinfo.h>
 
 namespace {
@@ -27,17 +40,23 @@ void ensureUtf8FileNames()
 
 QString bundledSchemaDir()
 {
-    return QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QLatin1Char('/')
-                                    + Settings::getBundledSchemaDirName());
+    return QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+                                    Settings::getBundledSchemaDirName());
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+bool isBatchCommand(int argc, char** argv)
 {
-    QCoreApplication::setOrganizationName(QStringLiteral("Quarnet"));
-    QCoreApplication::setApplicationName(QStringLiteral("Zorvane 1.0"));
+    if (argc < 2)
+        return false;
+    for (const char* command : {"--check", "--help", "--version"}) {
+        if (std::strcmp(argv[1], command) == 0)
+            return true;
+    }
+    return false;
+}
 
+int runBatch(int argc, char** argv)
+{
     QCoreApplication app(argc, argv);
     ensureUtf8FileNames();
 
@@ -60,6 +79,65 @@ int main(int argc, char** argv)
         return app.exec();
     }
     out << CheckCommand::usage();
-    out.flush();
-    return command == QLatin1String("--help") || command.isEmpty() ? 0 : 2;
+    return 0;
+}
+
+int runWindow(int argc, char** argv)
+{
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Zorvane 1.0"));
+    ensureUtf8FileNames();
+
+    // Qt has taken its own options by now; anything left that looks like an option is a typo
+    // for one of the batch commands.
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (!arguments.isEmpty() && arguments.first().startsWith(QLatin1Char('-'))) {
+        QTextStream err(stderr);
+        err.setCodec("UTF-8");
+        err << CheckCommand::usage();
+        return 2;
+    }
+
+    loadBundledFonts();
+    QApplication::setFont(QFont(QStringLiteral("Roboto")));
+
+    QQmlApplicationEngine engine;
+    QQmlContext* context = engine.rootContext();
+    context->setContextProperty(QStringLiteral("appArguments"), QCoreApplication::arguments());
+    context->setContextProperty(QStringLiteral("appName"), QCoreApplication::applicationName());
+    QString version;
+    QString releaseDate;
+    getAppInfo(version, releaseDate);
+    context->setContextProperty(QStringLiteral("appReleaseDate"), releaseDate);
+    context->setContextProperty(QStringLiteral("appVersion"), version);
+
+    setupBackend(app, engine);
+
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.png")));
+    engine.addImportPath(QDir::toNativeSeparators(QCoreApplication::applicationDirPath() +
+                                                  QStringLiteral("/imports")));
+
+    const QUrl rootUrl(QStringLiteral("qrc:/main.qml"));
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreated, &app,
+        [rootUrl](QObject* obj, const QUrl& objUrl) {
+            if (!obj && objUrl == rootUrl)
+                QCoreApplication::exit(-1);
+        },
+        Qt::QueuedConnection);
+    engine.load(rootUrl);
+    return QApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Quarnet"));
+    QCoreApplication::setApplicationName(QStringLiteral("Zorvane 1.0"));
+
+    if (isBatchCommand(argc, argv))
+        return runBatch(argc, argv);
+    return runWindow(argc, argv);
 }

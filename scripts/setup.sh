@@ -16,8 +16,9 @@ PACKAGES=(
     qml-module-qtquick-layouts qml-module-qtquick-controls2 qml-module-qtquick-templates2
     qml-module-qtquick-shapes qml-module-qtqml-models2 qml-module-qtgraphicaleffects
     qml-module-qttest libqt5svg5
-    libxerces-c-dev libxlsxwriter-dev
+    libxerces-c-dev libxlsxwriter-dev libminizip-dev
     python3-openpyxl openssl xvfb xauth fonts-roboto-unhinted
+    npm x11-utils
 )
 
 missing=()
@@ -33,6 +34,23 @@ if ((${#missing[@]})); then
     echo "Устанавливаются пакеты: ${missing[*]}"
     $SUDO apt-get update
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The program carries Roboto and Roboto Mono in its resources. The font files are not kept in
+# the repository: Roboto comes from Debian's package, Roboto Mono from its npm package.
+FONT_DIR="$ROOT/scene/fonts"
+mkdir -p "$FONT_DIR"
+ROBOTO_DIR=/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF
+ROBOTO_MONO_PACKAGE=@expo-google-fonts/roboto-mono@0.4.2
+if ! ls "$FONT_DIR"/Roboto-*.ttf >/dev/null 2>&1; then
+    cp "$ROBOTO_DIR"/Roboto-*.ttf "$FONT_DIR"/
+fi
+if ! ls "$FONT_DIR"/RobotoMono_*.ttf >/dev/null 2>&1; then
+    fetch_dir="$(mktemp -d)"
+    (cd "$fetch_dir" && npm pack --silent "$ROBOTO_MONO_PACKAGE" >/dev/null \
+        && tar xzf ./*.tgz --wildcards 'package/*/RobotoMono_*.ttf')
+    cp "$fetch_dir"/package/*/RobotoMono_*.ttf "$FONT_DIR"/
+    rm -rf "$fetch_dir"
 fi
 
 if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then

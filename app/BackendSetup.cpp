@@ -1,0 +1,60 @@
+#include "BackendSetup.h"
+
+#include "Settings.h"
+#include "Utils.h"
+#include "results/ValidationErrorModel.h"
+#include "selection/FileChooserModel.h"
+#include "validation/XmlComponent.h"
+#include "viewer/FileTextModel.h"
+#include "viewer/LineNumbers.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFontDatabase>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+
+void loadBundledFonts()
+{
+    QDirIterator fonts(QStringLiteral(":/fonts"),
+                       {QStringLiteral("*.ttf"), QStringLiteral("*.otf")},
+                       QDir::Files | QDir::Readable, QDirIterator::Subdirectories);
+    while (fonts.hasNext())
+        QFontDatabase::addApplicationFont(fonts.next());
+}
+
+void setupBackend(QCoreApplication& app, QQmlApplicationEngine& engine)
+{
+    QQmlContext* context = engine.rootContext();
+
+    auto* xmlComponent = new XmlComponent(&app);
+    const QString bundledSchemaDir = QDir::toNativeSeparators(QStringLiteral("%1/%2").arg(
+        QCoreApplication::applicationDirPath(), Settings::getBundledSchemaDirName()));
+    xmlComponent->setSchemaDir(bundledSchemaDir, FileChooserModel::Bundled);
+
+    auto* validationErrorModel = new ValidationErrorModel(&app);
+    QObject::connect(xmlComponent, &XmlComponent::errorsForFile, validationErrorModel,
+                     &ValidationErrorModel::appendErrors);
+    context->setContextProperty(QStringLiteral("xmlComponent"), xmlComponent);
+    context->setContextProperty(QStringLiteral("validationErrorModel"), validationErrorModel);
+
+    auto* xmlFileChooserModel = new FileChooserModel(&app);
+    context->setContextProperty(QStringLiteral("xmlFileChooserModel"), xmlFileChooserModel);
+    QObject::connect(xmlFileChooserModel, &FileChooserModel::selectedNewFiles, xmlComponent,
+                     &XmlComponent::clearResults);
+
+    // Connected only after the first cd: the controller already has the bundled folder.
+    auto* xsdDirFileChooserModel = new FileChooserModel(&app);
+    xsdDirFileChooserModel->cd(bundledSchemaDir, QStringLiteral("xsd"));
+    context->setContextProperty(QStringLiteral("xsdDirFileChooserModel"), xsdDirFileChooserModel);
+    QObject::connect(xsdDirFileChooserModel, &FileChooserModel::curDirChanged, xmlComponent,
+                     &XmlComponent::setSchemaDir);
+
+    auto* utils = new Utils(&app);
+    context->setContextProperty(QStringLiteral("utils"), utils);
+
+    qmlRegisterType<FileTextModel>("Zorvane.Models", 1, 0, "FileTextModel");
+    qmlRegisterType<FileChooserModel>("Zorvane.Models", 1, 0, "FileChooserModel");
+    qmlRegisterType<LineNumbers>("Zorvane.TextComponents", 1, 0, "LineNumbers");
+}

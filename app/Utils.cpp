@@ -1,0 +1,35 @@
+#include "Utils.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QUrl>
+
+Utils::Utils(QObject* parent)
+    : QObject(parent)
+    , m_clipboard(QGuiApplication::clipboard())
+{}
+
+void Utils::copy(const QString& text)
+{
+    m_clipboard->setText(text, QClipboard::Clipboard);
+}
+
+QString Utils::userManualPath()
+{
+    return QStringLiteral("%1/Инструкция по эксплуатации_v1_0.pdf")
+        .arg(QCoreApplication::applicationDirPath());
+}
+
+void Utils::openUserManual()
+{
+    const QString path = userManualPath();
+    // The desktop is asked even when the file is missing: a handler may still know what to do,
+    // and if it does not, the user learns that too.
+    if (!QFileInfo::exists(path))
+        emit error(QStringLiteral("Не найден файл руководства"));
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        emit error(QStringLiteral("Не удалось открыть файл руководства"));
+}

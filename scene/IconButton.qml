@@ -1,0 +1,48 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.15
+
+// A flat button with an optional icon left of its text, icon and text centred together.
+Button {
+    id: control
+
+    property var iconSource: undefined
+    property color textColor: "black"
+    property font buttonTextFont: fonts.buttonText
+    property int buttonLRPadding: 10
+
+    readonly property bool hasIcon: iconSource !== undefined
+
+    flat: true
+    // The fillers around icon and text each bring a spacing of 7 that the paddings take back.
+    rightPadding: buttonLRPadding - 7
+    leftPadding: hasIcon ? buttonLRPadding - 11 : buttonLRPadding - 7
+
+    contentItem: RowLayout {
+        spacing: 7
+
+        Item {
+            Layout.fillWidth: true
+        }
+        Image {
+            objectName: "iconButtonIcon"
+            visible: control.hasIcon
+            source: control.hasIcon ? control.iconSource : ""
+            sourceSize: Qt.size(20, 20)
+            Layout.preferredWidth: control.hasIcon ? 20 : 0
+            Layout.preferredHeight: 20
+            Layout.alignment: Qt.AlignVCenter
+        }
+        Text {
+            text: control.text
+            color: control.textColor
+            font: control.buttonTextFont
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            Layout.alignment: Qt.AlignVCenter
+        }
+        Item {
+            Layout.fillWidth: true
+        }
+    }
+}

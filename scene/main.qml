@@ -1,0 +1,387 @@
+import QtQuick 2.15
+import QtQuick.Window 2.15
+import QtQuick.Layouts 1.15
+import QtQuick.Controls 2.15
+
+// The application's only window: its own title bar, the header with the main commands, the
+// main view and the popups that serve the whole application.
+Window {
+    id: rootItem
+
+    property Window rootWindow: rootItem
+
+    function showCloseConfirmation() {
+        Qt.exit(0)
+    }
+
+    function showInfoPopup() {
+        appInfoPopup.open()
+    }
+
+    function showError(msg) {
+        infoPopup.showError(msg)
+    }
+
+    function showInfo(msg) {
+        infoPopup.showInfo(msg)
+    }
+
+    function toggleMaximized() {
+        if (visibility === Window.Maximized)
+            showNormal()
+        else
+            showMaximized()
+    }
+
+    visible: true
+    width: 1410
+    height: 800
+    minimumWidth: 1160
+    minimumHeight: 700
+    flags: Qt.FramelessWindowHint | Qt.Window
+    title: appName
+
+    Component.onCompleted: {
+        x = Screen.width / 2 - width / 2
+        y = Screen.height / 2 - height / 2
+    }
+
+    Fonts {
+        id: fonts
+    }
+
+    Theme {
+        id: theme
+    }
+
+    Rectangle {
+        id: background
+        anchors.fill: parent
+        color: "#212121"
+
+        Rectangle {
+            id: titleBar
+            objectName: "titleBar"
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: parent.right
+            height: theme.windowTitleBarHeight
+            color: "#212121"
+            z: 1
+
+            Image {
+                anchors.left: parent.left
+                anchors.leftMargin: 20
+                anchors.verticalCenter: parent.verticalCenter
+                height: 20
+                fillMode: Image.PreserveAspectFit
+                sourceSize.height: 20
+                source: "icons/logo_ZV.svg"
+            }
+
+            Row {
+                id: windowControls
+                anchors.right: parent.right
+                anchors.rightMargin: 20
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+
+                WindowControlButton {
+                    objectName: "minimizeButton"
+                    size: windowControls.height
+                    iconSource: "icons/minimize.svg"
+                    onClicked: rootItem.showMinimized()
+                }
+                WindowControlButton {
+                    objectName: "maximizeButton"
+                    size: windowControls.height
+                    iconSource: rootItem.visibility === Window.Maximized ? "icons/unmaximize.svg"
+                                                                         : "icons/maximize.svg"
+                    onClicked: rootItem.toggleMaximized()
+                }
+                WindowControlButton {
+                    objectName: "closeButton"
+                    size: windowControls.height
+                    iconSource: "icons/close.svg"
+                    onClicked: rootItem.showCloseConfirmation()
+                }
+            }
+
+            TapHandler {
+                gesturePolicy: TapHandler.DragThreshold
+                onTapped: {
+                    if (tapCount === 2)
+                        rootItem.toggleMaximized()
+                }
+            }
+
+            // The top edge stays free for resizing.
+            Rectangle {
+                objectName: "moveArea"
+                anchors.fill: parent
+                anchors.topMargin: 3
+                anchors.leftMargin: 3
+                anchors.rightMargin: 3
+                color: "transparent"
+                z: -10
+
+                DragHandler {
+                    target: null
+                    grabPermissions: TapHandler.CanTakeOverFromAnything
+                    cursorShape: Qt.ClosedHandCursor
+                    onActiveChanged: {
+                        if (active)
+                            rootItem.startSystemMove()
+                    }
+                }
+            }
+        }
+    }
+
+    Rectangle {
+        id: content
+        anchors.fill: parent
+        anchors.topMargin: theme.windowTitleBarHeight
+        anchors.leftMargin: theme.windowBorderWidth
+        anchors.rightMargin: theme.windowBorderWidth
+        anchors.bottomMargin: theme.windowBorderWidth
+        color: "transparent"
+        z: 1
+
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 0
+
+            Rectangle {
+                id: header
+                objectName: "header"
+                color: "white"
+                Layout.fillWidth: true
+                Layout.preferredHeight: theme.mainTitleBarHeight
+
+                RowLayout {
+                    anchors.fill: parent
+                    spacing: 10
+
+                    Text {
+                        id: titleText
+                        text: "Цифровой сервис проверки соответствия документов требованиям "
+                              + "ГОСТ Р 2.621"
+                        font: fonts.subtitleXL
+                        color: "#212121"
+                        verticalAlignment: Text.AlignVCenter
+                        elide: Text.ElideMiddle
+                        Layout.leftMargin: 20
+                        Layout.fillHeight: true
+                        Layout.fillWidth: true
+                        // Elision changes the implicit width, so the full width is measured.
+                        Layout.maximumWidth: titleMetrics.advanceWidth + 1
+
+                        TextMetrics {
+                            id: titleMetrics
+                            font: fonts.subtitleXL
+                            text: titleText.text
+                        }
+                    }
+                    Item {
+                        Layout.fillWidth: true
+                    }
+                    FilledButton {
+                        id: startValidationButton
+                        objectName: "startValidationButton"
+                        text: "Проверить"
+                        iconSource: "icons/check_mark.svg"
+                        buttonLRPadding: 16
+                        visible: typeof xmlFileChooserModel !== "undefined"
+                                 && xmlFileChooserModel.filesSelected
+                        Layout.preferredHeight: 30
+                        onClicked: {
+                            xmlComponent.reset()
+                            validationErrorModel.reset()
+                            xmlComponent.runValidation(xmlFileChooserModel.getFiles())
+                            validationProgressPopup.open()
+                        }
+                    }
+                    OutlinedButton {
+                        id: saveReportButton
+                        objectName: "saveReportButton"
+                        text: "Сохранить отчёт"
+                        iconSource: "icons/floppy.svg"
+                        visible: xmlComponent.hasResults
+                        Layout.preferredHeight: 30
+                        onClicked: xmlComponent.saveReportToExcel(
+                                       xmlFileChooserModel.currentDirectory)
+                    }
+                    Button {
+                        id: infoButton
+                        objectName: "infoButton"
+                        flat: true
+                        icon.source: "icons/info.svg"
+                        icon.color: "transparent"
+                        Layout.preferredWidth: 35
+                        Layout.preferredHeight: 35
+                        Layout.maximumWidth: width
+                        Layout.alignment: Qt.AlignVCenter
+                        Layout.leftMargin: 10
+                        Layout.rightMargin: 15
+                        onClicked: rootItem.showInfoPopup()
+                    }
+                }
+
+                Rectangle {
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    height: 2
+                    color: theme.dividerBoldColor
+                }
+
+                AppInfoPopup {
+                    id: appInfoPopup
+                    objectName: "appInfoPopup"
+                    x: infoButton.x - width + infoButton.width
+                    y: infoButton.y + infoButton.height + 40
+                    onRequestUserManual: utils.openUserManual()
+                }
+            }
+
+            Rectangle {
+                color: "transparent"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+
+                // The main view takes this place.
+                Item {
+                    objectName: "mainViewArea"
+                    anchors.fill: parent
+                }
+            }
+        }
+    }
+
+    ResizeArea {
+        objectName: "resizeLeft"
+        x: 0
+        y: theme.windowBorderResizeAreaWidth
+        width: theme.windowBorderResizeAreaWidth
+        height: rootItem.height - 2 * theme.windowBorderResizeAreaWidth
+        cursorShape: Qt.SizeHorCursor
+        edges: Qt.LeftEdge
+    }
+    ResizeArea {
+        objectName: "resizeRight"
+        x: rootItem.width - width
+        y: theme.windowBorderResizeAreaWidth
+        width: theme.windowBorderResizeAreaWidth
+        height: rootItem.height - 2 * theme.windowBorderResizeAreaWidth
+        cursorShape: Qt.SizeHorCursor
+        edges: Qt.RightEdge
+    }
+    ResizeArea {
+        objectName: "resizeTop"
+        x: theme.windowBorderResizeAreaWidth
+        y: 0
+        width: rootItem.width - 2 * theme.windowBorderResizeAreaWidth
+        height: theme.windowBorderResizeAreaWidth
+        cursorShape: Qt.SizeVerCursor
+        edges: Qt.TopEdge
+    }
+    ResizeArea {
+        objectName: "resizeBottom"
+        x: theme.windowBorderResizeAreaWidth
+        y: rootItem.height - height
+        width: rootItem.width - 2 * theme.windowBorderResizeAreaWidth
+        height: theme.windowBorderResizeAreaWidth
+        cursorShape: Qt.SizeVerCursor
+        edges: Qt.BottomEdge
+    }
+    ResizeArea {
+        objectName: "resizeTopLeft"
+        x: 0
+        y: 0
+        width: theme.windowBorderResizeAreaWidth
+        height: width
+        cursorShape: Qt.SizeFDiagCursor
+        edges: Qt.TopEdge | Qt.LeftEdge
+    }
+    ResizeArea {
+        objectName: "resizeTopRight"
+        x: rootItem.width - width
+        y: 0
+        width: theme.windowBorderResizeAreaWidth
+        height: width
+        cursorShape: Qt.SizeBDiagCursor
+        edges: Qt.TopEdge | Qt.RightEdge
+    }
+    ResizeArea {
+        objectName: "resizeBottomLeft"
+        x: 0
+        y: rootItem.height - height
+        width: theme.windowBorderResizeAreaWidth
+        height: width
+        cursorShape: Qt.SizeBDiagCursor
+        edges: Qt.BottomEdge | Qt.LeftEdge
+    }
+    ResizeArea {
+        objectName: "resizeBottomRight"
+        x: rootItem.width - width
+        y: rootItem.height - height
+        width: theme.windowBorderResizeAreaWidth
+        height: width
+        cursorShape: Qt.SizeFDiagCursor
+        edges: Qt.BottomEdge | Qt.RightEdge
+    }
+
+    ProgressPopup {
+        id: validationProgressPopup
+        objectName: "validationProgressPopup"
+        text: "Идет проверка"
+        value: xmlComponent.validationProgress
+        onCancel: {
+            xmlComponent.cancelValidation()
+            close()
+        }
+    }
+
+    SingleActionPopup {
+        id: infoPopup
+        objectName: "infoPopup"
+    }
+
+    Connections {
+        target: xmlComponent
+
+        function onValidationComplete(results) {
+            validationProgressPopup.close()
+            if (results.length <= 0)
+                rootItem.showError("Неизвестная ошибка валидации")
+        }
+        function onError(text) {
+            rootItem.showError(text)
+        }
+        function onInfo(text) {
+            rootItem.showInfo(text)
+        }
+    }
+    Connections {
+        target: typeof xsdDirFileChooserModel !== "undefined" ? xsdDirFileChooserModel : null
+
+        function onError(msg) {
+            rootItem.showError(msg)
+        }
+    }
+    Connections {
+        target: typeof xmlFileChooserModel !== "undefined" ? xmlFileChooserModel : null
+
+        function onError(msg) {
+            rootItem.showError(msg)
+        }
+    }
+    Connections {
+        target: utils
+
+        function onError(msg) {
+            rootItem.showError(msg)
+        }
+    }
+}

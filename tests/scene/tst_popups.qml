@@ -1,0 +1,270 @@
+import QtQuick 2.15
+import QtQuick.Window 2.15
+import QtTest 1.15
+import "../../scene"
+
+Item {
+    id: root
+    width: 1000
+    height: 700
+
+    property var rootWindow: root.Window.window
+
+    Fonts {
+        id: fonts
+    }
+    Theme {
+        id: theme
+    }
+
+    Component {
+        id: messagePopupComponent
+        SingleActionPopup {}
+    }
+    Component {
+        id: progressPopupComponent
+        ProgressPopup {
+            text: "Идет проверка"
+        }
+    }
+    Component {
+        id: snackbarComponent
+        Snackbar {
+            text: "Скопировано"
+        }
+    }
+    Component {
+        id: dialogComponent
+        DialogPopup {
+            text: "Сообщение"
+        }
+    }
+    Component {
+        id: toolTipComponent
+        ArrowToolTip {}
+    }
+
+    TestCase {
+        name: "SingleActionPopup"
+        when: windowShown
+
+        function dismiss(popup) {
+            mouseClick(findChild(popup.contentItem, "singleActionButton"))
+        }
+
+        function test_newestWaitingMessageFirst() {
+            var popup = createTemporaryObject(messagePopupComponent, root)
+            popup.showError("первое")
+            popup.showError("второе")
+            popup.showInfo("третье")
+            var shown = []
+            for (var i = 0; i < 3; ++i) {
+                tryCompare(popup, "opened", true)
+                shown.push(popup.text)
+                dismiss(popup)
+            }
+            tryCompare(popup, "visible", false)
+            compare(shown, ["первое", "третье", "второе"])
+            compare(popup.events.length, 0)
+        }
+
+        function test_kindOfMessage_data() {
+            return [
+                { tag: "error", info: false, type: DialogPopup.FileError,
+                  icon: "icons/file_error.svg" },
+                { tag: "info", info: true, type: DialogPopup.FileInfo,
+                  icon: "icons/file_info.svg" }
+            ]
+        }
+
+        function test_kindOfMessage(data) {
+            var popup = createTemporaryObject(messagePopupComponent, root)
+            if (data.info)
+                popup.showInfo("текст")
+            else
+                popup.showError("текст")
+            tryCompare(popup, "opened", true)
+            compare(popup.type, data.type)
+            compare(popup.buttonText, "OK")
+            verify(String(findChild(popup.contentItem, "dialogIcon").source).endsWith(data.icon))
+        }
+
+        function test_customActionKeepsLaterMessagesWaiting() {
+            var popup = createTemporaryObject(messagePopupComponent, root)
+            var retries = 0
+            popup.showCustomError("нет сети", "Повторить", function() { ++retries })
+            tryCompare(popup, "opened", true)
+            popup.showError("следующее")
+            var button = findChild(popup.contentItem, "singleActionButton")
+            compare(button.text, "Повторить")
+            mouseClick(button)
+            compare(retries, 1)
+            // The custom action did not close the popup, so the next message still waits.
+            verify(popup.opened)
+            compare(popup.text, "нет сети")
+            compare(popup.events.length, 1)
+            popup.close()
+            tryCompare(popup, "text", "следующее")
+            compare(findChild(popup.contentItem, "singleActionButton").text, "OK")
+        }
+    }
+
+    TestCase {
+        name: "DialogPopup"
+        when: windowShown
+
+        function test_typeChangesIconWhileOpen() {
+            var dialog = createTemporaryObject(dialogComponent, root)
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            var icon = findChild(dialog.contentItem, "dialogIcon")
+            verify(String(icon.source).endsWith("icons/file_info.svg"))
+            dialog.type = DialogPopup.NetworkError
+            verify(String(icon.source).endsWith("icons/network_error.svg"))
+        }
+
+        function test_withoutIconStartsWithMessage() {
+            var dialog = createTemporaryObject(dialogComponent, root, { iconEnabled: false })
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            compare(findChild(dialog.contentItem, "dialogText").y, 0)
+        }
+
+        function test_cornerControlRunsDefaultAction() {
+            var dialog = createTemporaryObject(dialogComponent, root)
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            mouseClick(findChild(dialog.background, "dialogCloseControl"))
+            tryCompare(dialog, "visible", false)
+        }
+    }
+
+    TestCase {
+        name: "ProgressPopup"
+        when: windowShown
+
+        SignalSpy {
+            id: cancelSpy
+            signalName: "cancel"
+        }
+
+        function test_fillShrinksAtOnceAndGrowsSmoothly() {
+            var popup = createTemporaryObject(progressPopupComponent, root)
+            popup.open()
+            tryCompare(popup, "opened", true)
+            var fill = findChild(popup.contentItem, "progressFill")
+            var track = fill.parent
+            popup.value = 0.8
+            verify(fill.width < 0.8 * track.width)
+            tryCompare(fill, "width", 0.8 * track.width)
+            popup.value = 0
+            compare(fill.width, 0)
+        }
+
+        function test_cancelDoesNotClose_data() {
+            return [
+                { tag: "Отменить", corner: false },
+                { tag: "corner control", corner: true }
+            ]
+        }
+
+        function test_cancelDoesNotClose(data) {
+            var popup = createTemporaryObject(progressPopupComponent, root)
+            cancelSpy.clear()
+            cancelSpy.target = popup
+            popup.open()
+            tryCompare(popup, "opened", true)
+            mouseClick(data.corner ? findChild(popup.background, "dialogCloseControl")
+                                   : findChild(popup.contentItem, "progressCancelButton"))
+            compare(cancelSpy.count, 1)
+            verify(popup.opened)
+        }
+
+        function test_hasNoIcon() {
+            var popup = createTemporaryObject(progressPopupComponent, root)
+            compare(findChild(popup.contentItem, "dialogIcon").height, 0)
+        }
+    }
+
+    TestCase {
+        name: "Snackbar"
+        when: windowShown
+
+        function test_closesAfterTimeout() {
+            var snackbar = createTemporaryObject(snackbarComponent, root, { timeout: 50 })
+            snackbar.open()
+            tryCompare(snackbar, "opened", true)
+            var timer = findChild(snackbar, "snackbarTimer")
+            verify(timer.running)
+            compare(timer.interval, 50)
+            tryCompare(snackbar, "visible", false)
+        }
+
+        function test_zeroTimeoutStays() {
+            var snackbar = createTemporaryObject(snackbarComponent, root, { timeout: 0 })
+            snackbar.open()
+            tryCompare(snackbar, "opened", true)
+            verify(!findChild(snackbar, "snackbarTimer").running)
+            wait(100)
+            verify(snackbar.opened)
+            mouseClick(findChild(snackbar.contentItem, "snackbarCloseButton"))
+            tryCompare(snackbar, "visible", false)
+        }
+
+        function test_reopenDoesNotRestartTimer() {
+            var snackbar = createTemporaryObject(snackbarComponent, root, { timeout: 60000 })
+            var timer = findChild(snackbar, "snackbarTimer")
+            snackbar.open()
+            tryCompare(snackbar, "opened", true)
+            timer.stop()
+            snackbar.open()
+            verify(!timer.running)
+        }
+
+        function test_placement() {
+            var snackbar = createTemporaryObject(snackbarComponent, root)
+            snackbar.open()
+            tryCompare(snackbar, "opened", true)
+            compare(snackbar.height, theme.snackbarHeight)
+            compare(snackbar.x, 18)
+            compare(snackbar.y, snackbar.parent.height - theme.snackbarHeight - 18)
+        }
+    }
+
+    TestCase {
+        name: "ArrowToolTip"
+        when: windowShown
+
+        function test_checkMarkOnlyForSuccess_data() {
+            return [
+                { tag: "info", type: ArrowToolTip.Info, mark: false },
+                { tag: "success", type: ArrowToolTip.Success, mark: true }
+            ]
+        }
+
+        function test_checkMarkOnlyForSuccess(data) {
+            var tip = createTemporaryObject(toolTipComponent, root, {
+                type: data.type, text: "Скопировано" })
+            tip.open()
+            tryCompare(tip, "opened", true)
+            var mark = findChild(tip.contentItem, "toolTipCheckMark")
+            var text = findChild(tip.contentItem, "toolTipText")
+            compare(mark.visible, data.mark)
+            compare(text.x, data.mark ? 16 + 4 : 0)
+            compare(tip.background.children[0].color,
+                    data.mark ? theme.toolTipColorSuccess : theme.toolTipColorInfo)
+        }
+
+        function test_longTextWraps() {
+            var tip = createTemporaryObject(toolTipComponent, root, {
+                text: "Очень длинная подсказка, которая никак не помещается в одну строку "
+                      + "шириной в триста точек и потому переносится" })
+            tip.open()
+            tryCompare(tip, "opened", true)
+            var text = findChild(tip.contentItem, "toolTipText")
+            compare(text.width, 300)
+            verify(text.lineCount > 1)
+            compare(tip.width, 300 + 16)
+        }
+    }
+}
