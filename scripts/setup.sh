@@ -17,7 +17,7 @@ PACKAGES=(
     qml-module-qtquick-shapes qml-module-qtqml-models2 qml-module-qtgraphicaleffects
     qml-module-qttest libqt5svg5
     libxerces-c-dev libxlsxwriter-dev libminizip-dev
-    python3-openpyxl openssl xvfb xauth fonts-roboto-unhinted
+    python3 python3-openpyxl openssl xvfb xauth fonts-roboto-unhinted
     npm x11-utils
 )
 
