@@ -1,0 +1,433 @@
+#include "FixtureRun.h"
+
+#include "results/ValidationErrorModel.h"
+#include "validation/XStr.h"
+
+#include <QAbstractItemModelTester>
+#include <QtTest>
+
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+
+namespace {
+
+const QString schemaSuccess = QStringLiteral("Модуль данных соответствует схеме данных");
+const QString standardSuccess =
+    QStringLiteral("Модуль данных соответствует требованиям ГОСТ Р 2.621-2024");
+
+// A record as the parser makes it, with a line of its own.
+ValidatorError diagnostic(const QString& file, const QString& message, uint64_t line)
+{
+    const XStr text(message);
+    const XStr path(file);
+    const XStr noPublicId("");
+    const xercesc::SAXParseException exception(text, noPublicId, path, line, 1);
+    return ValidatorError(exception, ValidatorError::Error, path);
+}
+
+FileValidationReport reportWith(const QString& file, const QVector<uint64_t>& lines)
+{
+    QVector<ValidatorError> records;
+    for (uint64_t line : lines)
+        records.append(diagnostic(file, QStringLiteral("Замечание в строке %1").arg(line), line));
+    return FileValidationReport(file, records, false, QStringLiteral("/s/descript.xsd"),
+                                FileChooserModel::Bundled);
+}
+
+FileValidationReport conformingReport(const QString& file,
+                                      FileChooserModel::DataSource source = FileChooserModel::Local)
+{
+    return FileValidationReport(file, QVector<ValidatorError>(), false,
+                                QStringLiteral("/s/descript.xsd"), source);
+}
+
+} // namespace
+
+class tst_ValidationErrorModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void roleNames();
+    void successRow_data();
+    void successRow();
+    void diagnosticRows();
+    void signalOrder();
+    void sortValue_data();
+    void sortValue();
+    void emptyFilename();
+    void getXmlLine_data();
+    void getXmlLine();
+    void getFilename_data();
+    void getFilename();
+    void sameDocumentTwice();
+    void resetEmptyModel();
+    void resetFilledModel();
+    void currentIndex();
+
+    void followsRealRun();
+
+private:
+    // An index into the model by path of rows: {file} or {file, child}; {} for none.
+    QModelIndex indexAt(const QVector<int>& path) const;
+
+    ValidationErrorModel* m_model = nullptr;
+    QAbstractItemModelTester* m_tester = nullptr;
+};
+
+void tst_ValidationErrorModel::initTestCase()
+{
+    xercesc::XMLPlatformUtils::Initialize();
+}
+
+void tst_ValidationErrorModel::cleanupTestCase()
+{
+    xercesc::XMLPlatformUtils::Terminate();
+}
+
+void tst_ValidationErrorModel::init()
+{
+    m_model = new ValidationErrorModel(this);
+    m_tester = new QAbstractItemModelTester(
+        m_model, QAbstractItemModelTester::FailureReportingMode::QtTest, this);
+}
+
+void tst_ValidationErrorModel::cleanup()
+{
+    delete m_tester;
+    delete m_model;
+}
+
+QModelIndex tst_ValidationErrorModel::indexAt(const QVector<int>& path) const
+{
+    QModelIndex index;
+    for (int row : path)
+        index = m_model->index(row, 0, index);
+    return index;
+}
+
+void tst_ValidationErrorModel::roleNames()
+{
+    const QHash<int, QByteArray> expected = {
+        {0, "display"},
+        {257, "lineNum"},
+        {258, "filePath"},
+        {259, "validationSuccess"},
+        {260, "errCount"},
+        {261, "schemaFilename"},
+        {262, "xmlStructureError"},
+        {263, "sortValue"},
+    };
+    QCOMPARE(m_model->roleNames(), expected);
+    QCOMPARE(int(ValidationErrorModel::LineNumRole), Qt::UserRole + 1);
+    QCOMPARE(int(ValidationErrorModel::SortRole), 263);
+}
+
+void tst_ValidationErrorModel::successRow_data()
+{
+    QTest::addColumn<FileChooserModel::DataSource>("source");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("local") << FileChooserModel::Local << schemaSuccess;
+    QTest::newRow("network") << FileChooserModel::Network << standardSuccess;
+    QTest::newRow("bundled") << FileChooserModel::Bundled << schemaSuccess;
+}
+
+void tst_ValidationErrorModel::successRow()
+{
+    QFETCH(FileChooserModel::DataSource, source);
+    QFETCH(QString, text);
+
+    m_model->appendErrors(reportWith(QStringLiteral("/d/bad.xml"), {4}));
+    QSignalSpy invalidCount(m_model, &ValidationErrorModel::invalidFileCountChanged);
+    m_model->appendErrors(conformingReport(QStringLiteral("/d/DMC-1.xml"), source));
+
+    QCOMPARE(invalidCount.count(), 1);
+    QCOMPARE(invalidCount.at(0).at(0).toInt(), 1);
+    QCOMPARE(m_model->invalidFileCount(), 1);
+
+    const QModelIndex file = indexAt({1});
+    QCOMPARE(file.data(Qt::DisplayRole).toString(), QStringLiteral("DMC-1.xml"));
+    QCOMPARE(file.data(ValidationErrorModel::FilePathRole).toString(),
+             QStringLiteral("/d/DMC-1.xml"));
+    QCOMPARE(file.data(ValidationErrorModel::ValidationSuccessRole), QVariant(true));
+    QCOMPARE(file.data(ValidationErrorModel::ErrCountRole), QVariant(0));
+    QCOMPARE(file.data(ValidationErrorModel::LineNumRole), QVariant(0));
+    QCOMPARE(file.data(ValidationErrorModel::SchemaFilenameRole).toString(),
+             QStringLiteral("/s/descript.xsd"));
+    QCOMPARE(file.data(ValidationErrorModel::XmlStructureErrorRole), QVariant(false));
+    QCOMPARE(m_model->rowCount(file), 1);
+
+    const QModelIndex success = indexAt({1, 0});
+    QCOMPARE(success.data(Qt::DisplayRole).toString(), text);
+    QCOMPARE(success.data(ValidationErrorModel::ValidationSuccessRole), QVariant(true));
+    QCOMPARE(success.data(ValidationErrorModel::FilePathRole).toString(),
+             QStringLiteral("DMC-1.xml"));
+    QCOMPARE(success.data(ValidationErrorModel::LineNumRole), QVariant(0));
+    QVERIFY(!success.data(ValidationErrorModel::ErrCountRole).isValid());
+    QVERIFY(!success.data(ValidationErrorModel::SortRole).isValid());
+    QCOMPARE(m_model->rowCount(success), 0);
+}
+
+void tst_ValidationErrorModel::diagnosticRows()
+{
+    const QString doc = QStringLiteral("/d/DMC-2.xml");
+    FileValidationReport report = reportWith(doc, {7, 1, 3000000000});
+    report.xmlStructureError = true;
+    m_model->appendErrors(report);
+
+    const QModelIndex file = indexAt({0});
+    QCOMPARE(file.data(ValidationErrorModel::ErrCountRole), QVariant(3));
+    QCOMPARE(file.data(ValidationErrorModel::ValidationSuccessRole), QVariant(false));
+    QCOMPARE(file.data(ValidationErrorModel::XmlStructureErrorRole), QVariant(true));
+    QCOMPARE(m_model->invalidFileCount(), 1);
+    QCOMPARE(m_model->property("invalidFileCount").toInt(), 1);
+    QCOMPARE(m_model->rowCount(file), 3);
+
+    const QVector<uint> lines = {7, 1, 3000000000u};
+    for (int i = 0; i < lines.size(); ++i) {
+        const QModelIndex child = indexAt({0, i});
+        QCOMPARE(child.data(Qt::DisplayRole).toString(),
+                 QStringLiteral("Замечание в строке %1").arg(lines.at(i)));
+        const QVariant line = child.data(ValidationErrorModel::LineNumRole);
+        QCOMPARE(line.userType(), int(QMetaType::UInt));
+        QCOMPARE(line.toUInt(), lines.at(i));
+        QCOMPARE(child.data(ValidationErrorModel::ValidationSuccessRole), QVariant(false));
+        QCOMPARE(child.data(ValidationErrorModel::FilePathRole).toString(), doc);
+        QCOMPARE(m_model->rowCount(child), 0);
+    }
+}
+
+void tst_ValidationErrorModel::signalOrder()
+{
+    QStringList events;
+    connect(m_model, &ValidationErrorModel::invalidFileCountChanged, this,
+            [&events](int count) { events << QStringLiteral("invalid %1").arg(count); });
+    connect(m_model, &ValidationErrorModel::rowCountChanged, this,
+            [&events] { events << QStringLiteral("rows"); });
+
+    m_model->appendErrors(reportWith(QStringLiteral("/d/a.xml"), {1, 2, 3}));
+    m_model->appendErrors(conformingReport(QStringLiteral("/d/b.xml")));
+
+    const QStringList expected = {
+        QStringLiteral("invalid 1"), QStringLiteral("rows"), QStringLiteral("rows"),
+        QStringLiteral("rows"),      QStringLiteral("rows"), QStringLiteral("invalid 1"),
+        QStringLiteral("rows"),      QStringLiteral("rows"),
+    };
+    QCOMPARE(events, expected);
+    QCOMPARE(m_model->property("rowCount").toInt(), 2);
+}
+
+void tst_ValidationErrorModel::sortValue_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("sortValue");
+
+    QTest::newRow("upper case") << QStringLiteral("/d/B.xml") << QStringLiteral("B.xml")
+                                << QStringLiteral("b.xml");
+    QTest::newRow("lower case") << QStringLiteral("/d/a.xml") << QStringLiteral("a.xml")
+                                << QStringLiteral("a.xml");
+    QTest::newRow("cyrillic") << QStringLiteral("/d/Ёлка ДМ.XML") << QStringLiteral("Ёлка ДМ.XML")
+                              << QStringLiteral("ёлка дм.xml");
+}
+
+void tst_ValidationErrorModel::sortValue()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, display);
+    QFETCH(QString, sortValue);
+
+    m_model->appendErrors(conformingReport(path));
+    const QModelIndex file = indexAt({0});
+    QCOMPARE(file.data(Qt::DisplayRole).toString(), display);
+    QCOMPARE(file.data(ValidationErrorModel::SortRole).toString(), sortValue);
+}
+
+void tst_ValidationErrorModel::emptyFilename()
+{
+    m_model->appendErrors(FileValidationReport(QString(), QStringLiteral("Ошибка"), false));
+    const QModelIndex file = indexAt({0});
+    QVERIFY(file.isValid());
+    QVERIFY(file.data(Qt::DisplayRole).toString().isEmpty());
+    QVERIFY(file.data(ValidationErrorModel::FilePathRole).toString().isEmpty());
+    QVERIFY(file.data(ValidationErrorModel::SortRole).toString().isEmpty());
+    QCOMPARE(file.data(ValidationErrorModel::ErrCountRole), QVariant(1));
+}
+
+void tst_ValidationErrorModel::getXmlLine_data()
+{
+    QTest::addColumn<QVector<int>>("path");
+    QTest::addColumn<int>("line");
+
+    QTest::newRow("diagnostic of line 1") << QVector<int>{0, 0} << 0;
+    QTest::newRow("diagnostic of line 42") << QVector<int>{0, 1} << 41;
+    QTest::newRow("diagnostic without line") << QVector<int>{0, 2} << -1;
+    QTest::newRow("file row") << QVector<int>{0} << -1;
+    QTest::newRow("success row") << QVector<int>{1, 0} << -1;
+    QTest::newRow("no item") << QVector<int>{} << -1;
+}
+
+void tst_ValidationErrorModel::getXmlLine()
+{
+    QFETCH(QVector<int>, path);
+    QFETCH(int, line);
+
+    FileValidationReport report = reportWith(QStringLiteral("/d/a.xml"), {1, 42});
+    report.errors.append(ValidatorError(QStringLiteral("/d/a.xml"), QStringLiteral("без строки")));
+    m_model->appendErrors(report);
+    m_model->appendErrors(conformingReport(QStringLiteral("/d/b.xml")));
+
+    QCOMPARE(m_model->getXmlLine(indexAt(path)), line);
+}
+
+void tst_ValidationErrorModel::getFilename_data()
+{
+    QTest::addColumn<QVector<int>>("path");
+    QTest::addColumn<QString>("filename");
+
+    QTest::newRow("file row") << QVector<int>{0} << QStringLiteral("/d/a.xml");
+    QTest::newRow("diagnostic of another file")
+        << QVector<int>{0, 0} << QStringLiteral("/s/included.xsd");
+    QTest::newRow("success row") << QVector<int>{1, 0} << QStringLiteral("b.xml");
+    QTest::newRow("no item") << QVector<int>{} << QString();
+}
+
+void tst_ValidationErrorModel::getFilename()
+{
+    QFETCH(QVector<int>, path);
+    QFETCH(QString, filename);
+
+    m_model->appendErrors(FileValidationReport(
+        QStringLiteral("/d/a.xml"),
+        {diagnostic(QStringLiteral("/s/included.xsd"), QStringLiteral("Ошибка схемы"), 5)}, false));
+    m_model->appendErrors(conformingReport(QStringLiteral("/d/b.xml")));
+
+    const QString result = m_model->getFilename(indexAt(path));
+    QCOMPARE(result, filename);
+    QCOMPARE(result.isNull(), filename.isNull());
+}
+
+void tst_ValidationErrorModel::sameDocumentTwice()
+{
+    const QString doc = QStringLiteral("/d/a.xml");
+    m_model->appendErrors(reportWith(doc, {1}));
+    m_model->appendErrors(reportWith(doc, {2, 3}));
+
+    QCOMPARE(m_model->rowCount(), 2);
+    QCOMPARE(m_model->invalidFileCount(), 2);
+    QCOMPARE(m_model->rowCount(indexAt({0})), 1);
+    QCOMPARE(m_model->rowCount(indexAt({1})), 2);
+    QCOMPARE(indexAt({1}).data(ValidationErrorModel::ErrCountRole), QVariant(2));
+}
+
+void tst_ValidationErrorModel::resetEmptyModel()
+{
+    QSignalSpy aboutToReset(m_model, &QAbstractItemModel::modelAboutToBeReset);
+    QSignalSpy reset(m_model, &QAbstractItemModel::modelReset);
+    QSignalSpy removed(m_model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy rowCount(m_model, &ValidationErrorModel::rowCountChanged);
+    QSignalSpy invalidCount(m_model, &ValidationErrorModel::invalidFileCountChanged);
+
+    m_model->reset();
+
+    QCOMPARE(aboutToReset.count(), 1);
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(removed.count(), 0);
+    QCOMPARE(rowCount.count(), 0);
+    QCOMPARE(invalidCount.count(), 1);
+    QCOMPARE(invalidCount.at(0).at(0).toInt(), 0);
+}
+
+void tst_ValidationErrorModel::resetFilledModel()
+{
+    m_model->appendErrors(reportWith(QStringLiteral("/d/a.xml"), {1, 2}));
+    m_model->appendErrors(conformingReport(QStringLiteral("/d/b.xml")));
+    QSignalSpy reset(m_model, &QAbstractItemModel::modelReset);
+    QSignalSpy rowCount(m_model, &ValidationErrorModel::rowCountChanged);
+    QSignalSpy invalidCount(m_model, &ValidationErrorModel::invalidFileCountChanged);
+
+    m_model->reset();
+
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(rowCount.count(), 1);
+    QCOMPARE(invalidCount.count(), 1);
+    QCOMPARE(invalidCount.at(0).at(0).toInt(), 0);
+    QCOMPARE(m_model->rowCount(), 0);
+    QCOMPARE(m_model->invalidFileCount(), 0);
+
+    m_model->appendErrors(reportWith(QStringLiteral("/d/c.xml"), {1}));
+    QCOMPARE(m_model->invalidFileCount(), 1);
+    QCOMPARE(m_model->rowCount(), 1);
+}
+
+void tst_ValidationErrorModel::currentIndex()
+{
+    m_model->appendErrors(reportWith(QStringLiteral("/d/a.xml"), {1, 2}));
+    QSignalSpy changed(m_model, &ValidationErrorModel::currentIndexChanged);
+
+    const QModelIndex second = indexAt({0, 1});
+    m_model->setCurrentIndex(second);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(m_model->currentIndex(), second);
+    QCOMPARE(m_model->property("currentIndex").value<QModelIndex>(), second);
+
+    m_model->setCurrentIndex(indexAt({0, 1}));
+    QCOMPARE(changed.count(), 1);
+
+    m_model->setProperty("currentIndex", QVariant::fromValue(indexAt({0})));
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(m_model->currentIndex(), indexAt({0}));
+
+    m_model->reset();
+    QCOMPARE(changed.count(), 2);
+    QVERIFY(!m_model->currentIndex().isValid());
+}
+
+void tst_ValidationErrorModel::followsRealRun()
+{
+    XmlComponent component(FixtureRun::schemaDir());
+    connect(&component, &XmlComponent::errorsForFile, m_model, &ValidationErrorModel::appendErrors);
+    const QStringList names = {QStringLiteral("two_errors.xml"), QStringLiteral("conforming.xml"),
+                               QStringLiteral("broken.xml"), QStringLiteral("no_schema.xml")};
+
+    // Twice, as the window does: the model is emptied before every run.
+    for (int run = 0; run < 2; ++run) {
+        m_model->reset();
+        QVERIFY(FixtureRun::run(component, FixtureRun::documents(names)));
+
+        const QVector<FileValidationReport>& reports = component.currentReports();
+        QCOMPARE(reports.size(), names.size());
+        QCOMPARE(m_model->rowCount(), names.size());
+        QCOMPARE(m_model->invalidFileCount(), 3);
+        for (int i = 0; i < names.size(); ++i) {
+            const QModelIndex file = indexAt({i});
+            QCOMPARE(file.data(Qt::DisplayRole).toString(), names.at(i));
+            QCOMPARE(file.data(ValidationErrorModel::FilePathRole).toString(),
+                     reports.at(i).filename);
+            QCOMPARE(file.data(ValidationErrorModel::ErrCountRole).toInt(),
+                     reports.at(i).errors.size());
+        }
+
+        const QModelIndex twoErrors = indexAt({0});
+        QCOMPARE(m_model->rowCount(twoErrors), 2);
+        QCOMPARE(m_model->getXmlLine(indexAt({0, 0})), 2);
+        QCOMPARE(m_model->getXmlLine(indexAt({0, 1})), 4);
+        QVERIFY(twoErrors.data(ValidationErrorModel::SchemaFilenameRole)
+                    .toString()
+                    .endsWith(QStringLiteral("/report.xsd")));
+
+        QCOMPARE(indexAt({1, 0}).data(Qt::DisplayRole).toString(), schemaSuccess);
+        QCOMPARE(indexAt({2}).data(ValidationErrorModel::XmlStructureErrorRole), QVariant(true));
+        QVERIFY(m_model->rowCount(indexAt({2})) >= 1);
+        QCOMPARE(indexAt({3}).data(ValidationErrorModel::ValidationSuccessRole), QVariant(false));
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_ValidationErrorModel)
+#include "tst_ValidationErrorModel.moc"
