@@ -14,6 +14,8 @@
 #include <QThread>
 #include <QVector>
 
+#include <functional>
+
 class XmlValidationWorker;
 
 // The scene's entry to validation: starts, follows and cancels runs on the worker thread and
@@ -51,6 +53,12 @@ public:
     Q_INVOKABLE QString getSchemaLocationFromXsi(const QString& xmlFilename) const;
     Q_INVOKABLE bool schemaDirSet() const { return !m_schemaDir.isEmpty(); }
     Q_INVOKABLE QString getSchemaDirPath() const { return m_schemaDir; }
+    Q_INVOKABLE bool saveReportToExcel(QString ED_path);
+
+    // Asks the user where to save the report; an empty path means the user gave none.
+    using ReportPathDialog = std::function<QString()>;
+    // Replaces the file dialog of saveReportToExcel; an empty function restores it.
+    void setReportPathDialog(ReportPathDialog dialog);
 
     QQuickTextDocument* mainTextEdit() const { return m_mainTextEdit; }
     void setMainTextEdit(QQuickTextDocument* doc);
@@ -117,6 +125,7 @@ private:
     QThread m_workerThread;
     XmlValidationWorker* m_worker = nullptr;
     QVector<FileValidationReport> m_curr_reports;
+    ReportPathDialog m_reportPathDialog;
     qreal m_validationProgress = 0;
     qreal m_progressIncrement = 0;
 };

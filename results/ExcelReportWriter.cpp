@@ -1,0 +1,287 @@
+#include "ExcelReportWriter.h"
+
+#include "XlsxWorkbook.h"
+#include "app/Settings.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+constexpr int columnCount = 5;
+constexpr int headerRowCount = 8;
+constexpr double defaultColumnWidth = 25;
+constexpr double defaultRowHeight = 25;
+
+const QString& truncationMarker()
+{
+    static const QString marker = QStringLiteral("\n… [текст сокращён]");
+    return marker;
+}
+
+const QString& writeErrorText()
+{
+    static const QString text =
+        QStringLiteral("Ошибка записи файла отчёта.\nВозможно, файл занят другой программой");
+    return text;
+}
+
+bool storable(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u < 0x20)
+        return u == '\t' || u == '\n' || u == '\r';
+    return u != 0xfffe && u != 0xffff;
+}
+
+QString schemaSetText(FileChooserModel::DataSource source, const QString& schemaDir)
+{
+    static const QString line = QStringLiteral("• Схемы данных: %1: %2");
+    switch (source) {
+    case FileChooserModel::Network:
+        return line.arg(QStringLiteral("комплект XSD-схем по ГОСТ Р 2.621-2024 с официального "
+                                       "сайта ФГБУ \"Институт стандартизации\""),
+                        Settings::getNetSchemasDisplayAddress());
+    case FileChooserModel::Bundled:
+        return line.arg(QStringLiteral("по умолчанию"), QDir::toNativeSeparators(schemaDir));
+    case FileChooserModel::Local:
+        break;
+    }
+    return line.arg(QStringLiteral("пользовательские"), QDir::toNativeSeparators(schemaDir));
+}
+
+QString conclusionText(const FileValidationReport& report)
+{
+    if (report.xmlStructureError) {
+        return QStringLiteral("Документ не соответствует спецификации XML и не может быть "
+                              "корректно проверен на соответствие схеме данных");
+    }
+    return report.errors.isEmpty() ? QStringLiteral("Соответствует")
+                                   : QStringLiteral("Не соответствует");
+}
+
+QString descriptionText(const FileValidationReport& report)
+{
+    if (report.xmlStructureError || report.errors.isEmpty())
+        return QStringLiteral("-");
+    QString text;
+    for (int i = 0; i < report.errors.size(); ++i) {
+        text += QString::number(i + 1) + QStringLiteral(". ") + report.errors.at(i).getMsg() +
+                QLatin1Char('\n');
+    }
+    return text;
+}
+
+struct Border
+{
+    bool left;
+    bool right;
+    bool top;
+    bool bottom;
+};
+
+void setBorder(lxw_format* format, Border border)
+{
+    if (border.left) {
+        format_set_left(format, LXW_BORDER_THIN);
+        format_set_left_color(format, LXW_COLOR_BLACK);
+    }
+    if (border.right) {
+        format_set_right(format, LXW_BORDER_THIN);
+        format_set_right_color(format, LXW_COLOR_BLACK);
+    }
+    if (border.top) {
+        format_set_top(format, LXW_BORDER_THIN);
+        format_set_top_color(format, LXW_COLOR_BLACK);
+    }
+    if (border.bottom) {
+        format_set_bottom(format, LXW_BORDER_THIN);
+        format_set_bottom_color(format, LXW_COLOR_BLACK);
+    }
+}
+
+void setFont(lxw_format* format, double size)
+{
+    format_set_font_name(format, "Calibri");
+    format_set_font_size(format, size);
+    format_set_bold(format);
+}
+
+void setAlignment(lxw_format* format, uint8_t horizontal)
+{
+    format_set_align(format, horizontal);
+    format_set_align(format, LXW_ALIGN_VERTICAL_TOP);
+    format_set_text_wrap(format);
+}
+
+// Every cell of the sheet has one of these: the text cells carry font and alignment with
+// the border of their block, the other cells of a merged block only that border.
+struct Formats
+{
+    lxw_format* title;
+    lxw_format* headerFrame;
+    lxw_format* subtitle;
+    lxw_format* infoFrame;
+    lxw_format* columnName;
+    lxw_format* data;
+
+    bool isValid() const
+    {
+        return title && headerFrame && subtitle && infoFrame && columnName && data;
+    }
+};
+
+Formats makeFormats(XlsxWorkbook& workbook)
+{
+    const Border headerBorder{true, true, true, false};
+    const Border infoBorder{true, true, false, false};
+    const Border fullBorder{true, true, true, true};
+
+    Formats formats{workbook.addFormat(), workbook.addFormat(), workbook.addFormat(),
+                    workbook.addFormat(), workbook.addFormat(), workbook.addFormat()};
+    if (!formats.isValid())
+        return formats;
+    setFont(formats.title, 14);
+    setAlignment(formats.title, LXW_ALIGN_CENTER);
+    setBorder(formats.title, headerBorder);
+    setBorder(formats.headerFrame, headerBorder);
+    setFont(formats.subtitle, 11);
+    setAlignment(formats.subtitle, LXW_ALIGN_CENTER);
+    setBorder(formats.subtitle, infoBorder);
+    setBorder(formats.infoFrame, infoBorder);
+    setFont(formats.columnName, 11);
+    setBorder(formats.columnName, fullBorder);
+    setAlignment(formats.data, LXW_ALIGN_LEFT);
+    setBorder(formats.data, fullBorder);
+    return formats;
+}
+
+// Rows and columns count from 1 here, as the sheet shows them.
+class SheetFiller
+{
+public:
+    explicit SheetFiller(lxw_worksheet* sheet)
+        : m_sheet(sheet)
+    {}
+
+    bool ok() const { return m_ok; }
+
+    void setText(int row, int column, const QString& text, lxw_format* format)
+    {
+        const QByteArray utf8 = ExcelReportWriter::cellText(text).toUtf8();
+        check(worksheet_write_string(m_sheet, lxw_row_t(row - 1), lxw_col_t(column - 1),
+                                     utf8.constData(), format));
+    }
+
+    // The first cell holds the text; the others of the block keep only the block's frame.
+    void setMergedText(int firstRow, int lastRow, const QString& text, lxw_format* textFormat,
+                       lxw_format* frameFormat)
+    {
+        const QByteArray utf8 = ExcelReportWriter::cellText(text).toUtf8();
+        check(worksheet_merge_range(m_sheet, lxw_row_t(firstRow - 1), 0, lxw_row_t(lastRow - 1),
+                                    lxw_col_t(columnCount - 1), utf8.constData(), textFormat));
+        for (int row = firstRow; row <= lastRow; ++row) {
+            for (int column = row == firstRow ? 2 : 1; column <= columnCount; ++column)
+                check(worksheet_write_blank(m_sheet, lxw_row_t(row - 1), lxw_col_t(column - 1),
+                                            frameFormat));
+        }
+    }
+
+private:
+    void check(lxw_error result) { m_ok = m_ok && result == LXW_NO_ERROR; }
+
+    lxw_worksheet* m_sheet;
+    bool m_ok = true;
+};
+
+} // namespace
+
+QString ExcelReportWriter::cellText(const QString& text)
+{
+    QString result = text;
+    QChar* chars = result.data();
+    const int size = result.size();
+    for (int i = 0; i < size; ++i) {
+        if (chars[i].isHighSurrogate() && i + 1 < size && chars[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (chars[i].isSurrogate() || !storable(chars[i]))
+            chars[i] = QChar::ReplacementCharacter;
+    }
+    if (result.size() <= maxCellLength)
+        return result;
+
+    int keep = maxCellLength - truncationMarker().size();
+    if (result.at(keep - 1).isHighSurrogate())
+        --keep;
+    result.truncate(keep);
+    return result + truncationMarker();
+}
+
+bool ExcelReportWriter::fail(const QString& message)
+{
+    m_errorString = message;
+    return false;
+}
+
+bool ExcelReportWriter::write(const QString& path, const QVector<FileValidationReport>& reports,
+                              const QString& documentsDir, const QString& schemaDir,
+                              FileChooserModel::DataSource schemaSource)
+{
+    m_errorString.clear();
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix != QLatin1String("xlsx") && suffix != QLatin1String("xls"))
+        return fail(QStringLiteral("Ошибка. Формат .%1 не поддерживается").arg(suffix));
+
+    XlsxWorkbook workbook;
+    if (!workbook.isValid())
+        return fail(writeErrorText());
+    workbook.setDefaultColumnWidth(defaultColumnWidth);
+    workbook.setDefaultRowHeight(defaultRowHeight);
+    const Formats formats = makeFormats(workbook);
+    if (!formats.isValid())
+        return fail(writeErrorText());
+
+    SheetFiller sheet(workbook.sheet());
+    sheet.setMergedText(1, 2, QStringLiteral("ОТЧЁТ"), formats.title, formats.headerFrame);
+    sheet.setMergedText(3, 3,
+                        QStringLiteral("Результаты проверки соответствия электронных документов "
+                                       "XML схемам данных XSD"),
+                        formats.subtitle, formats.infoFrame);
+    const QStringList infoLines = {
+        QStringLiteral("• Дата формирования отчета: %1")
+            .arg(QDateTime::currentDateTime().toString(QStringLiteral("dd-MM-yyyy HH:mm"))),
+        QStringLiteral("• Программное обеспечение: Zorvane 1.0"),
+        QStringLiteral("• Расположение электронных документов: %1")
+            .arg(QDir::toNativeSeparators(documentsDir)),
+        schemaSetText(schemaSource, schemaDir),
+    };
+    for (int i = 0; i < infoLines.size(); ++i)
+        sheet.setMergedText(4 + i, 4 + i, infoLines.at(i), formats.infoFrame, formats.infoFrame);
+
+    const QStringList columnNames = {
+        QStringLiteral("Электронный документ"), QStringLiteral("Схема данных"),
+        QStringLiteral("Заключение"),           QStringLiteral("Количество ошибок"),
+        QStringLiteral("Описание ошибок"),
+    };
+    for (int column = 1; column <= columnCount; ++column)
+        sheet.setText(headerRowCount, column, columnNames.at(column - 1), formats.columnName);
+
+    int row = headerRowCount;
+    for (const FileValidationReport& report : reports) {
+        ++row;
+        const bool judged = !report.xmlStructureError;
+        sheet.setText(row, 1, QFileInfo(report.filename).fileName(), formats.data);
+        sheet.setText(row, 2, QFileInfo(report.schema).fileName(), formats.data);
+        sheet.setText(row, 3, conclusionText(report), formats.data);
+        sheet.setText(row, 4, judged ? QString::number(report.errors.size()) : QStringLiteral("-"),
+                      formats.data);
+        sheet.setText(row, 5, descriptionText(report), formats.data);
+    }
+
+    if (!sheet.ok() || !workbook.save(path))
+        return fail(writeErrorText());
+    return true;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "selection/FileChooserModel.h"
+#include "validation/FileValidationReport.h"
+
+#include <QString>
+#include <QVector>
+
+// Writes the reports of a run as a one-sheet workbook: a header block naming the date, the
+// program, the documents' folder and the schema set, then one row per document in the order
+// of the reports.
+class ExcelReportWriter
+{
+public:
+    // Excel keeps at most this many characters in a cell.
+    static constexpr int maxCellLength = 32767;
+
+    // Writes the workbook to path, which must end in ".xlsx" or ".xls". Returns false, with a
+    // message for the user in errorString(), when the path is refused or cannot be written; a
+    // file that was at path before is then left as it was.
+    bool write(const QString& path, const QVector<FileValidationReport>& reports,
+               const QString& documentsDir, const QString& schemaDir,
+               FileChooserModel::DataSource schemaSource);
+    QString errorString() const { return m_errorString; }
+
+    // The text as a cell can hold it: characters a workbook cannot store are replaced, and
+    // text beyond the cell limit is cut, with a marker saying so.
+    static QString cellText(const QString& text);
+
+private:
+    bool fail(const QString& message);
+
+    QString m_errorString;
+};

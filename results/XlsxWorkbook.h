@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <xlsxwriter.h>
+
+// A new one-sheet workbook and the saving of it. The workbook is first completed in a scratch
+// folder, so whatever was at the target before is replaced only by a whole workbook and is left
+// as it was when the save fails.
+class XlsxWorkbook
+{
+public:
+    XlsxWorkbook();
+    ~XlsxWorkbook();
+    XlsxWorkbook(const XlsxWorkbook&) = delete;
+    XlsxWorkbook& operator=(const XlsxWorkbook&) = delete;
+
+    // False when no workbook could be started (no scratch folder, no memory).
+    bool isValid() const { return m_sheet != nullptr; }
+    lxw_worksheet* sheet() const { return m_sheet; }
+    // The format belongs to the workbook; null when the workbook is not valid.
+    lxw_format* addFormat();
+
+    // The sheet's default column width (in characters) and row height (in points); without
+    // them the reader's own defaults apply.
+    void setDefaultColumnWidth(double width) { m_defaultColumnWidth = width; }
+    void setDefaultRowHeight(double height) { m_defaultRowHeight = height; }
+
+    // Writes the workbook to path. The workbook is finished by this call whatever its result.
+    bool save(const QString& path);
+
+private:
+    bool finishArchive(const QString& source, const QString& target) const;
+    QByteArray sheetFormat() const;
+
+    QTemporaryDir m_scratch;
+    lxw_workbook* m_workbook = nullptr;
+    lxw_worksheet* m_sheet = nullptr;
+    double m_defaultColumnWidth = 0;
+    double m_defaultRowHeight = 0;
+};

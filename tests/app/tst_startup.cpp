@@ -1,0 +1,163 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The real program on a real X server (Xvfb), observed from outside with the X utilities.
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void windowOnScreen();
+    void rootDocument_data();
+    void rootDocument();
+
+private:
+    QProcessEnvironment programEnvironment() const;
+    QString x11(const QString& tool, const QStringList& arguments) const;
+    bool waitForWindow(QProcess& program);
+
+    QProcess m_server;
+    QString m_display;
+};
+
+void TestStartup::initTestCase()
+{
+    // The server picks a free display itself and tells its number on the descriptor given.
+    m_server.start(QStringLiteral("Xvfb"),
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                    QStringLiteral("0"), QStringLiteral("1920x1080x24"),
+                    QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    QVERIFY2(m_server.waitForStarted(), "Xvfb is not installed");
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.canReadLine(), 20000);
+    m_display = QLatin1Char(':') + QString::fromLatin1(m_server.readLine().trimmed());
+    QVERIFY(m_display.size() > 1);
+}
+
+void TestStartup::cleanupTestCase()
+{
+    m_server.terminate();
+    m_server.waitForFinished();
+}
+
+QProcessEnvironment TestStartup::programEnvironment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), m_display);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    return environment;
+}
+
+QString TestStartup::x11(const QString& tool, const QStringList& arguments) const
+{
+    QProcess process;
+    process.setProcessEnvironment(programEnvironment());
+    process.start(tool, QStringList{QStringLiteral("-display"), m_display} + arguments);
+    process.waitForFinished();
+    return process.exitCode() == 0 ? QString::fromUtf8(process.readAllStandardOutput()) : QString();
+}
+
+bool TestStartup::waitForWindow(QProcess& program)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (program.state() != QProcess::Running)
+            return false;
+        if (!x11(QStringLiteral("xwininfo"),
+                 {QStringLiteral("-name"), QStringLiteral("Zorvane 1.0")})
+                 .isEmpty())
+            return true;
+        QTest::qWait(200);
+    }
+    return false;
+}
+
+static int field(const QString& text, const QString& name)
+{
+    const QRegularExpression pattern(QRegularExpression::escape(name) +
+                                     QStringLiteral(":\\s*(-?\\d+)"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    return match.hasMatch() ? match.captured(1).toInt() : -100000;
+}
+
+void TestStartup::windowOnScreen()
+{
+    QProcess program;
+    program.setProcessEnvironment(programEnvironment());
+    program.start(QStringLiteral(ZV_PROGRAM), QStringList());
+    QVERIFY(program.waitForStarted());
+    QVERIFY2(waitForWindow(program), program.readAllStandardError().constData());
+
+    const auto window = [this] {
+        return x11(QStringLiteral("xwininfo"),
+                   {QStringLiteral("-name"), QStringLiteral("Zorvane 1.0")});
+    };
+    const QString root = x11(QStringLiteral("xwininfo"), {QStringLiteral("-root")});
+    const int screenWidth = field(root, QStringLiteral("Width"));
+    const int screenHeight = field(root, QStringLiteral("Height"));
+    // The window is mapped first and centres itself once its scene is complete.
+    QTRY_COMPARE(field(window(), QStringLiteral("Absolute upper-left X")),
+                 screenWidth / 2 - 1410 / 2);
+    QTRY_COMPARE(field(window(), QStringLiteral("Absolute upper-left Y")),
+                 screenHeight / 2 - 800 / 2);
+    QCOMPARE(field(window(), QStringLiteral("Width")), 1410);
+    QCOMPARE(field(window(), QStringLiteral("Height")), 800);
+
+    // Frameless: the window asks the window manager for no decorations at all.
+    const QString hints =
+        x11(QStringLiteral("xprop"), {QStringLiteral("-name"), QStringLiteral("Zorvane 1.0"),
+                                      QStringLiteral("_MOTIF_WM_HINTS")});
+    const QStringList values = hints.section(QLatin1Char('='), 1).split(QLatin1Char(','));
+    QVERIFY2(values.size() >= 3, qPrintable(hints));
+    QVERIFY(values.at(0).trimmed().toUInt(nullptr, 16) & 0x2);
+    QCOMPARE(values.at(2).trimmed().toUInt(nullptr, 16), 0u);
+
+    program.terminate();
+    QVERIFY(program.waitForFinished());
+}
+
+void TestStartup::rootDocument_data()
+{
+    QTest::addColumn<bool>("brokenInstallation");
+    QTest::newRow("intact") << false;
+    QTest::newRow("a module the root document imports is broken") << true;
+}
+
+void TestStartup::rootDocument()
+{
+    QFETCH(bool, brokenInstallation);
+
+    // A copy of the program whose "imports" folder shadows a module that the root document
+    // needs, as a damaged installation would.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString program = dir.filePath(QStringLiteral("zorvane"));
+    QVERIFY(QFile::copy(QStringLiteral(ZV_PROGRAM), program));
+    if (brokenInstallation) {
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("imports/QtQuick/Layouts")));
+        QFile qmldir(dir.filePath(QStringLiteral("imports/QtQuick/Layouts/qmldir")));
+        QVERIFY(qmldir.open(QIODevice::WriteOnly));
+        qmldir.write("module QtQuick.Layouts\nplugin qquicklayoutsplugin_missing\n");
+    }
+
+    QProcess process;
+    process.setProcessEnvironment(programEnvironment());
+    process.start(program, QStringList());
+    QVERIFY(process.waitForStarted());
+    if (brokenInstallation) {
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 255); // -1 as an exit status
+    } else {
+        QVERIFY(waitForWindow(process));
+        process.terminate();
+        QVERIFY(process.waitForFinished());
+    }
+}
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"

@@ -1,0 +1,481 @@
+#include "FileSizeLimit.h"
+#include "UnprivilegedFileAccess.h"
+#include "WorkbookContents.h"
+
+#include "app/Settings.h"
+#include "results/ExcelReportWriter.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(FileValidationReport)
+
+namespace {
+
+const QString writeError =
+    QStringLiteral("Ошибка записи файла отчёта.\nВозможно, файл занят другой программой");
+const QString structureConclusion =
+    QStringLiteral("Документ не соответствует спецификации XML и не может быть корректно "
+                   "проверен на соответствие схеме данных");
+
+QVector<ValidatorError> diagnostics(const QString& file, const QStringList& messages)
+{
+    QVector<ValidatorError> result;
+    for (const QString& message : messages)
+        result.append(ValidatorError(file, message));
+    return result;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class tst_ExcelReportWriter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void sheetLayout();
+    void schemaSetLine_data();
+    void schemaSetLine();
+    void documentRows_data();
+    void documentRows();
+    void rowsFollowReportOrder();
+
+    void cellText_data();
+    void cellText();
+    void unstorableTextStillSaves();
+
+    void suffix_data();
+    void suffix();
+    void writeFailure_data();
+    void writeFailure();
+    void failedSaveKeepsExistingReport();
+    void saveReplacesExistingReport();
+
+private:
+    // Writes the reports and reads the workbook back.
+    WorkbookContents writeAndRead(const QVector<FileValidationReport>& reports,
+                                  FileChooserModel::DataSource source = FileChooserModel::Local);
+
+    QScopedPointer<QTemporaryDir> m_dir;
+};
+
+void tst_ExcelReportWriter::init()
+{
+    m_dir.reset(new QTemporaryDir);
+    QVERIFY(m_dir->isValid());
+}
+
+WorkbookContents tst_ExcelReportWriter::writeAndRead(const QVector<FileValidationReport>& reports,
+                                                     FileChooserModel::DataSource source)
+{
+    const QString path = m_dir->filePath(QStringLiteral("report.xlsx"));
+    ExcelReportWriter writer;
+    if (!writer.write(path, reports, QStringLiteral("/data/documents"),
+                      QStringLiteral("/data/schemas"), source)) {
+        qWarning() << "write failed:" << writer.errorString();
+        return WorkbookContents();
+    }
+    return WorkbookContents::read(path);
+}
+
+void tst_ExcelReportWriter::sheetLayout()
+{
+    const QDateTime before = QDateTime::currentDateTime();
+    const WorkbookContents book = writeAndRead({});
+    const QDateTime after = QDateTime::currentDateTime();
+    QVERIFY2(book.ok(), qPrintable(book.failure()));
+
+    QVERIFY(book.value(QStringLiteral("archiveIntact")).toBool());
+    QCOMPARE(book.value(QStringLiteral("sheets")).toArray(), QJsonArray{QStringLiteral("Sheet1")});
+    QCOMPARE(book.value(QStringLiteral("defaultColWidth")).toDouble(), 25.0);
+    QCOMPARE(book.value(QStringLiteral("defaultRowHeight")).toDouble(), 25.0);
+    QVERIFY(book.value(QStringLiteral("customColumnWidths")).toObject().isEmpty());
+    QVERIFY(book.value(QStringLiteral("customRowHeights")).toObject().isEmpty());
+    QVERIFY(book.value(QStringLiteral("frozenPanes")).isNull());
+    QVERIFY(book.value(QStringLiteral("autoFilter")).isNull());
+    const QJsonArray merged = {QStringLiteral("A1:E2"), QStringLiteral("A3:E3"),
+                               QStringLiteral("A4:E4"), QStringLiteral("A5:E5"),
+                               QStringLiteral("A6:E6"), QStringLiteral("A7:E7")};
+    QCOMPARE(book.value(QStringLiteral("merged")).toArray(), merged);
+    QCOMPARE(book.value(QStringLiteral("maxRow")).toInt(), 8);
+    QCOMPARE(book.value(QStringLiteral("maxColumn")).toInt(), 5);
+
+    QCOMPARE(book.text(1, 1), QStringLiteral("ОТЧЁТ"));
+    QCOMPARE(book.text(3, 1), QStringLiteral("Результаты проверки соответствия электронных "
+                                             "документов XML схемам данных XSD"));
+    const QRegularExpression dateLine(
+        QStringLiteral("^• Дата формирования отчета: (\\d\\d-\\d\\d-\\d{4} \\d\\d:\\d\\d)$"));
+    const QRegularExpressionMatch date = dateLine.match(book.text(4, 1));
+    QVERIFY2(date.hasMatch(), qPrintable(book.text(4, 1)));
+    const QDateTime written =
+        QDateTime::fromString(date.captured(1), QStringLiteral("dd-MM-yyyy HH:mm"));
+    QVERIFY(written.isValid());
+    QVERIFY(written >= before.addSecs(-before.time().second() - 1));
+    QVERIFY(written <= after);
+    QCOMPARE(book.text(5, 1), QStringLiteral("• Программное обеспечение: Zorvane 1.0"));
+    QCOMPARE(book.text(6, 1),
+             QStringLiteral("• Расположение электронных документов: /data/documents"));
+    const QStringList columnNames = {
+        QStringLiteral("Электронный документ"), QStringLiteral("Схема данных"),
+        QStringLiteral("Заключение"),           QStringLiteral("Количество ошибок"),
+        QStringLiteral("Описание ошибок"),
+    };
+    for (int column = 1; column <= 5; ++column)
+        QCOMPARE(book.text(8, column), columnNames.at(column - 1));
+    for (int row = 1; row <= 7; ++row) {
+        for (int column = 2; column <= 5; ++column)
+            QVERIFY2(book.text(row, column).isEmpty(), qPrintable(book.text(row, column)));
+    }
+    QVERIFY(book.text(2, 1).isEmpty());
+
+    struct Style
+    {
+        int row;
+        const char* font;
+        double size;
+        bool bold;
+        const char* horizontal;
+        const char* vertical;
+        bool wrap;
+    };
+    const Style styles[] = {
+        {1, "Calibri", 14, true, "center", "top", true},
+        {3, "Calibri", 11, true, "center", "top", true},
+        {4, "Calibri", 11, false, nullptr, nullptr, false},
+        {7, "Calibri", 11, false, nullptr, nullptr, false},
+        {8, "Calibri", 11, true, nullptr, nullptr, false},
+    };
+    for (const Style& style : styles) {
+        const QJsonObject cell = book.cell(style.row, 1);
+        const QJsonObject font = cell.value(QStringLiteral("font")).toObject();
+        const QJsonObject alignment = cell.value(QStringLiteral("alignment")).toObject();
+        QCOMPARE(font.value(QStringLiteral("name")).toString(), QLatin1String(style.font));
+        QCOMPARE(font.value(QStringLiteral("size")).toDouble(), style.size);
+        QCOMPARE(font.value(QStringLiteral("bold")).toBool(), style.bold);
+        QCOMPARE(alignment.value(QStringLiteral("horizontal")).toString(),
+                 QString::fromLatin1(style.horizontal));
+        QCOMPARE(alignment.value(QStringLiteral("vertical")).toString(),
+                 QString::fromLatin1(style.vertical));
+        QCOMPARE(alignment.value(QStringLiteral("wrap")).toBool(), style.wrap);
+        QCOMPARE(cell.value(QStringLiteral("type")).toString(), QStringLiteral("s"));
+    }
+    // Column names of the table keep the header font in every column.
+    QCOMPARE(book.cell(8, 5).value(QStringLiteral("font")).toObject().value(QStringLiteral("bold")),
+             QJsonValue(true));
+
+    // The first cell of each merged block carries the block's border; the reader shows the
+    // other cells of the block with that border along the block's edges only.
+    for (int row = 1; row <= 8; ++row) {
+        for (int column = 1; column <= 5; ++column) {
+            QString expected = QStringLiteral("LRTB");
+            if (column == 1 && row != 2 && row <= 7) {
+                expected = row == 1 ? QStringLiteral("LRT-") : QStringLiteral("LR--");
+            } else if (row <= 7) {
+                expected = QStringLiteral("----");
+                if (column == 1)
+                    expected[0] = QLatin1Char('L');
+                if (column == 5)
+                    expected[1] = QLatin1Char('R');
+                if (row == 1)
+                    expected[2] = QLatin1Char('T');
+            }
+            QCOMPARE(book.borderSignature(row, column), expected);
+        }
+    }
+}
+
+void tst_ExcelReportWriter::schemaSetLine_data()
+{
+    QTest::addColumn<FileChooserModel::DataSource>("source");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("local") << FileChooserModel::Local
+                           << QStringLiteral("• Схемы данных: пользовательские: /data/schemas");
+    QTest::newRow("network")
+        << FileChooserModel::Network
+        << QStringLiteral("• Схемы данных: комплект XSD-схем по ГОСТ Р 2.621-2024 с официального "
+                          "сайта ФГБУ \"Институт стандартизации\": ") +
+               Settings::getNetSchemasDisplayAddress();
+    QTest::newRow("bundled") << FileChooserModel::Bundled
+                             << QStringLiteral("• Схемы данных: по умолчанию: /data/schemas");
+}
+
+void tst_ExcelReportWriter::schemaSetLine()
+{
+    QFETCH(FileChooserModel::DataSource, source);
+    QFETCH(QString, expected);
+
+    const WorkbookContents book = writeAndRead({}, source);
+    QVERIFY2(book.ok(), qPrintable(book.failure()));
+    QCOMPARE(book.text(7, 1), expected);
+}
+
+void tst_ExcelReportWriter::documentRows_data()
+{
+    QTest::addColumn<FileValidationReport>("report");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString doc = QStringLiteral("/data/documents/DMC-A.xml");
+    const QString schema = QStringLiteral("/data/schemas/descript.xsd");
+    QTest::newRow("conforming") << FileValidationReport(doc, QVector<ValidatorError>(), false,
+                                                        schema)
+                                << QStringList{QStringLiteral("DMC-A.xml"),
+                                               QStringLiteral("descript.xsd"),
+                                               QStringLiteral("Соответствует"), QStringLiteral("0"),
+                                               QStringLiteral("-")};
+    QTest::newRow("two diagnostics")
+        << FileValidationReport(doc,
+                                diagnostics(doc, {QStringLiteral("Первое замечание"),
+                                                  QStringLiteral("Второе замечание")}),
+                                false, schema)
+        << QStringList{QStringLiteral("DMC-A.xml"), QStringLiteral("descript.xsd"),
+                       QStringLiteral("Не соответствует"), QStringLiteral("2"),
+                       QStringLiteral("1. Первое замечание\n2. Второе замечание\n")};
+    QTest::newRow("structure error")
+        << FileValidationReport(doc, diagnostics(doc, {QStringLiteral("a"), QStringLiteral("b")}),
+                                true)
+        << QStringList{QStringLiteral("DMC-A.xml"), QString(), structureConclusion,
+                       QStringLiteral("-"), QStringLiteral("-")};
+    QTest::newRow("no schema")
+        << FileValidationReport(doc, QStringLiteral("Не указана схема данных"), false)
+        << QStringList{QStringLiteral("DMC-A.xml"), QString(), QStringLiteral("Не соответствует"),
+                       QStringLiteral("1"), QStringLiteral("1. Не указана схема данных\n")};
+    QTest::newRow("schema named but not found")
+        << FileValidationReport(doc, QStringLiteral("Схема не найдена"), false,
+                                QStringLiteral("crew.xsd"))
+        << QStringList{QStringLiteral("DMC-A.xml"), QStringLiteral("crew.xsd"),
+                       QStringLiteral("Не соответствует"), QStringLiteral("1"),
+                       QStringLiteral("1. Схема не найдена\n")};
+}
+
+void tst_ExcelReportWriter::documentRows()
+{
+    QFETCH(FileValidationReport, report);
+    QFETCH(QStringList, expected);
+
+    const WorkbookContents book = writeAndRead({report});
+    QVERIFY2(book.ok(), qPrintable(book.failure()));
+    QCOMPARE(book.value(QStringLiteral("maxRow")).toInt(), 9);
+    for (int column = 1; column <= 5; ++column) {
+        QCOMPARE(book.text(9, column), expected.at(column - 1));
+        const QJsonObject cell = book.cell(9, column);
+        if (!expected.at(column - 1).isEmpty())
+            QCOMPARE(cell.value(QStringLiteral("type")).toString(), QStringLiteral("s"));
+        const QJsonObject alignment = cell.value(QStringLiteral("alignment")).toObject();
+        QCOMPARE(alignment.value(QStringLiteral("horizontal")).toString(), QStringLiteral("left"));
+        QCOMPARE(alignment.value(QStringLiteral("vertical")).toString(), QStringLiteral("top"));
+        QVERIFY(alignment.value(QStringLiteral("wrap")).toBool());
+        QCOMPARE(cell.value(QStringLiteral("font")).toObject().value(QStringLiteral("bold")),
+                 QJsonValue(false));
+        QCOMPARE(book.borderSignature(9, column), QStringLiteral("LRTB"));
+    }
+}
+
+void tst_ExcelReportWriter::rowsFollowReportOrder()
+{
+    const QStringList names = {QStringLiteral("zeta.xml"), QStringLiteral("Alpha.xml"),
+                               QStringLiteral("mid.xml")};
+    QVector<FileValidationReport> reports;
+    for (const QString& name : names)
+        reports.append(FileValidationReport(QStringLiteral("/d/") + name, QVector<ValidatorError>(),
+                                            false, QStringLiteral("/s/x.xsd")));
+
+    const WorkbookContents book = writeAndRead(reports);
+    QVERIFY2(book.ok(), qPrintable(book.failure()));
+    QCOMPARE(book.value(QStringLiteral("maxRow")).toInt(), 8 + names.size());
+    for (int i = 0; i < names.size(); ++i)
+        QCOMPARE(book.text(9 + i, 1), names.at(i));
+    for (int column = 1; column <= 5; ++column)
+        QCOMPARE(book.borderSignature(8 + names.size(), column), QStringLiteral("LRTB"));
+}
+
+void tst_ExcelReportWriter::cellText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    const QString marker = QStringLiteral("\n… [текст сокращён]");
+    const int limit = ExcelReportWriter::maxCellLength;
+    const QString pair = QStringLiteral("\U0001D11E");
+    const QString longText = QString(limit + 100, QLatin1Char('x'));
+    const int keep = limit - marker.size();
+
+    QTest::newRow("plain") << QStringLiteral("Текст") << QStringLiteral("Текст");
+    QTest::newRow("tab, line feed, carriage return kept")
+        << QStringLiteral("a\tb\nc\rd") << QStringLiteral("a\tb\nc\rd");
+    QTest::newRow("control characters replaced") << QStringLiteral("a\x01"
+                                                                   "b\x1b"
+                                                                   "c") +
+                                                        QChar(0)
+                                                 << QStringLiteral("a\uFFFDb\uFFFDc\uFFFD");
+    QTest::newRow("non-characters replaced")
+        << QStringLiteral("a") + QChar(0xFFFE) + QChar(0xFFFF) << QStringLiteral("a\uFFFD\uFFFD");
+    QTest::newRow("lone surrogates replaced")
+        << QString(QChar(0xD800)) + QStringLiteral("x") + QChar(0xDC00)
+        << QStringLiteral("\uFFFDx\uFFFD");
+    QTest::newRow("surrogate pair kept")
+        << pair + QStringLiteral("!") << pair + QStringLiteral("!");
+    QTest::newRow("exactly at the limit")
+        << QString(limit, QLatin1Char('y')) << QString(limit, QLatin1Char('y'));
+    QTest::newRow("beyond the limit") << longText << longText.left(keep) + marker;
+    const QString split =
+        QString(keep - 1, QLatin1Char('z')) + pair + QString(200, QLatin1Char('z'));
+    QTest::newRow("pair at the cut") << split << QString(keep - 1, QLatin1Char('z')) + marker;
+}
+
+void tst_ExcelReportWriter::cellText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+
+    const QString cleaned = ExcelReportWriter::cellText(text);
+    QCOMPARE(cleaned, expected);
+    QVERIFY(cleaned.size() <= ExcelReportWriter::maxCellLength);
+}
+
+void tst_ExcelReportWriter::unstorableTextStillSaves()
+{
+    const QString doc = QStringLiteral("/d/bell\x07.xml");
+    const QString longMessage = QString(40000, QChar(0x0416));
+    const FileValidationReport report(
+        doc, diagnostics(doc, {QStringLiteral("bad\x01value"), longMessage}), false,
+        QStringLiteral("/s/x.xsd"));
+
+    const WorkbookContents book = writeAndRead({report});
+    QVERIFY2(book.ok(), qPrintable(book.failure()));
+    QCOMPARE(book.text(9, 1), QStringLiteral("bell\uFFFD.xml"));
+    const QString description = book.text(9, 5);
+    QVERIFY(description.startsWith(QStringLiteral("1. bad\uFFFDvalue\n2. ЖЖЖ")));
+    QVERIFY(description.endsWith(QStringLiteral("\n… [текст сокращён]")));
+    QCOMPARE(description.size(), ExcelReportWriter::maxCellLength);
+}
+
+void tst_ExcelReportWriter::suffix_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("xlsx") << QStringLiteral("report.xlsx") << QString();
+    QTest::newRow("xls") << QStringLiteral("report.xls") << QString();
+    QTest::newRow("txt") << QStringLiteral("report.txt")
+                         << QStringLiteral("Ошибка. Формат .txt не поддерживается");
+    QTest::newRow("upper case") << QStringLiteral("REPORT.XLSX")
+                                << QStringLiteral("Ошибка. Формат .XLSX не поддерживается");
+    QTest::newRow("no suffix") << QStringLiteral("report")
+                               << QStringLiteral("Ошибка. Формат . не поддерживается");
+}
+
+void tst_ExcelReportWriter::suffix()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+
+    const QString path = m_dir->filePath(name);
+    ExcelReportWriter writer;
+    const bool written = writer.write(path, {}, QStringLiteral("/d"), QStringLiteral("/s"),
+                                      FileChooserModel::Bundled);
+    QCOMPARE(written, message.isEmpty());
+    QCOMPARE(writer.errorString(), message);
+    QCOMPARE(QFileInfo::exists(path), written);
+    if (written) {
+        const WorkbookContents book = WorkbookContents::read(path);
+        QVERIFY2(book.ok(), qPrintable(book.failure()));
+        QCOMPARE(book.text(1, 1), QStringLiteral("ОТЧЁТ"));
+    }
+}
+
+void tst_ExcelReportWriter::writeFailure_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("locked");
+
+    QTest::newRow("folder missing") << QStringLiteral("missing/deeper") << false;
+    QTest::newRow("folder without write permission") << QStringLiteral("locked") << true;
+}
+
+void tst_ExcelReportWriter::writeFailure()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, locked);
+
+    // The unprivileged user has to reach the folder before it can be refused there.
+    QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                             QFile::ReadOther | QFile::ExeOther);
+    const QString folderPath = m_dir->filePath(folder);
+    if (locked) {
+        QVERIFY(QDir(m_dir->path()).mkdir(folder));
+        QVERIFY(QFile::setPermissions(folderPath, QFile::ReadOwner | QFile::ExeOwner |
+                                                      QFile::ReadOther | QFile::ExeOther));
+    }
+    const QString path = folderPath + QStringLiteral("/report.xlsx");
+
+    ExcelReportWriter writer;
+    bool written = true;
+    {
+        const UnprivilegedFileAccess unprivileged;
+        written = writer.write(path, {}, QStringLiteral("/d"), QStringLiteral("/s"),
+                               FileChooserModel::Local);
+    }
+    QVERIFY(!written);
+    QCOMPARE(writer.errorString(), writeError);
+    QVERIFY(!QFileInfo::exists(path));
+    if (locked)
+        QVERIFY(QDir(folderPath).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+void tst_ExcelReportWriter::failedSaveKeepsExistingReport()
+{
+    const QString path = m_dir->filePath(QStringLiteral("report.xlsx"));
+    const QByteArray previous = QByteArrayLiteral("the report of an earlier run");
+    QVERIFY(writeBytes(path, previous));
+
+    ExcelReportWriter writer;
+    bool written = true;
+    {
+        const FileSizeLimit limit(1024);
+        written = writer.write(path, {}, QStringLiteral("/d"), QStringLiteral("/s"),
+                               FileChooserModel::Local);
+    }
+    QVERIFY(!written);
+    QCOMPARE(writer.errorString(), writeError);
+    QCOMPARE(fileBytes(path), previous);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files),
+             QStringList{QStringLiteral("report.xlsx")});
+}
+
+void tst_ExcelReportWriter::saveReplacesExistingReport()
+{
+    const QString path = m_dir->filePath(QStringLiteral("report.xlsx"));
+    QVERIFY(writeBytes(path, QByteArrayLiteral("not a workbook")));
+
+    const QString doc = QStringLiteral("/d/new.xml");
+    ExcelReportWriter writer;
+    QVERIFY(writer.write(path, {FileValidationReport(doc, QVector<ValidatorError>(), false)},
+                         QStringLiteral("/d"), QStringLiteral("/s"), FileChooserModel::Local));
+    QVERIFY(writer.errorString().isEmpty());
+    const WorkbookContents book = WorkbookContents::read(path);
+    QVERIFY2(book.ok(), qPrintable(book.failure()));
+    QCOMPARE(book.text(9, 1), QStringLiteral("new.xml"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files),
+             QStringList{QStringLiteral("report.xlsx")});
+}
+
+QTEST_GUILESS_MAIN(tst_ExcelReportWriter)
+#include "tst_ExcelReportWriter.moc"

@@ -1,0 +1,208 @@
+#include "FixtureRun.h"
+#include "UnprivilegedFileAccess.h"
+#include "WorkbookContents.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString writeError =
+    QStringLiteral("Ошибка записи файла отчёта.\nВозможно, файл занят другой программой");
+
+} // namespace
+
+class tst_XmlComponentReport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void chosenName_data();
+    void chosenName();
+    void workbookOfRun();
+    void saveTwice();
+    void failedWriteKeepsState();
+    void withoutResults();
+
+private:
+    // Saves through the controller as if the user had typed name into the dialog.
+    bool saveAs(const QString& name);
+
+    XmlComponent* m_component = nullptr;
+    QScopedPointer<QTemporaryDir> m_dir;
+    QString m_chosen;
+    int m_dialogShown = 0;
+};
+
+void tst_XmlComponentReport::initTestCase()
+{
+    m_component = new XmlComponent(FixtureRun::schemaDir(), this);
+    m_component->setReportPathDialog([this] {
+        ++m_dialogShown;
+        return m_chosen;
+    });
+}
+
+void tst_XmlComponentReport::init()
+{
+    m_dir.reset(new QTemporaryDir);
+    QVERIFY(m_dir->isValid());
+    m_dialogShown = 0;
+    QVERIFY(FixtureRun::run(*m_component, FixtureRun::documents({QStringLiteral("conforming.xml"),
+                                                                 QStringLiteral("two_errors.xml"),
+                                                                 QStringLiteral("broken.xml")})));
+    QVERIFY(!m_component->reportSaved());
+}
+
+bool tst_XmlComponentReport::saveAs(const QString& name)
+{
+    m_chosen = name.isEmpty() ? QString() : m_dir->filePath(name);
+    return m_component->saveReportToExcel(FixtureRun::documentDir());
+}
+
+void tst_XmlComponentReport::chosenName_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("xlsx") << QStringLiteral("report.xlsx") << QStringLiteral("report.xlsx")
+                          << QString();
+    QTest::newRow("without suffix")
+        << QStringLiteral("report") << QStringLiteral("report.xlsx") << QString();
+    QTest::newRow("xls") << QStringLiteral("report.xls") << QStringLiteral("report.xls")
+                         << QString();
+    QTest::newRow("txt") << QStringLiteral("report.txt") << QString()
+                         << QStringLiteral("Ошибка. Формат .txt не поддерживается");
+    QTest::newRow("upper-case suffix") << QStringLiteral("REPORT.XLSX") << QString()
+                                       << QStringLiteral("Ошибка. Формат .XLSX не поддерживается");
+    QTest::newRow("dialog cancelled") << QString() << QString() << QString();
+}
+
+void tst_XmlComponentReport::chosenName()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QFETCH(QString, message);
+
+    QSignalSpy errors(m_component, &XmlComponent::error);
+    const bool saved = saveAs(typed);
+
+    QCOMPARE(m_dialogShown, 1);
+    QCOMPARE(saved, !written.isEmpty());
+    QCOMPARE(m_component->reportSaved(), saved);
+    QCOMPARE(errors.count(), message.isEmpty() ? 0 : 1);
+    if (!message.isEmpty())
+        QCOMPARE(errors.at(0).at(0).toString(), message);
+
+    const QStringList files = QDir(m_dir->path()).entryList(QDir::Files);
+    QCOMPARE(files, written.isEmpty() ? QStringList() : QStringList{written});
+    if (saved) {
+        const WorkbookContents book = WorkbookContents::read(m_dir->filePath(written));
+        QVERIFY2(book.ok(), qPrintable(book.failure()));
+        QCOMPARE(book.value(QStringLiteral("maxRow")).toInt(), 11);
+    }
+}
+
+void tst_XmlComponentReport::workbookOfRun()
+{
+    QVERIFY(saveAs(QStringLiteral("run.xlsx")));
+    const WorkbookContents book =
+        WorkbookContents::read(m_dir->filePath(QStringLiteral("run.xlsx")));
+    QVERIFY2(book.ok(), qPrintable(book.failure()));
+
+    QCOMPARE(book.text(6, 1),
+             QStringLiteral("• Расположение электронных документов: ") + FixtureRun::documentDir());
+    QCOMPARE(book.text(7, 1),
+             QStringLiteral("• Схемы данных: пользовательские: ") + FixtureRun::schemaDir());
+
+    const QVector<FileValidationReport>& reports = m_component->currentReports();
+    QCOMPARE(reports.size(), 3);
+    QCOMPARE(book.value(QStringLiteral("maxRow")).toInt(), 8 + reports.size());
+
+    QCOMPARE(book.text(9, 1), QStringLiteral("conforming.xml"));
+    QCOMPARE(book.text(9, 2), QStringLiteral("report.xsd"));
+    QCOMPARE(book.text(9, 3), QStringLiteral("Соответствует"));
+    QCOMPARE(book.text(9, 4), QStringLiteral("0"));
+    QCOMPARE(book.text(9, 5), QStringLiteral("-"));
+
+    const FileValidationReport& twoErrors = reports.at(1);
+    QCOMPARE(twoErrors.errors.size(), 2);
+    QCOMPARE(book.text(10, 1), QStringLiteral("two_errors.xml"));
+    QCOMPARE(book.text(10, 3), QStringLiteral("Не соответствует"));
+    QCOMPARE(book.text(10, 4), QStringLiteral("2"));
+    QCOMPARE(book.text(10, 5),
+             QStringLiteral("1. %1\n2. %2\n")
+                 .arg(twoErrors.errors.at(0).getMsg(), twoErrors.errors.at(1).getMsg()));
+
+    QCOMPARE(book.text(11, 1), QStringLiteral("broken.xml"));
+    QCOMPARE(book.text(11, 3), QStringLiteral("Документ не соответствует спецификации XML и не "
+                                              "может быть корректно проверен на соответствие "
+                                              "схеме данных"));
+    QCOMPARE(book.text(11, 4), QStringLiteral("-"));
+    QCOMPARE(book.text(11, 5), QStringLiteral("-"));
+}
+
+void tst_XmlComponentReport::saveTwice()
+{
+    const QString path = m_dir->filePath(QStringLiteral("twice.xlsx"));
+    QVERIFY(saveAs(QStringLiteral("twice.xlsx")));
+    QVERIFY(m_component->reportSaved());
+    {
+        QFile spoiled(path);
+        QVERIFY(spoiled.open(QIODevice::WriteOnly));
+        spoiled.write("overwritten by someone else");
+    }
+    QVERIFY(saveAs(QStringLiteral("twice.xlsx")));
+    QVERIFY(m_component->reportSaved());
+    QCOMPARE(m_dialogShown, 2);
+    const WorkbookContents book = WorkbookContents::read(path);
+    QVERIFY2(book.ok(), qPrintable(book.failure()));
+    QCOMPARE(book.text(9, 1), QStringLiteral("conforming.xml"));
+}
+
+void tst_XmlComponentReport::failedWriteKeepsState()
+{
+    QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                             QFile::ReadOther | QFile::ExeOther);
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("locked")));
+    QVERIFY(QFile::setPermissions(m_dir->filePath(QStringLiteral("locked")),
+                                  QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
+                                      QFile::ExeOther));
+    QSignalSpy errors(m_component, &XmlComponent::error);
+
+    bool saved = true;
+    {
+        const UnprivilegedFileAccess unprivileged;
+        saved = saveAs(QStringLiteral("locked/report.xlsx"));
+    }
+    QVERIFY(!saved);
+    QVERIFY(!m_component->reportSaved());
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(errors.at(0).at(0).toString(), writeError);
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("locked/report.xlsx"))));
+
+    // A saved report stays saved when a later save fails.
+    QVERIFY(saveAs(QStringLiteral("report.xlsx")));
+    QVERIFY(!saveAs(QStringLiteral("missing/report.xlsx")));
+    QVERIFY(m_component->reportSaved());
+    QCOMPARE(errors.count(), 2);
+}
+
+void tst_XmlComponentReport::withoutResults()
+{
+    m_component->clearResults();
+    QVERIFY(saveAs(QStringLiteral("empty.xlsx")));
+    const WorkbookContents book =
+        WorkbookContents::read(m_dir->filePath(QStringLiteral("empty.xlsx")));
+    QVERIFY2(book.ok(), qPrintable(book.failure()));
+    QCOMPARE(book.value(QStringLiteral("maxRow")).toInt(), 8);
+    for (int column = 1; column <= 5; ++column)
+        QCOMPARE(book.borderSignature(8, column), QStringLiteral("LRTB"));
+}
+
+QTEST_MAIN(tst_XmlComponentReport)
+#include "tst_XmlComponentReport.moc"

@@ -1,0 +1,53 @@
+#include "XmlComponent.h"
+
+#include "results/ExcelReportWriter.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace {
+
+QString askReportPath()
+{
+    QFileDialog dialog(nullptr, QStringLiteral("Сохранить отчёт..."), QString(), QString());
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(
+        {QStringLiteral("Файлы Excel (*.xlsx)"), QStringLiteral("Файлы Excel 97-2003 (*.xls)")});
+    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    const QStringList files = dialog.selectedFiles();
+    return files.size() == 1 ? files.first() : QString();
+}
+
+// Some platform dialogs return a typed name as it stands, without the default suffix.
+QString withDefaultSuffix(const QString& path)
+{
+    if (QFileInfo(path).fileName().contains(QLatin1Char('.')))
+        return path;
+    return path + QStringLiteral(".xlsx");
+}
+
+} // namespace
+
+void XmlComponent::setReportPathDialog(ReportPathDialog dialog)
+{
+    m_reportPathDialog = std::move(dialog);
+}
+
+bool XmlComponent::saveReportToExcel(QString ED_path)
+{
+    const QString chosen = m_reportPathDialog ? m_reportPathDialog() : askReportPath();
+    if (chosen.isEmpty())
+        return false;
+
+    ExcelReportWriter writer;
+    if (!writer.write(withDefaultSuffix(chosen), m_curr_reports, ED_path, m_schemaDir,
+                      m_schemaSource)) {
+        emit error(writer.errorString());
+        return false;
+    }
+    m_reportSaved = true;
+    return true;
+}
