@@ -46,7 +46,8 @@ int main(int argc, char** argv)
         }
         timer.start();
         // The next batch starts once this signal's handling is over.
-        QMetaObject::invokeMethod(&model, &FileChooserModel::downloadSchemas, Qt::QueuedConnection);
+        const auto start = &FileChooserModel::downloadSchemas;
+        QMetaObject::invokeMethod(&model, start, Qt::QueuedConnection);
     });
     timer.start();
     if (!model.downloadSchemas()) {

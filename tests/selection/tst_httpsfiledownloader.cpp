@@ -153,7 +153,8 @@ void TestHttpsFileDownloader::onlyLaterBatchesTestTheConnection()
     QVERIFY(m_complete->wait(20000));
     QStringList firstBatch = m_server.requests();
     firstBatch.sort();
-    QCOMPARE(firstBatch, (QStringList{"/set/" + names[0], "/set/" + names[1], "/set/" + names[2]}));
+    const QStringList expected = {"/set/" + names[0], "/set/" + names[1], "/set/" + names[2]};
+    QCOMPARE(firstBatch, expected);
 
     QVERIFY(runBatch(names));
     const QStringList all = m_server.requests();

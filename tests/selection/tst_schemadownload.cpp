@@ -140,10 +140,16 @@ void TestSchemaDownload::allSchemasArrive()
     QVERIFY(m_model->downloadSchemas());
     const QString folder = networkFolder();
     QVERIFY(folder.startsWith(m_tmp->path()));
-    QCOMPARE(m_recorder->names(),
-             (QStringList{"filesSelectedChanged", "fileCountChanged", "curDirChanged",
-                          "displayPathChanged", "networkDownloadProgressChanged", "downloadStarted",
-                          "displayPathChanged", "curDirChanged"}));
+    // The list empties, progress restarts, and the new folder is announced as Network.
+    const QStringList started = {"filesSelectedChanged",
+                                 "fileCountChanged",
+                                 "curDirChanged",
+                                 "displayPathChanged",
+                                 "networkDownloadProgressChanged",
+                                 "downloadStarted",
+                                 "displayPathChanged",
+                                 "curDirChanged"};
+    QCOMPARE(m_recorder->names(), started);
     QCOMPARE(m_model->getDisplayPath(), Settings::getNetSchemasDisplayAddress());
     QCOMPARE(m_model->pwd(), folder);
 
