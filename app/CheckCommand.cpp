@@ -28,8 +28,7 @@ CheckCommand::CheckCommand(QString defaultSchemaDir, QTextStream& out, QTextStre
     , m_defaultSchemaDir(std::move(defaultSchemaDir))
     , m_out(out)
     , m_err(err)
-{
-}
+{}
 
 QString CheckCommand::usage()
 {
@@ -129,9 +128,8 @@ QStringList CheckCommand::collectDocuments(const QStringList& paths)
 void CheckCommand::printReport(const FileValidationReport& report)
 {
     for (const ValidatorError& record : report.errors) {
-        m_out << record.getFilename() << ':' << record.getLine() << ':' << record.getCol()
-              << ": " << levelName(record.getLevel()) << ": " << record.getMsg().trimmed()
-              << '\n';
+        m_out << record.getFilename() << ':' << record.getLine() << ':' << record.getCol() << ": "
+              << levelName(record.getLevel()) << ": " << record.getMsg().trimmed() << '\n';
     }
 }
 
@@ -146,7 +144,8 @@ void CheckCommand::onComplete(const QStringList& summaryLines)
         // Errors that Xerces places in a schema file leave the report without records but
         // not conforming; the summary line is the verdict.
         const QString name = QFileInfo(report.filename).fileName();
-        if (report.errors.isEmpty() && summary == QStringLiteral("Файл %1 соответствует схеме").arg(name))
+        if (report.errors.isEmpty() &&
+            summary == QStringLiteral("Файл %1 соответствует схеме").arg(name))
             ++conforming;
     }
     const int total = m_reports.size();

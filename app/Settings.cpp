@@ -17,25 +17,49 @@ const QString netSchemasDisplayAddress = siteRoot;
 const QString networkCheckAddress = siteRoot;
 const QString bundledSchemaDirName = QStringLiteral("data_schemas");
 const QStringList defaultSchemaNames = {
-    QStringLiteral("appliccrossreftable.xsd"), QStringLiteral("brex.xsd"),
-    QStringLiteral("comrep.xsd"),              QStringLiteral("condcrossreftable.xsd"),
-    QStringLiteral("container.xsd"),           QStringLiteral("crew.xsd"),
-    QStringLiteral("dc.xsd"),                  QStringLiteral("descript.xsd"),
-    QStringLiteral("fault.xsd"),               QStringLiteral("frontmatter.xsd"),
-    QStringLiteral("ipd.xsd"),                 QStringLiteral("pm.xsd"),
-    QStringLiteral("prdcrossreftable.xsd"),    QStringLiteral("proced.xsd"),
-    QStringLiteral("rdf.xsd"),                 QStringLiteral("schedul.xsd"),
-    QStringLiteral("wrngdata.xsd"),            QStringLiteral("xlink.xsd"),
+    QStringLiteral("appliccrossreftable.xsd"),
+    QStringLiteral("brex.xsd"),
+    QStringLiteral("comrep.xsd"),
+    QStringLiteral("condcrossreftable.xsd"),
+    QStringLiteral("container.xsd"),
+    QStringLiteral("crew.xsd"),
+    QStringLiteral("dc.xsd"),
+    QStringLiteral("descript.xsd"),
+    QStringLiteral("fault.xsd"),
+    QStringLiteral("frontmatter.xsd"),
+    QStringLiteral("ipd.xsd"),
+    QStringLiteral("pm.xsd"),
+    QStringLiteral("prdcrossreftable.xsd"),
+    QStringLiteral("proced.xsd"),
+    QStringLiteral("rdf.xsd"),
+    QStringLiteral("schedul.xsd"),
+    QStringLiteral("wrngdata.xsd"),
+    QStringLiteral("xlink.xsd"),
 };
 
 } // namespace
 
-QString Settings::getBundledSchemaDirName() { return bundledSchemaDirName; }
+QString Settings::getBundledSchemaDirName()
+{
+    return bundledSchemaDirName;
+}
 
-const QStringList& Settings::getDefaultSchemaNames() { return defaultSchemaNames; }
+const QStringList& Settings::getDefaultSchemaNames()
+{
+    return defaultSchemaNames;
+}
 
-QString Settings::getNetSchemasBaseUrl() { return netSchemasBaseUrl; }
+QString Settings::getNetSchemasBaseUrl()
+{
+    return netSchemasBaseUrl;
+}
 
-QString Settings::getNetSchemasDisplayAddress() { return netSchemasDisplayAddress; }
+QString Settings::getNetSchemasDisplayAddress()
+{
+    return netSchemasDisplayAddress;
+}
 
-QString Settings::getNetworkCheckAddress() { return networkCheckAddress; }
+QString Settings::getNetworkCheckAddress()
+{
+    return networkCheckAddress;
+}

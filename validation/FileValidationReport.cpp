@@ -8,16 +8,14 @@ FileValidationReport::FileValidationReport(QString filename, QVector<ValidatorEr
     , schema(std::move(schema))
     , schemaSource(schemaSource)
     , xmlStructureError(xmlStructureError)
-{
-}
+{}
 
-FileValidationReport::FileValidationReport(QString filename, QString error,
-                                           bool xmlStructureError, QString schema,
+FileValidationReport::FileValidationReport(QString filename, QString error, bool xmlStructureError,
+                                           QString schema,
                                            FileChooserModel::DataSource schemaSource)
     : filename(filename)
     , errors{ValidatorError(filename, std::move(error))}
     , schema(std::move(schema))
     , schemaSource(schemaSource)
     , xmlStructureError(xmlStructureError)
-{
-}
+{}

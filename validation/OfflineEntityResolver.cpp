@@ -23,9 +23,9 @@ const QByteArray& xmlNamespaceSchema()
 
 bool isXmlNamespaceSchema(const QUrl& url)
 {
-    return url.host() == QLatin1String("www.w3.org")
-        && (url.path() == QLatin1String("/2001/xml.xsd")
-            || url.path() == QLatin1String("/2009/01/xml.xsd"));
+    return url.host() == QLatin1String("www.w3.org") &&
+           (url.path() == QLatin1String("/2001/xml.xsd") ||
+            url.path() == QLatin1String("/2009/01/xml.xsd"));
 }
 
 xercesc::InputSource* memorySource(const QByteArray& bytes, const QString& systemId)
@@ -40,8 +40,7 @@ xercesc::InputSource* memorySource(const QByteArray& bytes, const QString& syste
 
 OfflineEntityResolver::OfflineEntityResolver(QString schemaDir)
     : m_schemaDir(std::move(schemaDir))
-{
-}
+{}
 
 bool OfflineEntityResolver::isRemote(const QString& systemId)
 {

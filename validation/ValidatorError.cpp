@@ -10,11 +10,9 @@ ValidatorError::ValidatorError(const xercesc::SAXParseException& e, Level level,
     , col(e.getColumnNumber())
     , level(level)
     , filename(file.q_str())
-{
-}
+{}
 
 ValidatorError::ValidatorError(QString filename, QString msg)
     : msg(std::move(msg))
     , filename(std::move(filename))
-{
-}
+{}

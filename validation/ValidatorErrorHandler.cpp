@@ -1,6 +1,32 @@
 #include "ValidatorErrorHandler.h"
 
+#include <xercesc/framework/XMLErrorCodes.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/XMLMsgLoader.hpp>
+#include <xercesc/util/XMLUni.hpp>
+
+#include <memory>
+
+namespace {
+
+// The parser tells the expansion limit apart from other fatal errors only by its text; the
+// text comes from the parser's own message catalogue, so it matches whatever the language.
+bool isExpansionLimit(const QString& message)
+{
+    static const QString prefix = [] {
+        std::unique_ptr<xercesc::XMLMsgLoader> loader(
+            xercesc::XMLPlatformUtils::loadMsgSet(xercesc::XMLUni::fgXMLErrDomain));
+        XMLCh text[512] = {};
+        if (!loader || !loader->loadMsg(xercesc::XMLErrs::EntityExpansionLimitExceeded, text, 511))
+            return QString();
+        const QString full = XStr(text).q_str();
+        return full.left(full.indexOf(QLatin1Char('{')));
+    }();
+    return !prefix.isEmpty() && message.startsWith(prefix);
+}
+
+} // namespace
 
 void ValidatorErrorHandler::warning(const xercesc::SAXParseException& e)
 {
@@ -15,11 +41,19 @@ void ValidatorErrorHandler::error(const xercesc::SAXParseException& e)
 
 void ValidatorErrorHandler::fatalError(const xercesc::SAXParseException& e)
 {
+    const ValidatorError record(e, ValidatorError::FatalError, filename);
+    if (isExpansionLimit(record.getMsg())) {
+        errors.append(record);
+        throw ExpansionLimitExceeded();
+    }
     if (isAboutDocument(e))
-        errors.append(ValidatorError(e, ValidatorError::FatalError, filename));
+        errors.append(record);
 }
 
-void ValidatorErrorHandler::resetErrors() { errors.clear(); }
+void ValidatorErrorHandler::resetErrors()
+{
+    errors.clear();
+}
 
 void ValidatorErrorHandler::setFilename(const XStr& name)
 {

@@ -11,6 +11,12 @@
 class ValidatorErrorHandler : public XERCES_CPP_NAMESPACE::ErrorHandler
 {
 public:
+    // Thrown out of a parse once the document has exceeded the entity expansion limit. The
+    // parser goes on after a fatal error, and here going on means expanding without end.
+    struct ExpansionLimitExceeded
+    {
+    };
+
     ~ValidatorErrorHandler() override = default;
 
     void warning(const XERCES_CPP_NAMESPACE::SAXParseException& e) override;

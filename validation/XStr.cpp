@@ -28,8 +28,7 @@ XStr::XStr(const QString& str)
 XStr::XStr(const XStr& other)
     : data_(XMLString::replicate(other.data_))
     , size_(other.size_)
-{
-}
+{}
 
 XStr::~XStr()
 {
@@ -75,4 +74,7 @@ QString XStr::q_str() const
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(data_), int(size_));
 }
 
-void XStr::updateSize() { size_ = data_ ? XMLString::stringLen(data_) : 0; }
+void XStr::updateSize()
+{
+    size_ = data_ ? XMLString::stringLen(data_) : 0;
+}

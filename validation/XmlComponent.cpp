@@ -45,8 +45,8 @@ void XmlComponent::initWorkerThread()
     connect(worker, &XmlValidationWorker::errorsForFile, this, &XmlComponent::onReport,
             Qt::BlockingQueuedConnection);
     connect(
-        worker, &XmlValidationWorker::error, this, [this](const QString& text) { emit error(text); },
-        Qt::QueuedConnection);
+        worker, &XmlValidationWorker::error, this,
+        [this](const QString& text) { emit error(text); }, Qt::QueuedConnection);
     connect(this, &XmlComponent::xsdDirChanged, worker, &XmlValidationWorker::setXsdDir,
             Qt::QueuedConnection);
     connect(this, &XmlComponent::runValidationWorker, worker, &XmlValidationWorker::run,

@@ -53,11 +53,20 @@ void XmlSchemaValidator::reset()
     schemaFilename.clear();
 }
 
-void XmlSchemaValidator::setSchema(const XStr& schema) { schemaFilename = schema; }
+void XmlSchemaValidator::setSchema(const XStr& schema)
+{
+    schemaFilename = schema;
+}
 
-void XmlSchemaValidator::setSchema(const QString& schema) { setSchema(XStr(schema)); }
+void XmlSchemaValidator::setSchema(const QString& schema)
+{
+    setSchema(XStr(schema));
+}
 
-bool XmlSchemaValidator::validate(const QString& xml) { return validate(XStr(xml)); }
+bool XmlSchemaValidator::validate(const QString& xml)
+{
+    return validate(XStr(xml));
+}
 
 bool XmlSchemaValidator::validate(const XStr& xml)
 {
@@ -89,6 +98,10 @@ bool XmlSchemaValidator::validate(const XStr& xml)
     } catch (const DOMException&) {
         xmlStructureError = true;
         return false;
+    } catch (const ValidatorErrorHandler::ExpansionLimitExceeded&) {
+        xmlStructureError = true;
+        errorCount = validatorErrorHandler.getErrorsCount();
+        return false;
     }
     errorCount = parser.getErrorCount() + guarded.reportBlocked(validatorErrorHandler);
     return errorCount == 0;
@@ -116,6 +129,10 @@ bool XmlSchemaValidator::checkXmlStructure(const XStr& xml)
         parser.parse(xml);
     } catch (const DOMException&) {
         xmlStructureError = true;
+        return false;
+    } catch (const ValidatorErrorHandler::ExpansionLimitExceeded&) {
+        xmlStructureError = true;
+        errorCount = validatorErrorHandler.getErrorsCount();
         return false;
     }
     errorCount = validatorErrorHandler.getErrorsCount();

@@ -13,8 +13,8 @@
 #include <xercesc/sax/SAXException.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
-#include <xercesc/util/XMLNetAccessor.hpp>
 #include <xercesc/util/XMLException.hpp>
+#include <xercesc/util/XMLNetAccessor.hpp>
 
 #include <exception>
 #include <optional>
@@ -34,8 +34,7 @@ void initialiseXerces()
 
 // Runs one step of a document's check and turns any failure that escapes it into a
 // message: Xerces raises its own exception types, which do not derive from std::exception.
-template<typename Step>
-std::optional<QString> failureOf(Step step)
+template<typename Step> std::optional<QString> failureOf(Step step)
 {
     try {
         step();
@@ -57,7 +56,10 @@ std::optional<QString> failureOf(Step step)
 
 } // namespace
 
-XmlValidationWorker::XmlValidationWorker() { initialiseXerces(); }
+XmlValidationWorker::XmlValidationWorker()
+{
+    initialiseXerces();
+}
 
 XmlValidationWorker::XmlValidationWorker(const QStringList& files)
     : files(files)
@@ -73,7 +75,10 @@ XmlValidationWorker::XmlValidationWorker(const QStringList& files, QString xsdDi
     parseSchemaDir();
 }
 
-XmlValidationWorker::~XmlValidationWorker() { XMLPlatformUtils::Terminate(); }
+XmlValidationWorker::~XmlValidationWorker()
+{
+    XMLPlatformUtils::Terminate();
+}
 
 void XmlValidationWorker::run(QStringList xmlFiles)
 {
@@ -102,7 +107,10 @@ void XmlValidationWorker::run(QStringList xmlFiles)
     m_runningValidation.storeRelaxed(false);
 }
 
-void XmlValidationWorker::cancel() { m_cancel = true; }
+void XmlValidationWorker::cancel()
+{
+    m_cancel = true;
+}
 
 void XmlValidationWorker::reset()
 {
@@ -178,8 +186,8 @@ QString XmlValidationWorker::validateFile(const QString& filename)
 
     const auto schema = schemas.constFind(schemaName);
     if (schema == schemas.constEnd()) {
-        summary << QStringLiteral("В заданной папке не найдено схемы для файла ") << name << " (" << schemaName
-                << ")";
+        summary << QStringLiteral("В заданной папке не найдено схемы для файла ") << name << " ("
+                << schemaName << ")";
         summary.flush();
         emit errorsForFile(FileValidationReport(
             filename, QStringLiteral("Не удалось найти схему %1").arg(schemaName), false,
@@ -197,7 +205,8 @@ QString XmlValidationWorker::validateFile(const QString& filename)
     }
 
     if (count < 0)
-        summary << QStringLiteral("Не удалось проверить файл ") << name << QStringLiteral(": неизвестная ошибка");
+        summary << QStringLiteral("Не удалось проверить файл ") << name
+                << QStringLiteral(": неизвестная ошибка");
     else if (count > 0)
         summary << QStringLiteral("Несоответствий схеме в файле ") << name << ": " << count;
     else
@@ -231,8 +240,8 @@ int XmlValidationWorker::validateInternal(const QString& filename, const QString
         return 0;
     }
     if (valid) {
-        emit errorsForFile(FileValidationReport(filename, QVector<ValidatorError>(), false,
-                                                schema, xsdSource));
+        emit errorsForFile(
+            FileValidationReport(filename, QVector<ValidatorError>(), false, schema, xsdSource));
         return 0;
     }
     emit errorsForFile(

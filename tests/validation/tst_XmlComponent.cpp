@@ -1,0 +1,261 @@
+#include "TestDocuments.h"
+#include "validation/XmlComponent.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+// The controller with its real worker thread: what the scene sees of a run.
+class tst_XmlComponent : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void progressAndSignalOrder();
+    void emptyRun();
+    void cancelBeforeDocument_data();
+    void cancelBeforeDocument();
+    void structureErrorMessageFollowsCompletion();
+    void resetAndSecondRunDuringARun();
+    void schemaFolderChangeDuringARun();
+    void clearResultsKeepsTheWorker();
+    void shutdownDuringARun();
+
+private:
+    QStringList documents(int count) const;
+
+    TestDocuments m_docs;
+    QString m_valid;
+};
+
+namespace {
+
+// Records the controller's signals in the order they arrive.
+class Recorder
+{
+public:
+    explicit Recorder(XmlComponent& component)
+    {
+        QObject::connect(&component, &XmlComponent::validationStarted,
+                         [this](int n) { events << QStringLiteral("started %1").arg(n); });
+        QObject::connect(&component, &XmlComponent::errorsForFile,
+                         [this](const FileValidationReport& report) {
+                             events << QStringLiteral("report");
+                             reports << report;
+                         });
+        QObject::connect(&component, &XmlComponent::validationProgressChanged,
+                         [this](double value) { progress << value; });
+        QObject::connect(&component, &XmlComponent::validationComplete,
+                         [this](const QStringList& lines) {
+                             events << QStringLiteral("complete");
+                             summary = lines;
+                         });
+        QObject::connect(&component, &XmlComponent::error, [this](const QString& text) {
+            events << QStringLiteral("error: ") + text;
+        });
+    }
+
+    bool waitForComplete(int timeout = 20000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!events.contains(QStringLiteral("complete")) && timer.elapsed() < timeout)
+            QTest::qWait(5);
+        return events.contains(QStringLiteral("complete"));
+    }
+
+    QStringList events;
+    QVector<FileValidationReport> reports;
+    QVector<double> progress;
+    QStringList summary;
+};
+
+} // namespace
+
+void tst_XmlComponent::initTestCase()
+{
+    m_valid = m_docs.write(QStringLiteral("valid.xml"), TestDocuments::dmodule("doc.xsd"));
+}
+
+QStringList tst_XmlComponent::documents(int count) const
+{
+    return QVector<QString>(count, m_valid).toList();
+}
+
+void tst_XmlComponent::progressAndSignalOrder()
+{
+    XmlComponent component(TestDocuments::schemaDir());
+    Recorder recorder(component);
+    QSignalSpy hasResults(&component, &XmlComponent::hasResultsChanged);
+    component.reset();
+    component.runValidation(documents(3));
+
+    QVERIFY(recorder.waitForComplete());
+    QCOMPARE(recorder.events, (QStringList{"started 3", "report", "report", "report", "complete"}));
+    QCOMPARE(recorder.progress.size(), 5);
+    QCOMPARE(recorder.progress.first(), 0.0);
+    QVERIFY(qFuzzyCompare(recorder.progress.at(1), 1.0 / 3));
+    QVERIFY(qFuzzyCompare(recorder.progress.at(2), 2.0 / 3));
+    QVERIFY(qFuzzyCompare(recorder.progress.at(3), 1.0));
+    QCOMPARE(recorder.progress.last(), 1.0); // exactly, whatever the sum came to
+    QCOMPARE(component.validationProgress(), 1.0);
+    QVERIFY(component.hasResults());
+    QCOMPARE(hasResults.last().first().toBool(), true);
+    QVERIFY(!component.reportSaved());
+    QCOMPARE(component.currentReports().size(), 3);
+    QCOMPARE(recorder.summary.size(), 3);
+}
+
+void tst_XmlComponent::emptyRun()
+{
+    XmlComponent component(TestDocuments::schemaDir());
+    Recorder recorder(component);
+    component.reset();
+    component.runValidation({});
+    QVERIFY(recorder.waitForComplete());
+    QCOMPARE(recorder.events, (QStringList{"started 0", "complete"}));
+    QCOMPARE(recorder.progress, (QVector<double>{0.0, 1.0}));
+    QVERIFY(recorder.summary.isEmpty());
+}
+
+void tst_XmlComponent::cancelBeforeDocument_data()
+{
+    QTest::addColumn<int>("k");
+    QTest::newRow("before the second") << 2;
+    QTest::newRow("before the fifth") << 5;
+}
+
+void tst_XmlComponent::cancelBeforeDocument()
+{
+    QFETCH(int, k);
+    XmlComponent component(TestDocuments::schemaDir());
+    Recorder recorder(component);
+    // The worker waits while a report is handled, so a cancel sent from the handler of
+    // report k - 1 reaches it before document k.
+    connect(&component, &XmlComponent::errorsForFile, &component, [&] {
+        if (recorder.reports.size() == k - 1)
+            component.cancelValidation();
+    });
+    component.reset();
+    component.runValidation(documents(8));
+    QTest::qWait(300);
+    QTRY_COMPARE(recorder.reports.size(), k - 1);
+    QTest::qWait(200);
+    QCOMPARE(recorder.reports.size(), k - 1);
+    QVERIFY(!recorder.events.contains(QStringLiteral("complete")));
+    QVERIFY(!component.hasResults());
+    QVERIFY(component.reportSaved());
+    QCOMPARE(component.currentReports().size(), k - 1);
+    QVERIFY(component.validationProgress() < 1.0);
+}
+
+void tst_XmlComponent::structureErrorMessageFollowsCompletion()
+{
+    const QString broken = m_docs.write(QStringLiteral("broken.xml"), "<dmodule>");
+    XmlComponent component(TestDocuments::schemaDir());
+    Recorder recorder(component);
+    component.reset();
+    component.runValidation({broken, m_valid});
+    QVERIFY(recorder.waitForComplete());
+    QTRY_COMPARE(recorder.events.size(), 5);
+    QCOMPARE(recorder.events.at(3), QStringLiteral("complete"));
+    QCOMPARE(recorder.events.at(4),
+             QStringLiteral("error: Некоторые документы не соответствуют спецификации XML и не "
+                            "могут быть корректно проверены на соответствие схеме данных"));
+}
+
+void tst_XmlComponent::resetAndSecondRunDuringARun()
+{
+    XmlComponent component(TestDocuments::schemaDir());
+    Recorder recorder(component);
+    bool restarted = false;
+    connect(&component, &XmlComponent::errorsForFile, &component, [&] {
+        // As the user would: after the first report has been handled.
+        if (!restarted) {
+            restarted = true;
+            QMetaObject::invokeMethod(
+                &component,
+                [&] {
+                    component.reset();
+                    component.runValidation(documents(2));
+                },
+                Qt::QueuedConnection);
+        }
+    });
+    component.reset();
+    component.runValidation(documents(4));
+    QVERIFY(recorder.waitForComplete());
+
+    // The first run goes on; its last three reports count into the fresh list and progress.
+    QCOMPARE(recorder.reports.size(), 4);
+    QCOMPARE(component.currentReports().size(), 3);
+    QVERIFY(recorder.events.contains(QStringLiteral("error: Ошибка запуска валидации")));
+    QCOMPARE(recorder.summary.size(), 4);
+    QCOMPARE(recorder.progress.at(2), 0.0); // restarted with the increment 1/2
+    QVERIFY(qFuzzyCompare(recorder.progress.at(3), 0.5));
+    QVERIFY(qFuzzyCompare(recorder.progress.at(5), 1.5)); // the first run's last report
+    QCOMPARE(recorder.progress.last(), 1.0);
+}
+
+void tst_XmlComponent::schemaFolderChangeDuringARun()
+{
+    const QString otherDir = m_docs.dir() + QStringLiteral("/пустые схемы");
+    QDir().mkpath(otherDir);
+    XmlComponent component(TestDocuments::schemaDir());
+    Recorder recorder(component);
+    connect(&component, &XmlComponent::errorsForFile, &component, [&] {
+        if (recorder.reports.size() == 1)
+            component.setSchemaDir(otherDir, FileChooserModel::Local);
+    });
+    component.reset();
+    component.runValidation(documents(3));
+    QVERIFY(recorder.waitForComplete());
+    QCOMPARE(component.schemaDir(), otherDir);
+    for (const FileValidationReport& report : recorder.reports)
+        QVERIFY2(report.errors.isEmpty(), "the run keeps the folder it started with");
+
+    // The next run takes the new folder, where the schema is not found.
+    recorder.events.clear();
+    recorder.reports.clear();
+    component.reset();
+    component.runValidation(documents(1));
+    QVERIFY(recorder.waitForComplete());
+    QCOMPARE(recorder.reports.first().errors.first().getMsg(),
+             QStringLiteral("Не удалось найти схему doc.xsd"));
+    QCOMPARE(recorder.reports.first().schemaSource, FileChooserModel::Local);
+}
+
+void tst_XmlComponent::clearResultsKeepsTheWorker()
+{
+    XmlComponent component(TestDocuments::schemaDir());
+    Recorder recorder(component);
+    component.reset();
+    component.runValidation(documents(1));
+    QVERIFY(recorder.waitForComplete());
+    QVERIFY(!component.reportSaved());
+    component.clearResults();
+    QVERIFY(!component.hasResults());
+    QVERIFY(component.reportSaved());
+    QVERIFY(component.currentReports().isEmpty());
+    QVERIFY(component.schemaDirSet());
+    QCOMPARE(component.getSchemaLocationFromXsi(m_valid), QStringLiteral("doc.xsd"));
+    QVERIFY(XmlComponent::directoryHasSchemas(TestDocuments::schemaDir()));
+    QVERIFY(!XmlComponent::directoryHasSchemas(m_docs.dir()));
+}
+
+// Closing the program mid-run: the worker may be blocked on a report nobody will take.
+void tst_XmlComponent::shutdownDuringARun()
+{
+    auto* component = new XmlComponent(TestDocuments::schemaDir());
+    int reports = 0;
+    connect(component, &XmlComponent::errorsForFile, [&reports] { ++reports; });
+    component->reset();
+    component->runValidation(documents(1000));
+    QTRY_VERIFY(reports > 0);
+    delete component; // must neither hang nor crash
+    QVERIFY(reports < 1000);
+}
+
+QTEST_GUILESS_MAIN(tst_XmlComponent)
+#include "tst_XmlComponent.moc"

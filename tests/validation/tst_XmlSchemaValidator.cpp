@@ -1,0 +1,276 @@
+#include "TestDocuments.h"
+#include "validation/FileValidationReport.h"
+#include "validation/XmlSchemaValidator.h"
+
+#include <QTcpServer>
+#include <QTest>
+#include <xercesc/util/PlatformUtils.hpp>
+
+class tst_XmlSchemaValidator : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { xercesc::XMLPlatformUtils::Initialize(); }
+    void cleanupTestCase() { xercesc::XMLPlatformUtils::Terminate(); }
+
+    void validate_data();
+    void validate();
+    void structureCheck_data();
+    void structureCheck();
+    void validateWithoutSchemaOrDocument();
+    void remoteReferencesNeverConnect_data();
+    void remoteReferencesNeverConnect();
+    void records();
+    void xstrRoundTrip();
+
+private:
+    TestDocuments m_docs;
+};
+
+namespace {
+
+const QString schema = TestDocuments::fixture(QStringLiteral("schemas/doc.xsd"));
+
+// Defines each declared attribute twice: a warning, nothing more.
+const QByteArray onlyWarnings =
+    "<?xml version=\"1.0\"?>\n"
+    "<!DOCTYPE dmodule [<!ELEMENT dmodule ANY>\n"
+    "<!ATTLIST dmodule kind CDATA #IMPLIED>\n<!ATTLIST dmodule kind CDATA #IMPLIED>]>\n"
+    "<dmodule kind=\"descript\"><title>x</title></dmodule>\n";
+
+// Ten levels of ten references each: a billion expansions if nothing stops them.
+QByteArray billionLaughs()
+{
+    QByteArray doc = "<?xml version=\"1.0\"?>\n<!DOCTYPE dmodule [\n<!ENTITY l0 \"lol\">\n";
+    for (int level = 1; level <= 9; ++level) {
+        doc += "<!ENTITY l" + QByteArray::number(level) + " \"";
+        for (int i = 0; i < 10; ++i)
+            doc += "&l" + QByteArray::number(level - 1) + ';';
+        doc += "\">\n";
+    }
+    return doc + "]>\n<dmodule kind=\"descript\"><title>&l9;</title></dmodule>\n";
+}
+
+} // namespace
+
+void tst_XmlSchemaValidator::validate_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QByteArray>("externalEntity");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<int>("count"); // -1: more than zero
+    QTest::addColumn<QList<int>>("levels");
+    QTest::addColumn<QList<int>>("lines");
+    QTest::addColumn<bool>("structureError");
+
+    const auto doc = [](const QString& body, const QString& kind = QStringLiteral("descript")) {
+        return QStringLiteral("<?xml version=\"1.0\"?>\n<dmodule kind=\"%1\">\n%2\n</dmodule>\n")
+            .arg(kind, body)
+            .toUtf8();
+    };
+    QTest::newRow("conforming") << doc("<title>Т</title><para>п</para>") << QByteArray() << true
+                                << 0 << QList<int>() << QList<int>() << false;
+    QTest::newRow("warnings only pass and are kept")
+        << onlyWarnings << QByteArray() << true << 0 << QList<int>{ValidatorError::Warning}
+        << QList<int>{4} << false;
+    QTest::newRow("bad enumeration")
+        << doc("<title>Т</title>", "draft") << QByteArray() << false << 1
+        << QList<int>{ValidatorError::Error} << QList<int>{2} << false;
+    QTest::newRow("element out of order")
+        << doc("<para>п</para>\n<title>Т</title>") << QByteArray() << false << 1
+        << QList<int>{ValidatorError::Error} << QList<int>{5} << false;
+    // The undeclared attribute sits in an external entity: counted, but not the document's.
+    QTest::newRow("errors of another entity only")
+        << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE dmodule [<!ENTITY ext SYSTEM "
+                      "\"ext.ent\">]>\n<dmodule kind=\"descript\">&ext;</dmodule>\n")
+        << QByteArray("<title>x</title><para foo=\"1\">p</para>") << false << -1 << QList<int>()
+        << QList<int>() << false;
+    QTest::newRow("billion laughs stops at the expansion limit")
+        << billionLaughs() << QByteArray() << false << -1 << QList<int>{ValidatorError::FatalError}
+        << QList<int>{14} << true;
+}
+
+void tst_XmlSchemaValidator::validate()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QByteArray, externalEntity);
+    QFETCH(bool, result);
+    QFETCH(int, count);
+    QFETCH(QList<int>, levels);
+    QFETCH(QList<int>, lines);
+    QFETCH(bool, structureError);
+
+    const QString path = m_docs.write(QTest::currentDataTag() + QStringLiteral(".xml"), document);
+    if (!externalEntity.isEmpty())
+        m_docs.write(QStringLiteral("ext.ent"), externalEntity);
+
+    XmlSchemaValidator validator;
+    validator.setSchema(schema);
+    QCOMPARE(validator.validate(path), result);
+    QCOMPARE(validator.isXmlStructureError(), structureError);
+    QVERIFY(!validator.isSchemaError());
+    if (count >= 0)
+        QCOMPARE(validator.getErrorCount(), size_t(count));
+    else
+        QVERIFY(validator.getErrorCount() > 0);
+
+    QList<int> gotLevels;
+    QList<int> gotLines;
+    for (const ValidatorError& record : validator.getErrors()) {
+        gotLevels << record.getLevel();
+        gotLines << int(record.getLine());
+        QCOMPARE(record.getFilename(), path);
+        QVERIFY(!record.getMsg().isEmpty());
+    }
+    QCOMPARE(gotLevels, levels);
+    QCOMPARE(gotLines, lines);
+}
+
+void tst_XmlSchemaValidator::structureCheck_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QList<int>>("levels");
+
+    QTest::newRow("well-formed") << QByteArray("<a><b/></a>") << true << QList<int>();
+    // A warning in the document's own entity fails the structure check.
+    QTest::newRow("warning only") << onlyWarnings << false << QList<int>{ValidatorError::Warning};
+    QTest::newRow("unclosed tags")
+        << QByteArray("<a>\n<b>\n</a>") << false
+        << QList<int>{ValidatorError::FatalError, ValidatorError::FatalError};
+    QTest::newRow("billion laughs")
+        << billionLaughs() << false << QList<int>{ValidatorError::FatalError};
+}
+
+void tst_XmlSchemaValidator::structureCheck()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(bool, result);
+    QFETCH(QList<int>, levels);
+
+    const QString path = m_docs.write(QTest::currentDataTag() + QStringLiteral(".xml"), document);
+    XmlSchemaValidator validator;
+    QCOMPARE(validator.checkXmlStructure(XStr(path)), result);
+    QList<int> gotLevels;
+    for (const ValidatorError& record : validator.getErrors())
+        gotLevels << record.getLevel();
+    QCOMPARE(gotLevels, levels);
+    QCOMPARE(validator.getErrorCount(), size_t(levels.size()));
+}
+
+void tst_XmlSchemaValidator::validateWithoutSchemaOrDocument()
+{
+    const QString path = m_docs.write(QStringLiteral("plain.xml"), "<dmodule/>");
+    XmlSchemaValidator noSchema;
+    QVERIFY(!noSchema.validate(path));
+    QVERIFY(noSchema.isSchemaError());
+    QVERIFY(!noSchema.isXmlStructureError());
+    QCOMPARE(noSchema.getErrorCount(), size_t(0));
+    QVERIFY(noSchema.getErrors().isEmpty());
+
+    XmlSchemaValidator noDocument;
+    noDocument.setSchema(schema);
+    QVERIFY(!noDocument.validate(QString()));
+    QVERIFY(!noDocument.isSchemaError());
+    QVERIFY(!noDocument.isXmlStructureError());
+}
+
+void tst_XmlSchemaValidator::remoteReferencesNeverConnect_data()
+{
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("schemaText");
+
+    QTest::newRow("remote DTD")
+        << QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE dmodule SYSTEM "
+                          "\"http://127.0.0.1:%1/doc.dtd\">\n<dmodule kind=\"descript\">"
+                          "<title>x</title></dmodule>\n")
+        << QString();
+    QTest::newRow("remote external entity")
+        << QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE dmodule [<!ENTITY t SYSTEM "
+                          "\"https://127.0.0.1:%1/title.ent\">]>\n<dmodule kind=\"descript\">"
+                          "<title>&t;</title></dmodule>\n")
+        << QString();
+    QTest::newRow("schema import by address")
+        << QStringLiteral("<?xml version=\"1.0\"?>\n<dmodule><title>x</title></dmodule>\n")
+        << QStringLiteral("<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">\n"
+                          "<xs:import namespace=\"urn:zorvane:ext\" "
+                          "schemaLocation=\"http://127.0.0.1:%1/ext-missing.xsd\"/>\n"
+                          "<xs:element name=\"dmodule\"><xs:complexType><xs:sequence>"
+                          "<xs:element name=\"title\" type=\"xs:string\"/></xs:sequence>"
+                          "</xs:complexType></xs:element></xs:schema>\n");
+}
+
+// A server on loopback stands where the references point; the check must not knock.
+void tst_XmlSchemaValidator::remoteReferencesNeverConnect()
+{
+    QFETCH(QString, document);
+    QFETCH(QString, schemaText);
+
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    const QString port = QString::number(server.serverPort());
+    const QString tag =
+        QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+    const auto withPort = [&port](const QString& text) {
+        return QString(text).replace(QStringLiteral("%1"), port).toUtf8();
+    };
+    const QString path = m_docs.write(tag + QStringLiteral(".xml"), withPort(document));
+    const QString schemaPath =
+        schemaText.isEmpty() ? schema
+                             : m_docs.write(tag + QStringLiteral(".xsd"), withPort(schemaText));
+
+    XmlSchemaValidator validator;
+    validator.setSchema(schemaPath);
+    QVERIFY(!validator.validate(path));
+    QCoreApplication::processEvents();
+    QVERIFY(!server.hasPendingConnections());
+
+    bool named = false;
+    for (const ValidatorError& record : validator.getErrors())
+        named = named || record.getMsg().contains(QStringLiteral("127.0.0.1:") + port);
+    QVERIFY2(named, "the blocked address is named in the document's report");
+}
+
+void tst_XmlSchemaValidator::records()
+{
+    const ValidatorError record(QStringLiteral("/д/файл.xml"), QStringLiteral("текст"));
+    QCOMPARE(record.getFilename(), QStringLiteral("/д/файл.xml"));
+    QCOMPARE(record.getMsg(), QStringLiteral("текст"));
+    QCOMPARE(record.getLine(), uint64_t(0));
+    QCOMPARE(record.getCol(), uint64_t(0));
+    QCOMPARE(record.getLevel(), ValidatorError::FatalError);
+
+    const FileValidationReport report(QStringLiteral("/a.xml"), QStringLiteral("сбой"), true);
+    QCOMPARE(report.errors.size(), 1);
+    QCOMPARE(report.errors.first().getFilename(), QStringLiteral("/a.xml"));
+    QCOMPARE(report.errors.first().getMsg(), QStringLiteral("сбой"));
+    QCOMPARE(report.errors.first().getLevel(), ValidatorError::FatalError);
+    QVERIFY(report.xmlStructureError);
+    QVERIFY(!report.schema.isNull());
+    QVERIFY(report.schema.isEmpty());
+    QCOMPARE(report.schemaSource, FileChooserModel::Local);
+}
+
+void tst_XmlSchemaValidator::xstrRoundTrip()
+{
+    const QString text = QStringLiteral("Схема 𝄞 descript.xsd");
+    XStr str(text);
+    QCOMPARE(str.q_str(), text);
+    QCOMPARE(str.size(), size_t(text.size()));
+
+    XStr copy(str);
+    str = XStr("other");
+    QCOMPARE(copy.q_str(), text);
+    QCOMPARE(str.q_str(), QStringLiteral("other"));
+    copy = static_cast<const XMLCh*>(copy); // assigning its own buffer keeps the text
+    QCOMPARE(copy.q_str(), text);
+
+    copy.clear();
+    QVERIFY(copy.isEmpty());
+    QVERIFY(copy.q_str().isNull());
+    QVERIFY(XStr().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(tst_XmlSchemaValidator)
+#include "tst_XmlSchemaValidator.moc"

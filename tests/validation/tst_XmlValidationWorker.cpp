@@ -1,0 +1,336 @@
+#include "TestDocuments.h"
+#include "validation/XmlValidationWorker.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+Q_DECLARE_METATYPE(FileChooserModel::DataSource)
+
+// The worker is driven directly on the test's thread: each document yields exactly one report
+// and one summary line, whatever is wrong with it.
+class tst_XmlValidationWorker : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void outcomes_data();
+    void outcomes();
+    void schemaNameResolution_data();
+    void schemaNameResolution();
+    void encodingsAndLineEnds_data();
+    void encodingsAndLineEnds();
+    void reportsFollowDocumentOrder();
+    void emptyRunCompletesAtOnce();
+    void structureErrorFlagCoversTheRun();
+    void readerFailureIsReported();
+    void runWhileRunningIsRefused();
+    void cancelBeforeDocument();
+
+private:
+    struct Outcome
+    {
+        QVector<FileValidationReport> reports;
+        QStringList summary;
+        bool structureError = false;
+        bool completed = false;
+    };
+    Outcome run(const QStringList& files,
+                FileChooserModel::DataSource source = FileChooserModel::Bundled);
+
+    TestDocuments m_docs;
+};
+
+tst_XmlValidationWorker::Outcome tst_XmlValidationWorker::run(const QStringList& files,
+                                                              FileChooserModel::DataSource source)
+{
+    Outcome outcome;
+    XmlValidationWorker worker;
+    worker.setXsdDir(TestDocuments::schemaDir(), source);
+    connect(&worker, &XmlValidationWorker::errorsForFile,
+            [&outcome](const FileValidationReport& report) { outcome.reports.append(report); });
+    connect(&worker, &XmlValidationWorker::complete,
+            [&outcome](const QStringList& lines, bool structureError) {
+                outcome.summary = lines;
+                outcome.structureError = structureError;
+                outcome.completed = true;
+            });
+    worker.run(files);
+    return outcome;
+}
+
+void tst_XmlValidationWorker::outcomes_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("summary");      // {path} and {name} of the document
+    QTest::addColumn<QStringList>("messages"); // empty: the parser's own messages expected
+    QTest::addColumn<int>("records");
+    QTest::addColumn<bool>("structureError");
+    QTest::addColumn<QString>("schema"); // "path": the folder's doc.xsd
+    QTest::addColumn<bool>("bundledSource");
+
+    const QString conforms = QStringLiteral("Файл {name} соответствует схеме");
+    QTest::newRow("conforming") << TestDocuments::dmodule("doc.xsd") << conforms << QStringList()
+                                << 0 << false << "path" << true;
+    QTest::newRow("conforming pm") << TestDocuments::dmodule("doc.xsd", "<title>Т</title>", "pm")
+                                   << conforms << QStringList() << 0 << false << "path" << true;
+    QTest::newRow("two mismatches")
+        << TestDocuments::dmodule("doc.xsd", "<para>п</para>\n<title>Т</title><bad/>")
+        << QStringLiteral("Несоответствий схеме в файле {name}: 2") << QStringList() << 2 << false
+        << "path" << true;
+    QTest::newRow("not well-formed")
+        << QByteArray("<?xml version=\"1.0\"?>\n<dmodule>\n<title>\n</dmodule>\n")
+        << QStringLiteral("Некорректная структура xml {path}") << QStringList() << 2 << true << ""
+        << false;
+    QTest::newRow("no schema named")
+        << QByteArray("<?xml version=\"1.0\"?>\n<dmodule kind=\"descript\"><title/></dmodule>")
+        << QStringLiteral("В файле {name} не указана схема")
+        << QStringList{QStringLiteral("В файле не найдено указания схемы")} << 1 << false << ""
+        << false;
+    QTest::newRow("schema not in the folder")
+        << TestDocuments::dmodule("sb.xsd")
+        << QStringLiteral("В заданной папке не найдено схемы для файла {name} (sb.xsd)")
+        << QStringList{QStringLiteral("Не удалось найти схему sb.xsd")} << 1 << false << "sb.xsd"
+        << true;
+    // The undeclared attribute sits in an external entity: the report is clean, the summary
+    // counts it.
+    QTest::newRow("errors only in another entity")
+        << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE dmodule [<!ENTITY ext SYSTEM "
+                      "\"ext.ent\">]>\n<dmodule xmlns:xsi=\"http://www.w3.org/2001/"
+                      "XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"doc.xsd\" "
+                      "kind=\"descript\">&ext;</dmodule>\n")
+        << QStringLiteral("Несоответствий схеме в файле {name}: 1") << QStringList() << 0 << false
+        << "path" << true;
+    QTest::newRow("remote import resolved by name in the folder")
+        << TestDocuments::dmodule("remote-by-name.xsd",
+                                  "<e:note xmlns:e=\"urn:zorvane:ext\">заметка</e:note>")
+        << conforms << QStringList() << 0 << false << "remote-by-name.xsd" << true;
+}
+
+void tst_XmlValidationWorker::outcomes()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QString, summary);
+    QFETCH(QStringList, messages);
+    QFETCH(int, records);
+    QFETCH(bool, structureError);
+    QFETCH(QString, schema);
+    QFETCH(bool, bundledSource);
+
+    const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_') + ".xml";
+    const QString path = m_docs.write(name, document);
+    m_docs.write(QStringLiteral("ext.ent"), "<title>x</title><para foo=\"1\">p</para>");
+    const Outcome outcome = run({path});
+
+    QVERIFY(outcome.completed);
+    QCOMPARE(outcome.reports.size(), 1);
+    const FileValidationReport& report = outcome.reports.first();
+    QCOMPARE(report.filename, path);
+    summary.replace(QStringLiteral("{path}"), path).replace(QStringLiteral("{name}"), name);
+    QCOMPARE(outcome.summary, QStringList{summary});
+    QCOMPARE(report.errors.size(), records);
+    for (int i = 0; i < messages.size(); ++i) {
+        QCOMPARE(report.errors.at(i).getMsg(), messages.at(i));
+        QCOMPARE(report.errors.at(i).getLine(), uint64_t(0));
+        QCOMPARE(report.errors.at(i).getLevel(), ValidatorError::FatalError);
+    }
+    for (const ValidatorError& record : report.errors)
+        QCOMPARE(record.getFilename(), path);
+    QCOMPARE(report.xmlStructureError, structureError);
+    QCOMPARE(outcome.structureError, structureError);
+    if (schema == QLatin1String("path"))
+        schema = QDir(TestDocuments::schemaDir()).absoluteFilePath(QStringLiteral("doc.xsd"));
+    else if (schema.endsWith(QLatin1String(".xsd")) &&
+             QFile::exists(TestDocuments::fixture("schemas/" + schema)))
+        schema = QDir(TestDocuments::schemaDir()).absoluteFilePath(schema);
+    QCOMPARE(report.schema, schema);
+    QCOMPARE(report.schemaSource,
+             bundledSource ? FileChooserModel::Bundled : FileChooserModel::Local);
+}
+
+void tst_XmlValidationWorker::schemaNameResolution_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QString>("schemaName");
+
+    QTest::newRow("bare name") << TestDocuments::dmodule("doc.xsd") << "doc.xsd"
+                               << "doc.xsd";
+    QTest::newRow("https address")
+        << TestDocuments::dmodule("https://example.ru/schemas/4-2/doc.xsd")
+        << "https://example.ru/schemas/4-2/doc.xsd"
+        << "doc.xsd";
+    QTest::newRow("http address") << TestDocuments::dmodule("http://example.ru/doc.xsd")
+                                  << "http://example.ru/doc.xsd"
+                                  << "doc.xsd";
+    QTest::newRow("other letter case is kept") << TestDocuments::dmodule("DOC.xsd") << "DOC.xsd"
+                                               << "DOC.xsd";
+    QTest::newRow("suffix in capitals names no schema")
+        << TestDocuments::dmodule("doc.XSD") << "doc.XSD" << QString();
+    QTest::newRow("relative path stays a path")
+        << TestDocuments::dmodule("../schemas/doc.xsd") << "../schemas/doc.xsd"
+        << "../schemas/doc.xsd";
+    QTest::newRow("ftp address is not an address")
+        << TestDocuments::dmodule("ftp://example.ru/doc.xsd") << "ftp://example.ru/doc.xsd"
+        << "ftp://example.ru/doc.xsd";
+    QTest::newRow("trailing line feed dropped")
+        << TestDocuments::dmodule("doc.xsd&#10;") << "doc.xsd"
+        << "doc.xsd";
+    QTest::newRow("prefix other than xsi")
+        << QByteArray("<dmodule xmlns:s=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                      "s:noNamespaceSchemaLocation=\"doc.xsd\"/>")
+        << QString() << QString();
+    QTest::newRow("root other than dmodule or pm is passed over")
+        << QByteArray("<wrapper xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                      "xsi:noNamespaceSchemaLocation=\"outer.xsd\">"
+                      "<dmodule xsi:noNamespaceSchemaLocation=\"doc.xsd\"/></wrapper>")
+        << "doc.xsd"
+        << "doc.xsd";
+    QTest::newRow("search ends at the first end element")
+        << QByteArray("<wrapper xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
+                      "<a/><dmodule xsi:noNamespaceSchemaLocation=\"doc.xsd\"/></wrapper>")
+        << QString() << QString();
+}
+
+void tst_XmlValidationWorker::schemaNameResolution()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QString, location);
+    QFETCH(QString, schemaName);
+
+    const QString path = m_docs.write(QStringLiteral("resolve.xml"), document);
+    QCOMPARE(XmlValidationWorker::getSchemaLocationFromXsi(path, nullptr), location);
+    QCOMPARE(XmlValidationWorker::getSchemaFilename(path), schemaName);
+}
+
+void tst_XmlValidationWorker::encodingsAndLineEnds_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<int>("errorLine");
+
+    // Each document has one fault, an unknown element on line 3, which the parser reports
+    // twice: undeclared, and not allowed where it stands.
+    const QString text = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"%1\"?>\n"
+        "<dmodule xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "xsi:noNamespaceSchemaLocation=\"doc.xsd\" kind=\"descript\"><title>Ёлка</title>\n"
+        "<bad>щи</bad></dmodule>\n");
+    QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF") + text.arg("UTF-8").toUtf8() << 3;
+    QTest::newRow("UTF-16") << TestDocuments::encoded(text.arg("UTF-16"), "UTF-16") << 3;
+    QTest::newRow("windows-1251") << TestDocuments::encoded(text.arg("windows-1251"),
+                                                            "windows-1251")
+                                  << 3;
+    QTest::newRow("CR-only line ends") << text.arg("UTF-8").replace('\n', '\r').toUtf8() << 3;
+    QTest::newRow("CRLF line ends")
+        << text.arg("UTF-8").replace(QStringLiteral("\n"), QStringLiteral("\r\n")).toUtf8() << 3;
+}
+
+void tst_XmlValidationWorker::encodingsAndLineEnds()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(int, errorLine);
+
+    // A Cyrillic folder and file name on top of the encoding.
+    const QString path = m_docs.write(QStringLiteral("Модули/документ.xml"), document);
+    QCOMPARE(XmlValidationWorker::getSchemaFilename(path), QStringLiteral("doc.xsd"));
+    const Outcome outcome = run({path});
+    QCOMPARE(outcome.summary,
+             QStringList{QStringLiteral("Несоответствий схеме в файле документ.xml: 2")});
+    QCOMPARE(outcome.reports.first().errors.size(), 2);
+    for (const ValidatorError& record : outcome.reports.first().errors) {
+        QCOMPARE(record.getLine(), uint64_t(errorLine));
+        QVERIFY(record.getMsg().contains(QLatin1String("bad")));
+    }
+}
+
+void tst_XmlValidationWorker::reportsFollowDocumentOrder()
+{
+    const QString missing = m_docs.path(QStringLiteral("нет такого.xml"));
+    const QString valid = m_docs.write(QStringLiteral("a.xml"), TestDocuments::dmodule("doc.xsd"));
+    const QString empty = m_docs.write(QStringLiteral("empty.xml"), QByteArray());
+    const Outcome outcome = run({missing, valid, empty, valid});
+
+    QCOMPARE(outcome.reports.size(), 4);
+    QCOMPARE(outcome.reports.at(0).filename, missing);
+    QCOMPARE(outcome.reports.at(0).errors.first().getMsg(),
+             QStringLiteral("Не удалось открыть файл"));
+    QVERIFY(!outcome.reports.at(0).xmlStructureError);
+    QCOMPARE(outcome.summary, (QStringList{QStringLiteral("Не удалось открыть файл ") + missing,
+                                           QStringLiteral("Файл a.xml соответствует схеме"),
+                                           QStringLiteral("Некорректная структура xml ") + empty,
+                                           QStringLiteral("Файл a.xml соответствует схеме")}));
+}
+
+void tst_XmlValidationWorker::emptyRunCompletesAtOnce()
+{
+    const Outcome outcome = run({});
+    QVERIFY(outcome.completed);
+    QVERIFY(outcome.reports.isEmpty());
+    QVERIFY(outcome.summary.isEmpty());
+    QVERIFY(!outcome.structureError);
+}
+
+void tst_XmlValidationWorker::structureErrorFlagCoversTheRun()
+{
+    const QString broken = m_docs.write(QStringLiteral("broken.xml"), "<dmodule>");
+    const QString valid = m_docs.write(QStringLiteral("ok.xml"), TestDocuments::dmodule("doc.xsd"));
+    QVERIFY(run({broken, valid}).structureError);
+    QVERIFY(!run({valid}).structureError); // cleared at the start of every run
+}
+
+void tst_XmlValidationWorker::readerFailureIsReported()
+{
+    const QString path = m_docs.write(QStringLiteral("entity.xml"),
+                                      "<?xml version=\"1.0\"?>\n<dmodule><a></dmodule>");
+    XmlValidationWorker worker;
+    QSignalSpy errors(&worker, &XmlValidationWorker::error);
+    QCOMPARE(XmlValidationWorker::getSchemaLocationFromXsi(path, &worker), QString());
+    QCOMPARE(XmlValidationWorker::getSchemaLocationFromXsi(path, nullptr), QString());
+    QCOMPARE(errors.size(), 1);
+    QVERIFY(errors.first().first().toString().startsWith(
+        QStringLiteral("Ошибка разбора файла entity.xml:\n")));
+}
+
+void tst_XmlValidationWorker::runWhileRunningIsRefused()
+{
+    const QString first = m_docs.write(QStringLiteral("1.xml"), TestDocuments::dmodule("doc.xsd"));
+    XmlValidationWorker worker;
+    QSignalSpy errors(&worker, &XmlValidationWorker::error);
+    QSignalSpy completions(&worker, &XmlValidationWorker::complete);
+    int reports = 0;
+    // A second run delivered while the first is at its first document.
+    connect(&worker, &XmlValidationWorker::errorsForFile, &worker, [&] {
+        if (++reports == 1)
+            QMetaObject::invokeMethod(&worker, "run", Qt::QueuedConnection,
+                                      Q_ARG(QStringList, QStringList{first}));
+    });
+    worker.run({first, first, first});
+    QCOMPARE(reports, 3);
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.first().first().toString(), QStringLiteral("Ошибка запуска валидации"));
+    QCOMPARE(completions.size(), 1);
+    QCOMPARE(completions.first().first().toStringList().size(), 3);
+}
+
+void tst_XmlValidationWorker::cancelBeforeDocument()
+{
+    const QString doc = m_docs.write(QStringLiteral("c.xml"), TestDocuments::dmodule("doc.xsd"));
+    for (int k = 2; k <= 4; ++k) {
+        XmlValidationWorker worker;
+        QSignalSpy completions(&worker, &XmlValidationWorker::complete);
+        int reports = 0;
+        connect(&worker, &XmlValidationWorker::errorsForFile, &worker, [&] {
+            if (++reports == k - 1)
+                QMetaObject::invokeMethod(&worker, "cancel", Qt::QueuedConnection);
+        });
+        worker.run({doc, doc, doc, doc, doc});
+        QCOMPARE(reports, k - 1);
+        QCOMPARE(completions.size(), 0);
+        // The worker is idle again and takes the next run.
+        worker.run({doc});
+        QCOMPARE(reports, k);
+        QCOMPARE(completions.size(), 1);
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_XmlValidationWorker)
+#include "tst_XmlValidationWorker.moc"
