@@ -34,11 +34,22 @@ signals:
 
 private:
     bool fail(const QString& message);
+    bool parseArguments(const QStringList& arguments);
     QStringList collectDocuments(const QStringList& paths);
     void onComplete(const QStringList& summaryLines);
-    void printReport(const FileValidationReport& report);
+    void printText(const FileValidationReport& report, const QString& summary);
+    void printJson(const FileValidationReport& report, const QString& summary, bool conforms);
+    bool writeWorkbook(const QStringList& documents);
 
     QString m_defaultSchemaDir;
+    QString m_schemaDir;
+    FileChooserModel::DataSource m_schemaSource = FileChooserModel::Bundled;
+    QStringList m_paths;
+    QStringList m_documents;
+    QString m_reportPath;
+    bool m_json = false;
+    bool m_reuseGrammars = true;
+    int m_jobs = 0;
     QTextStream& m_out;
     QTextStream& m_err;
     XmlComponent* m_component = nullptr;

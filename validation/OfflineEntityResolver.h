@@ -17,6 +17,8 @@ public:
     resolveEntity(XERCES_CPP_NAMESPACE::XMLResourceIdentifier* resourceIdentifier) override;
 
     const QStringList& blockedReferences() const { return m_blocked; }
+    // References already blocked for this check, when its schema was loaded beforehand.
+    void setBlockedReferences(const QStringList& blocked) { m_blocked = blocked; }
 
     static bool isRemote(const QString& systemId);
 

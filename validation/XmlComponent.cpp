@@ -55,6 +55,8 @@ void XmlComponent::initWorkerThread()
             Qt::QueuedConnection);
     connect(this, &XmlComponent::cancelValidationWorker, worker, &XmlValidationWorker::cancel,
             Qt::QueuedConnection);
+    connect(this, &XmlComponent::validationOptionsChanged, worker, &XmlValidationWorker::setOptions,
+            Qt::QueuedConnection);
 
     m_workerThread.start(QThread::InheritPriority);
 }
@@ -70,6 +72,11 @@ void XmlComponent::runValidation(QStringList files)
     if (!m_schemaDir.isEmpty())
         emit xsdDirChanged(m_schemaDir, m_schemaSource);
     emit runValidationWorker(files);
+}
+
+void XmlComponent::setValidationOptions(int jobs, bool reuseGrammars)
+{
+    emit validationOptionsChanged(jobs, reuseGrammars);
 }
 
 void XmlComponent::cancelValidation()

@@ -80,6 +80,9 @@ public slots:
     void runValidation(QStringList files);
     void cancelValidation();
     bool reportSaved() const { return m_reportSaved; }
+    // Documents checked at once and whether a run loads each schema only once; both take
+    // effect with the next run.
+    void setValidationOptions(int jobs, bool reuseGrammars);
 
 signals:
     void mainTextEditChanged();
@@ -96,6 +99,7 @@ signals:
     void runValidationWorker(QStringList xmlFiles);
     void resetValidationWorker();
     void cancelValidationWorker();
+    void validationOptionsChanged(int jobs, bool reuseGrammars);
 
 private:
     void initHighlighter();

@@ -1,6 +1,7 @@
 #include "XmlSchemaValidator.h"
 
 #include "OfflineEntityResolver.h"
+#include "SchemaGrammarCache.h"
 
 #include <QFileInfo>
 #include <xercesc/dom/DOMException.hpp>
@@ -17,9 +18,9 @@ namespace {
 class GuardedParser
 {
 public:
-    explicit GuardedParser(const QString& schemaDir)
+    explicit GuardedParser(const QString& schemaDir, XMLGrammarPool* pool = nullptr)
         : resolver(schemaDir)
-        , parser(nullptr, XMLPlatformUtils::fgMemoryManager, nullptr)
+        , parser(nullptr, XMLPlatformUtils::fgMemoryManager, pool)
     {
         security.setEntityExpansionLimit(XmlSchemaValidator::entityExpansionLimit);
         parser.setSecurityManager(&security);
@@ -77,10 +78,18 @@ bool XmlSchemaValidator::validate(const XStr& xml)
         return false;
     }
 
-    GuardedParser guarded(QFileInfo(schemaFilename.q_str()).absolutePath());
+    const QString schemaPath = schemaFilename.q_str();
+    const SchemaGrammarCache::Grammar* cached =
+        grammarCache ? grammarCache->grammarFor(schemaPath) : nullptr;
+    GuardedParser guarded(QFileInfo(schemaPath).absolutePath(),
+                          cached ? cached->pool.get() : nullptr);
     XercesDOMParser& parser = guarded.parser;
-    if (parser.loadGrammar(schemaFilename, Grammar::SchemaGrammarType, true))
+    if (cached) {
+        guarded.resolver.setBlockedReferences(cached->blockedReferences);
         parser.useCachedGrammarInParse(true);
+    } else if (parser.loadGrammar(schemaFilename, Grammar::SchemaGrammarType, true)) {
+        parser.useCachedGrammarInParse(true);
+    }
 
     parser.setExternalNoNamespaceSchemaLocation(schemaFilename);
     parser.setValidationScheme(XercesDOMParser::Val_Always);

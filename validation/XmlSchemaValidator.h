@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QVector>
 
+class SchemaGrammarCache;
+
 // Runs one check of one document with the Xerces DOM parser: either the structure check
 // (well-formedness only) or the schema check against one XSD file. Used once, then dropped.
 class XmlSchemaValidator : public QObject
@@ -18,6 +20,8 @@ public:
     void reset();
     void setSchema(const XStr& schema);
     void setSchema(const QString& schema);
+    // Schemas loaded once for a whole run; without it, each check loads its schema itself.
+    void setGrammarCache(SchemaGrammarCache* cache) { grammarCache = cache; }
 
     bool validate(const XStr& xml);
     bool validate(const QString& xml);
@@ -37,4 +41,5 @@ private:
     bool xmlStructureError = false;
     size_t errorCount = 0;
     ValidatorErrorHandler validatorErrorHandler;
+    SchemaGrammarCache* grammarCache = nullptr;
 };

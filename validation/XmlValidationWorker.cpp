@@ -1,5 +1,7 @@
 #include "XmlValidationWorker.h"
 
+#include "DocumentQueue.h"
+#include "SchemaGrammarCache.h"
 #include "XmlSchemaValidator.h"
 
 #include <QCoreApplication>
@@ -89,15 +91,27 @@ void XmlValidationWorker::run(QStringList xmlFiles)
     m_xmlStructureError = false;
     files = std::move(xmlFiles);
 
+    // Both live for this run only: a schema edited between runs is read afresh.
+    SchemaGrammarCache grammars;
+    SchemaGrammarCache* cache = m_reuseGrammars ? &grammars : nullptr;
+    DocumentQueue queue(files, m_jobs,
+                        [this, cache](const QString& file) { return validateFile(file, cache); });
+
     QStringList lines;
-    for (const QString& file : qAsConst(files)) {
+    for (int i = 0; i < files.size(); ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         if (m_cancel || stopRequested()) {
             m_runningValidation.storeRelaxed(false);
             m_cancel = false;
             return;
         }
-        lines.append(validateFile(file));
+        const DocumentOutcome outcome = queue.takeNext();
+        if (!outcome.readerError.isEmpty())
+            emit error(outcome.readerError);
+        if (outcome.xmlStructureError)
+            m_xmlStructureError = true;
+        emit errorsForFile(outcome.report);
+        lines.append(outcome.summary);
     }
 
     if (m_cancel)
@@ -105,6 +119,14 @@ void XmlValidationWorker::run(QStringList xmlFiles)
     else
         emit complete(lines, m_xmlStructureError);
     m_runningValidation.storeRelaxed(false);
+}
+
+void XmlValidationWorker::setOptions(int jobs, bool reuseGrammars)
+{
+    if (m_runningValidation.loadRelaxed())
+        return;
+    m_jobs = qMax(1, jobs);
+    m_reuseGrammars = reuseGrammars;
 }
 
 void XmlValidationWorker::cancel()
@@ -144,64 +166,67 @@ bool XmlValidationWorker::stopRequested() const
     return QThread::currentThread()->isInterruptionRequested();
 }
 
-QString XmlValidationWorker::validateFile(const QString& filename)
+DocumentOutcome XmlValidationWorker::validateFile(const QString& filename,
+                                                  SchemaGrammarCache* cache) const
 {
     const QFileInfo info(filename);
     const QString name = info.fileName();
-    QString line;
-    QTextStream summary(&line, QIODevice::ReadWrite);
+    DocumentOutcome outcome;
+    QTextStream summary(&outcome.summary, QIODevice::ReadWrite);
 
     if (!info.exists() || !info.isReadable()) {
-        emit errorsForFile(
-            FileValidationReport(filename, QStringLiteral("Не удалось открыть файл"), false));
+        outcome.report =
+            FileValidationReport(filename, QStringLiteral("Не удалось открыть файл"), false);
         summary << QStringLiteral("Не удалось открыть файл ") << filename;
         summary.flush();
-        return line;
+        return outcome;
     }
 
     bool wellFormed = false;
-    if (const auto failure = failureOf([&] { wellFormed = checkXmlStructure(filename); })) {
-        emit errorsForFile(FileValidationReport(
-            filename, QStringLiteral("Непредвиденная ошибка: %1").arg(*failure), false));
+    if (const auto failure =
+            failureOf([&] { wellFormed = checkXmlStructure(filename, outcome); })) {
+        outcome.report = FileValidationReport(
+            filename, QStringLiteral("Непредвиденная ошибка: %1").arg(*failure), false);
         summary << QStringLiteral("Не удалось проверить файл ") << name << ": " << *failure;
         summary.flush();
-        return line;
+        return outcome;
     }
     if (!wellFormed) {
-        m_xmlStructureError = true;
+        outcome.xmlStructureError = true;
         summary << QStringLiteral("Некорректная структура xml ") << filename;
         summary.flush();
-        return line;
+        return outcome;
     }
 
-    const QString location = getSchemaLocationFromXsi(filename, this);
+    const QString location = readSchemaLocation(filename, &outcome.readerError);
     const QString schemaName = getXsdFilenameFromUrl(location);
     if (schemaName.isEmpty()) {
-        emit errorsForFile(FileValidationReport(
-            filename, QStringLiteral("В файле не найдено указания схемы"), false));
+        outcome.report = FileValidationReport(
+            filename, QStringLiteral("В файле не найдено указания схемы"), false);
         summary << QStringLiteral("В файле ") << name << QStringLiteral(" не указана схема");
         summary.flush();
-        return line;
+        return outcome;
     }
 
     const auto schema = schemas.constFind(schemaName);
     if (schema == schemas.constEnd()) {
         summary << QStringLiteral("В заданной папке не найдено схемы для файла ") << name << " ("
                 << schemaName << ")";
-        summary.flush();
-        emit errorsForFile(FileValidationReport(
+        outcome.report = FileValidationReport(
             filename, QStringLiteral("Не удалось найти схему %1").arg(schemaName), false,
-            schemaName, xsdSource));
-        return line;
+            schemaName, xsdSource);
+        summary.flush();
+        return outcome;
     }
 
     int count = 0;
-    if (const auto failure = failureOf([&] { count = validateInternal(filename, *schema); })) {
+    if (const auto failure =
+            failureOf([&] { count = validateInternal(filename, *schema, cache, outcome); })) {
         summary << QStringLiteral("Не удалось проверить файл ") << name << ": " << *failure;
+        outcome.report = FileValidationReport(
+            filename, QStringLiteral("Непредвиденная ошибка: %1").arg(*failure), false);
         summary.flush();
-        emit errorsForFile(FileValidationReport(
-            filename, QStringLiteral("Непредвиденная ошибка: %1").arg(*failure), false));
-        return line;
+        return outcome;
     }
 
     if (count < 0)
@@ -212,53 +237,55 @@ QString XmlValidationWorker::validateFile(const QString& filename)
     else
         summary << QStringLiteral("Файл ") << name << QStringLiteral(" соответствует схеме");
     summary.flush();
-    return line;
+    return outcome;
 }
 
-int XmlValidationWorker::validateInternal(const QString& filename, const QString& schema)
+int XmlValidationWorker::validateInternal(const QString& filename, const QString& schema,
+                                          SchemaGrammarCache* cache, DocumentOutcome& outcome) const
 {
     XmlSchemaValidator validator;
+    validator.setGrammarCache(cache);
     validator.setSchema(schema);
     const bool valid = validator.validate(filename);
 
     static const QString structureMessage = QStringLiteral("Некорректная структура xml");
     if (validator.isSchemaError()) {
-        emit errorsForFile(FileValidationReport(filename, QStringLiteral("Ошибка разбора схемы"),
-                                                false, schema, xsdSource));
+        outcome.report = FileValidationReport(filename, QStringLiteral("Ошибка разбора схемы"),
+                                              false, schema, xsdSource);
         return 0;
     }
     if (validator.isXmlStructureError()) {
-        m_xmlStructureError = true;
+        outcome.xmlStructureError = true;
         if (validator.getErrorCount() == 0) {
-            emit errorsForFile(
-                FileValidationReport(filename, structureMessage, true, schema, xsdSource));
+            outcome.report =
+                FileValidationReport(filename, structureMessage, true, schema, xsdSource);
         } else {
             QVector<ValidatorError> records = validator.getErrors();
             records.append(ValidatorError(filename, structureMessage));
-            emit errorsForFile(FileValidationReport(filename, records, true, schema, xsdSource));
+            outcome.report = FileValidationReport(filename, records, true, schema, xsdSource);
         }
         return 0;
     }
     if (valid) {
-        emit errorsForFile(
-            FileValidationReport(filename, QVector<ValidatorError>(), false, schema, xsdSource));
+        outcome.report =
+            FileValidationReport(filename, QVector<ValidatorError>(), false, schema, xsdSource);
         return 0;
     }
-    emit errorsForFile(
-        FileValidationReport(filename, validator.getErrors(), false, schema, xsdSource));
+    outcome.report =
+        FileValidationReport(filename, validator.getErrors(), false, schema, xsdSource);
     return int(validator.getErrorCount());
 }
 
-bool XmlValidationWorker::checkXmlStructure(const QString& filename)
+bool XmlValidationWorker::checkXmlStructure(const QString& filename, DocumentOutcome& outcome) const
 {
     XmlSchemaValidator validator;
     if (validator.checkXmlStructure(XStr(filename)))
         return true;
     if (validator.getErrorCount() != 0) {
-        emit errorsForFile(FileValidationReport(filename, validator.getErrors(), true));
+        outcome.report = FileValidationReport(filename, validator.getErrors(), true);
     } else {
-        emit errorsForFile(
-            FileValidationReport(filename, QStringLiteral("Некорректная структура xml"), true));
+        outcome.report =
+            FileValidationReport(filename, QStringLiteral("Некорректная структура xml"), true);
     }
     return false;
 }
@@ -273,6 +300,15 @@ void XmlValidationWorker::parseSchemaDir()
 
 QString XmlValidationWorker::getSchemaLocationFromXsi(const QString& xmlFilename,
                                                       XmlValidationWorker* instance)
+{
+    QString readerError;
+    const QString location = readSchemaLocation(xmlFilename, &readerError);
+    if (!readerError.isEmpty() && instance)
+        emit instance->error(readerError);
+    return location;
+}
+
+QString XmlValidationWorker::readSchemaLocation(const QString& xmlFilename, QString* readerError)
 {
     QFile file(xmlFilename);
     file.open(QIODevice::ReadOnly);
@@ -291,9 +327,9 @@ QString XmlValidationWorker::getSchemaLocationFromXsi(const QString& xmlFilename
             return value;
         }
     }
-    if (reader.hasError() && instance) {
-        emit instance->error(QStringLiteral("Ошибка разбора файла %1:\n%2")
-                                 .arg(QFileInfo(xmlFilename).fileName(), reader.errorString()));
+    if (reader.hasError()) {
+        *readerError = QStringLiteral("Ошибка разбора файла %1:\n%2")
+                           .arg(QFileInfo(xmlFilename).fileName(), reader.errorString());
     }
     return QString();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DocumentOutcome.h"
 #include "FileValidationReport.h"
 #include "selection/FileChooserModel.h"
 
@@ -7,6 +8,9 @@
 #include <QHash>
 #include <QObject>
 #include <QStringList>
+#include <QThread>
+
+class SchemaGrammarCache;
 
 // Checks the documents of a run one after the other on the validation thread and reports
 // one FileValidationReport per document, then one summary line per document.
@@ -31,6 +35,9 @@ public slots:
     void reset();
     void setXmlFiles(QStringList files);
     void setXsdDir(QString path, FileChooserModel::DataSource source);
+    // How many documents are checked at once, and whether each schema is loaded once per run
+    // rather than once per document. Ignored during a run.
+    void setOptions(int jobs, bool reuseGrammars);
 
 signals:
     void complete(QStringList result, bool xmlStructureError);
@@ -38,9 +45,12 @@ signals:
     void error(const QString& text);
 
 private:
-    QString validateFile(const QString& filename);
-    int validateInternal(const QString& filename, const QString& schema);
-    bool checkXmlStructure(const QString& filename);
+    // These run on several threads at once: they only read the worker's fields.
+    DocumentOutcome validateFile(const QString& filename, SchemaGrammarCache* cache) const;
+    int validateInternal(const QString& filename, const QString& schema, SchemaGrammarCache* cache,
+                         DocumentOutcome& outcome) const;
+    bool checkXmlStructure(const QString& filename, DocumentOutcome& outcome) const;
+    static QString readSchemaLocation(const QString& xmlFilename, QString* readerError);
     void parseSchemaDir();
     bool stopRequested() const;
 
@@ -51,4 +61,6 @@ private:
     bool m_xmlStructureError = false;
     bool m_cancel = false;
     QAtomicInteger<bool> m_runningValidation{false};
+    int m_jobs = qMax(1, QThread::idealThreadCount());
+    bool m_reuseGrammars = true;
 };

@@ -13,6 +13,7 @@ private slots:
     void exitStatus_data();
     void exitStatus();
     void diagnosticLines();
+    void workbookReport();
 
 private:
     struct Result
@@ -100,6 +101,20 @@ void tst_CheckCommand::exitStatus_data()
         << QStringList{"--check", "--fast", "ok"} << 2 << "Неизвестный параметр --fast.";
     QTest::newRow("bundled schemas by default")
         << QStringList{"--check", "ok"} << 1 << "Не удалось найти схему doc.xsd";
+    QTest::newRow("json lines") << QStringList{"--check", "--format", "json", s, schemas, "mixed"}
+                                << 1
+                                << "{\"totals\":{\"conforming\":1,\"documents\":2,"
+                                   "\"nonConforming\":1}}";
+    QTest::newRow("unknown format")
+        << QStringList{"--check", "--format", "xml", "ok"} << 2 << "Неизвестный вид вывода xml";
+    QTest::newRow("one job, schema per document")
+        << QStringList{"--check", "--jobs", "1", "--no-schema-reuse", s, schemas, "ok"} << 0
+        << "соответствуют схеме 2";
+    QTest::newRow("jobs not a number") << QStringList{"--check", "--jobs", "all", "ok"} << 2
+                                       << "После --jobs нужно указать число от 1.";
+    QTest::newRow("report name refused")
+        << QStringList{"--check", "--report", "report.txt", s, schemas, "ok"} << 2
+        << "Ошибка. Формат .txt не поддерживается";
     QTest::newRow("help") << QStringList{"--help"} << 0 << "zorvane --check";
     QTest::newRow("version") << QStringList{"--version"} << 0 << "Zorvane 1.0";
 }
@@ -128,6 +143,15 @@ void tst_CheckCommand::diagnosticLines()
              qPrintable(lines.at(1)));
     QCOMPARE(lines.at(2), QStringLiteral("Файл good.xml соответствует схеме"));
     QVERIFY(lines.at(3).startsWith(QStringLiteral("Итого:")));
+}
+
+void tst_CheckCommand::workbookReport()
+{
+    const Result result = check({"--check", "--report", "отчёт", "--schemas", schemas, "ok"});
+    QCOMPARE(result.status, 0);
+    QFile workbook(m_dir.filePath(QStringLiteral("отчёт.xlsx")));
+    QVERIFY(workbook.open(QIODevice::ReadOnly));
+    QCOMPARE(workbook.read(2), QByteArray("PK")); // a zip container, as a workbook is
 }
 
 QTEST_GUILESS_MAIN(tst_CheckCommand)

@@ -1,0 +1,173 @@
+#include "TestDocuments.h"
+#include "validation/XmlComponent.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+// Loading each schema once per run and checking documents on several threads must not change
+// anything the user sees: the same reports, summary lines, messages and signal order as loading
+// the schema for every document, one document after the other.
+class tst_GrammarReuse : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void sameResultsAsLoadingPerDocument_data();
+    void sameResultsAsLoadingPerDocument();
+    void editedSchemaIsReadAfreshInTheNextRun();
+
+private:
+    struct Run
+    {
+        QStringList events;
+        QVector<FileValidationReport> reports;
+        QVector<double> progress;
+    };
+    static Run validate(const QString& schemaDir, const QStringList& files, int jobs,
+                        bool reuseGrammars);
+
+    TestDocuments m_docs;
+    QStringList m_files;
+};
+
+namespace {
+
+QString describe(const FileValidationReport& report)
+{
+    QStringList lines{report.filename, report.schema, QString::number(report.schemaSource),
+                      report.xmlStructureError ? "structure" : "-"};
+    for (const ValidatorError& e : report.errors) {
+        lines << QStringLiteral("%1:%2:%3 [%4] %5")
+                     .arg(e.getFilename())
+                     .arg(e.getLine())
+                     .arg(e.getCol())
+                     .arg(e.getLevel())
+                     .arg(e.getMsg());
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+tst_GrammarReuse::Run tst_GrammarReuse::validate(const QString& schemaDir, const QStringList& files,
+                                                 int jobs, bool reuseGrammars)
+{
+    Run run;
+    XmlComponent component(schemaDir);
+    component.setValidationOptions(jobs, reuseGrammars);
+    connect(&component, &XmlComponent::errorsForFile, [&run](const FileValidationReport& r) {
+        run.reports << r;
+        run.events << QStringLiteral("report ") + QFileInfo(r.filename).fileName();
+    });
+    connect(&component, &XmlComponent::validationProgressChanged,
+            [&run](double value) { run.progress << value; });
+    connect(&component, &XmlComponent::validationComplete, [&run](const QStringList& lines) {
+        run.events << QStringLiteral("complete") << lines;
+    });
+    connect(&component, &XmlComponent::error,
+            [&run](const QString& text) { run.events << QStringLiteral("error ") + text; });
+    component.reset();
+    component.runValidation(files);
+    QElapsedTimer timer;
+    timer.start();
+    while (!run.events.contains(QStringLiteral("complete")) && timer.elapsed() < 30000)
+        QTest::qWait(5);
+    QTest::qWait(20); // the structure message follows completion
+    return run;
+}
+
+void tst_GrammarReuse::initTestCase()
+{
+    const auto doc = [this](const QString& name, const QByteArray& bytes) {
+        m_files << m_docs.write(name, bytes);
+    };
+    doc("01 ok.xml", TestDocuments::dmodule("doc.xsd"));
+    doc("02 mismatch.xml", TestDocuments::dmodule("doc.xsd", "<para/><bad/>"));
+    doc("03 broken.xml", "<dmodule><title></dmodule>");
+    m_files << m_docs.path(QStringLiteral("04 missing.xml"));
+    doc("05 no schema.xml", "<dmodule kind=\"descript\"><title/></dmodule>");
+    doc("06 unknown schema.xml", TestDocuments::dmodule("sb.xsd"));
+    doc("07 schema fails to load.xml", TestDocuments::dmodule("broken.xsd"));
+    doc("08 by address.xml", TestDocuments::dmodule("https://example.ru/doc.xsd"));
+    doc("09 import by name.xml",
+        TestDocuments::dmodule("remote-by-name.xsd", "<e:note xmlns:e=\"urn:zorvane:ext\"/>"));
+    doc("10 remote dtd.xml",
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE dmodule SYSTEM \"http://127.0.0.1:9/d.dtd\">\n"
+        "<dmodule xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "xsi:noNamespaceSchemaLocation=\"doc.xsd\" kind=\"descript\"><title/></dmodule>\n");
+    doc("11 reader error.xml",
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE dmodule [<!ENTITY e SYSTEM \"e.ent\">]>\n"
+        "<dmodule>&e;</dmodule>\n");
+    m_docs.write(QStringLiteral("e.ent"), "<title>x</title>");
+    doc("12 schema fails again.xml", TestDocuments::dmodule("broken.xsd", "<title/><para/>"));
+    doc("13 документ.xml",
+        TestDocuments::encoded(QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1251\"?>"
+                                              "<pm xmlns:xsi=\"http://www.w3.org/2001/"
+                                              "XMLSchema-instance\" xsi:noNamespaceSchemaLocation"
+                                              "=\"doc.xsd\" kind=\"proced\"><title>Ёж</title>"
+                                              "<оглавление/></pm>"),
+                               "windows-1251"));
+    doc("14 blocked import.xml", TestDocuments::dmodule("remote-missing.xsd"));
+    for (int i = 0; i < 3; ++i) // the same schemas again, after others
+        m_files << m_files.last();
+    for (int i = 0; i < 3; ++i)
+        m_files << m_files.first() << m_files.at(1);
+}
+
+void tst_GrammarReuse::sameResultsAsLoadingPerDocument_data()
+{
+    QTest::addColumn<int>("jobs");
+    QTest::addColumn<bool>("reuse");
+    QTest::newRow("reuse, one job") << 1 << true;
+    QTest::newRow("reuse, two jobs") << 2 << true;
+    QTest::newRow("reuse, four jobs") << 4 << true;
+    QTest::newRow("per document, two jobs") << 2 << false;
+}
+
+void tst_GrammarReuse::sameResultsAsLoadingPerDocument()
+{
+    QFETCH(int, jobs);
+    QFETCH(bool, reuse);
+
+    const Run expected = validate(TestDocuments::schemaDir(), m_files, 1, false);
+    QCOMPARE(expected.reports.size(), m_files.size());
+    const Run actual = validate(TestDocuments::schemaDir(), m_files, jobs, reuse);
+
+    QCOMPARE(actual.events, expected.events);
+    QCOMPARE(actual.progress, expected.progress);
+    QCOMPARE(actual.reports.size(), expected.reports.size());
+    for (int i = 0; i < expected.reports.size(); ++i)
+        QCOMPARE(describe(actual.reports.at(i)), describe(expected.reports.at(i)));
+}
+
+void tst_GrammarReuse::editedSchemaIsReadAfreshInTheNextRun()
+{
+    TestDocuments scratch;
+    const QString schema = QStringLiteral(
+        "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element name=\"dmodule\">"
+        "<xs:complexType><xs:attribute name=\"kind\" type=\"xs:%1\"/></xs:complexType>"
+        "</xs:element></xs:schema>");
+    scratch.write(QStringLiteral("s/doc.xsd"), schema.arg("string").toUtf8());
+    const QString doc = scratch.write(
+        QStringLiteral("d.xml"), "<dmodule xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                                 "xsi:noNamespaceSchemaLocation=\"doc.xsd\" kind=\"descript\"/>");
+
+    XmlComponent component(scratch.path(QStringLiteral("s")));
+    QStringList summaries;
+    connect(&component, &XmlComponent::validationComplete,
+            [&summaries](const QStringList& lines) { summaries << lines; });
+    component.reset();
+    component.runValidation({doc, doc});
+    QTRY_COMPARE(summaries.size(), 2);
+    QCOMPARE(summaries.first(), QStringLiteral("Файл d.xml соответствует схеме"));
+
+    scratch.write(QStringLiteral("s/doc.xsd"), schema.arg("integer").toUtf8());
+    component.reset();
+    component.runValidation({doc});
+    QTRY_COMPARE(summaries.size(), 3);
+    QCOMPARE(summaries.last(), QStringLiteral("Несоответствий схеме в файле d.xml: 1"));
+}
+
+QTEST_GUILESS_MAIN(tst_GrammarReuse)
+#include "tst_GrammarReuse.moc"

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "FileValidationReport.h"
+
+#include <QString>
+
+// Everything checking one document produced, gathered so that documents can be checked on
+// several threads and still be reported one after the other, in the order of the run.
+struct DocumentOutcome
+{
+    FileValidationReport report;
+    QString summary;
+    // A failure of the reader that looked for the schema name, shown to the user.
+    QString readerError;
+    bool xmlStructureError = false;
+};

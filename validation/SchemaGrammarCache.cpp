@@ -1,0 +1,53 @@
+#include "SchemaGrammarCache.h"
+
+#include "OfflineEntityResolver.h"
+#include "XStr.h"
+#include "XmlSchemaValidator.h"
+
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <xercesc/framework/XMLGrammarPoolImpl.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/validators/common/Grammar.hpp>
+
+using namespace xercesc;
+
+SchemaGrammarCache::SchemaGrammarCache() = default;
+
+SchemaGrammarCache::~SchemaGrammarCache() = default;
+
+const SchemaGrammarCache::Grammar* SchemaGrammarCache::grammarFor(const QString& schemaPath)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto known = m_grammars.constFind(schemaPath);
+    if (known != m_grammars.constEnd())
+        return known->get();
+    std::shared_ptr<Grammar> grammar = load(schemaPath);
+    m_grammars.insert(schemaPath, grammar);
+    return grammar.get();
+}
+
+std::unique_ptr<SchemaGrammarCache::Grammar>
+SchemaGrammarCache::load(const QString& schemaPath) const
+{
+    auto grammar = std::make_unique<Grammar>();
+    grammar->pool = std::make_unique<XMLGrammarPoolImpl>(XMLPlatformUtils::fgMemoryManager);
+
+    OfflineEntityResolver resolver(QFileInfo(schemaPath).absolutePath());
+    SecurityManager security;
+    security.setEntityExpansionLimit(XmlSchemaValidator::entityExpansionLimit);
+    {
+        XercesDOMParser loader(nullptr, XMLPlatformUtils::fgMemoryManager, grammar->pool.get());
+        loader.setSecurityManager(&security);
+        loader.setXMLEntityResolver(&resolver);
+        loader.setDoNamespaces(true);
+        loader.setDoSchema(true);
+        if (!loader.loadGrammar(XStr(schemaPath), xercesc::Grammar::SchemaGrammarType, true))
+            return nullptr;
+    }
+    grammar->pool->lockPool();
+    grammar->blockedReferences = resolver.blockedReferences();
+    return grammar;
+}
