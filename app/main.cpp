@@ -44,15 +44,11 @@ QString bundledSchemaDir()
                                     Settings::getBundledSchemaDirName());
 }
 
+// Double-dash options belong to the batch mode (Qt's own options have a single dash), so a
+// mistyped one gets the usage text instead of a window.
 bool isBatchCommand(int argc, char** argv)
 {
-    if (argc < 2)
-        return false;
-    for (const char* command : {"--check", "--help", "--version"}) {
-        if (std::strcmp(argv[1], command) == 0)
-            return true;
-    }
-    return false;
+    return argc > 1 && std::strncmp(argv[1], "--", 2) == 0;
 }
 
 int runBatch(int argc, char** argv)
@@ -79,7 +75,8 @@ int runBatch(int argc, char** argv)
         return app.exec();
     }
     out << CheckCommand::usage();
-    return 0;
+    out.flush();
+    return command == QLatin1String("--help") ? 0 : 2;
 }
 
 int runWindow(int argc, char** argv)
@@ -88,16 +85,6 @@ int runWindow(int argc, char** argv)
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Zorvane 1.0"));
     ensureUtf8FileNames();
-
-    // Qt has taken its own options by now; anything left that looks like an option is a typo
-    // for one of the batch commands.
-    const QStringList arguments = QCoreApplication::arguments().mid(1);
-    if (!arguments.isEmpty() && arguments.first().startsWith(QLatin1Char('-'))) {
-        QTextStream err(stderr);
-        err.setCodec("UTF-8");
-        err << CheckCommand::usage();
-        return 2;
-    }
 
     loadBundledFonts();
     QApplication::setFont(QFont(QStringLiteral("Roboto")));
