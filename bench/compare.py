@@ -1,4 +1,4 @@
-#!/ usr / bin / env python3
+#!/usr/bin/env python3
 """Times zorvane's batch mode against xmllint and Xerces' DOMCount sample on one corpus.
 
     bench/compare.py [--count N] [--memory] [BUILD_DIR]
@@ -10,18 +10,25 @@ its documents, and DOMCount over the list of all documents. Prints wall time, pe
 the ratio to zorvane. With --memory it also runs zorvane over 1,000 and 10,000 small documents
 and prints the peak memory of each, to show whether memory stays flat.
 
-All tools read schemas from the corpus folder;
-nothing is fetched.Where unshare(1) can make a network namespace the tools run inside one,
-    so they have no network at all.""
-                                   "
-    import collections import os import pathlib import re import
-    subprocess import sys import tempfile import time
+All tools read schemas from the corpus folder; nothing is fetched. Where unshare(1) can make a
+network namespace the tools run inside one, so they have no network at all.
+"""
+import collections
+import os
+import pathlib
+import re
+import subprocess
+import sys
+import tempfile
+import time
 
-    HERE = pathlib.Path(__file__).resolve().parent ROOT = HERE.parent
+HERE = pathlib.Path(__file__).resolve().parent
+ROOT = HERE.parent
 
-                                                          def offline_prefix()
-    :
-try : subprocess.run(["unshare", "-n", "true"], check=True, capture_output=True)
+
+def offline_prefix():
+    try:
+        subprocess.run(["unshare", "-n", "true"], check=True, capture_output=True)
         return ["unshare", "-n"]
     except (OSError, subprocess.CalledProcessError):
         return []
@@ -72,17 +79,18 @@ def main():
         listing = pathlib.Path(tmp) / "list.txt"
         listing.write_text("\n".join(str(d) for d in documents) + "\n")
 
-        check = offline + [zorvane, "--check", "--schemas", str(corpus)]
+        check = offline + [zorvane, "--check"]
+        schemas = ["--schemas", str(corpus), str(corpus)]
         runs = [
-            ("zorvane --check --jobs 1", [check[:-2] + ["--jobs", "1"] + check[-2:] + [str(corpus)]]),
-            ("zorvane --check (default jobs)", [check + [str(corpus)]]),
-            ("zorvane, schema per document", [check[:-2] + ["--jobs", "1", "--no-schema-reuse"]
-                                              + check[-2:] + [str(corpus)]]),
+            ("zorvane --check --jobs 1", [check + ["--jobs", "1"] + schemas]),
+            ("zorvane --check (default jobs)", [check + schemas]),
+            ("zorvane, schema per document",
+             [check + ["--jobs", "1", "--no-schema-reuse"] + schemas]),
             ("xmllint --schema, one process per schema",
              [offline + ["xmllint", "--noout", "--nonet", "--schema", str(corpus / s)] + files
               for s, files in by_schema.items() if s]),
-            ("DOMCount -v=always -n -s -f -l", [offline + ["DOMCount", "-v=always", "-n", "-s", "-f",
-                                                           "-l", str(listing)]]),
+            ("DOMCount -v=always -n -s -f -l",
+             [offline + ["DOMCount", "-v=always", "-n", "-s", "-f", "-l", str(listing)]]),
         ]
         results = [(name, *measure(commands)) for name, commands in runs]
         reference = results[0][1]
@@ -95,8 +103,7 @@ def main():
                 small = pathlib.Path(tmp) / f"small{n}"
                 subprocess.run([sys.executable, str(HERE / "corpus" / "gen_corpus.py"), str(small),
                                 str(n), "--small"], check=True)
-                seconds, peak = measure([offline + [zorvane, "--check", "--schemas", str(small),
-                                                    str(small)]])
+                seconds, peak = measure([check + ["--schemas", str(small), str(small)]])
                 print(f"memory: {n:6} small documents: {seconds:6.2f} s, peak {peak / 1024:.1f} MiB")
 
 
