@@ -13,9 +13,11 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    // --per-document: one job, the schema loaded again for every document.
+    const bool perDocument = args.removeAll(QStringLiteral("--per-document")) > 0;
     if (args.size() != 3) {
-        out << "usage: zorvane_bench_validation DOCUMENT_DIR SCHEMA_DIR\n";
+        out << "usage: zorvane_bench_validation [--per-document] DOCUMENT_DIR SCHEMA_DIR\n";
         return 2;
     }
     const QDir docs(args.at(1), QStringLiteral("*.xml"), QDir::Name, QDir::Files);
@@ -24,6 +26,8 @@ int main(int argc, char** argv)
         files.append(entry.absoluteFilePath());
 
     XmlComponent component(QDir(args.at(2)).absolutePath());
+    if (perDocument)
+        component.setValidationOptions(1, false);
     int reports = 0;
     QObject::connect(&component, &XmlComponent::errorsForFile, [&reports] { ++reports; });
     QElapsedTimer timer;
