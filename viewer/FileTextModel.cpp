@@ -1,11 +1,8 @@
 #include "FileTextModel.h"
 
 #include "ThreadedHighlighter.h"
-#include "XmlSyntaxHighlighter.h"
 
 #include <QFile>
-#include <QRegularExpression>
-#include <QTextDocument>
 #include <QTextStream>
 #include <QXmlStreamReader>
 
@@ -85,32 +82,6 @@ QVariant FileTextModel::data(const QModelIndex& index, int role) const
     return index.isValid() ? data(index.row(), role) : QVariant();
 }
 
-QString FileTextModel::highlightedHtml(const QString& text)
-{
-    QTextDocument document;
-    document.setPlainText(text);
-    auto* highlighter = new XmlSyntaxHighlighter(&document);
-    highlighter->rehighlight();
-    return highlighter->toHtml();
-}
-
-QString FileTextModel::readHtmlRow(QTextStream& html, int row)
-{
-    if (row == 0) {
-        QString header;
-        while (!header.contains(QLatin1String("</head>")) && !html.atEnd())
-            header += html.readLine();
-        return header + html.readLine();
-    }
-    // A rich-text item drops leading white space, so indentation is kept as non-breaking
-    // spaces, placed after a leading tag where it would otherwise be lost as well.
-    static const QRegularExpression indentBeforeTag(QStringLiteral("^((?:&nbsp;)+)(<[^>]*>)"));
-    QString line = html.readLine();
-    line.replace(QLatin1Char('\t'), QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;"));
-    line.replace(indentBeforeTag, QStringLiteral("\\2\\1"));
-    return line;
-}
-
 bool FileTextModel::loadFile(const QString& path)
 {
     QString encoding = getFileEncoding(path);
@@ -151,12 +122,8 @@ void FileTextModel::highlightXml(const QString& text)
         emit startHighlighting(text, m_runId);
         return;
     }
-    QString html = highlightedHtml(text);
-    QTextStream stream(&html, QIODevice::ReadOnly);
-    QStringList rows;
-    for (int row = 0; !stream.atEnd() && row < m_data.size(); ++row)
-        rows.append(readHtmlRow(stream, row));
-    writeRows(0, rows);
+    bool inComment = false;
+    writeRows(0, ThreadedHighlighter::colouredRows(text, m_data.size(), true, true, &inComment));
     refreshRows(0, m_data.size() - 1);
 }
 

@@ -5,7 +5,6 @@
 #include <QThread>
 
 class QFile;
-class QTextStream;
 
 // A text file as one row per line, each row a piece of HTML: escaped plain text at once, then
 // the syntax-coloured line. Large files are coloured on a thread of the model's own.
@@ -28,11 +27,6 @@ public:
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
-
-    // The coloured HTML of a whole text, and its rows one after the other: row 0 carries the
-    // HTML header with the first line, every further row one more line of the text.
-    static QString highlightedHtml(const QString& text);
-    static QString readHtmlRow(QTextStream& html, int row);
 
     // Files with fewer lines are coloured at once on the calling thread.
     static constexpr int ThreadedRowCount = 300;

@@ -1,19 +1,63 @@
 #include "ThreadedHighlighter.h"
 
-#include "FileTextModel.h"
+#include "XmlSyntaxHighlighter.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
+#include <QTextDocument>
 #include <QTextStream>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
-constexpr int BatchRows = 100;
-}
+
+const QString fragmentStart = QStringLiteral("<!--StartFragment-->");
+const QString documentEnd = QStringLiteral("<!--EndFragment--></body></html>");
+
+} // namespace
 
 ThreadedHighlighter::ThreadedHighlighter()
     : m_abort(false)
 {}
+
+QStringList ThreadedHighlighter::colouredRows(const QString& text, int rowCount, bool firstPiece,
+                                              bool lastPiece, bool* inComment)
+{
+    QTextDocument document;
+    document.setPlainText(text);
+    auto* highlighter = new XmlSyntaxHighlighter(&document);
+    highlighter->setStartsInComment(*inComment);
+    highlighter->rehighlight();
+    *inComment = highlighter->endsInComment();
+    QString html = highlighter->toHtml();
+
+    // A rich-text item drops leading white space, so indentation is kept as non-breaking
+    // spaces, placed after a leading tag where it would otherwise be lost as well.
+    static const QRegularExpression indentBeforeTag(QStringLiteral("^((?:&nbsp;)+)(<[^>]*>)"));
+    QTextStream stream(&html, QIODevice::ReadOnly);
+    QString header;
+    while (!header.contains(QLatin1String("</head>")) && !stream.atEnd())
+        header += stream.readLine();
+    QStringList rows;
+    while (!stream.atEnd() && rows.size() < rowCount) {
+        QString line = stream.readLine();
+        if (rows.isEmpty()) {
+            if (firstPiece) {
+                rows.append(header + line);
+                continue;
+            }
+            if (line.startsWith(fragmentStart))
+                line.remove(0, fragmentStart.size());
+        }
+        line.replace(QLatin1Char('\t'), QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;"));
+        line.replace(indentBeforeTag, QStringLiteral("\\2\\1"));
+        rows.append(line);
+    }
+    if (!lastPiece && !rows.isEmpty() && rows.last().endsWith(documentEnd))
+        rows.last().chop(documentEnd.size());
+    return rows;
+}
 
 void ThreadedHighlighter::run(const QString& xmlText, int runId)
 {
@@ -46,23 +90,31 @@ void ThreadedHighlighter::abort()
 void ThreadedHighlighter::runOne(const QString& xmlText, int runId)
 {
     m_running = true;
-    QString html = FileTextModel::highlightedHtml(xmlText);
-    if (aborted())
-        return;
-
-    QTextStream stream(&html, QIODevice::ReadOnly);
+    const QVector<QStringRef> lines = xmlText.splitRef(QLatin1Char('\n'));
     QStringList batch;
     int batchStart = 0;
-    for (int row = 0; !stream.atEnd(); ++row) {
-        const QString line = FileTextModel::readHtmlRow(stream, row);
+    bool inComment = false;
+    for (int pieceStart = 0; pieceStart < lines.size(); pieceStart += BatchRows) {
+        const int pieceEnd = std::min(pieceStart + BatchRows, int(lines.size()));
+        const int textStart = lines.at(pieceStart).position();
+        const QStringRef& lastLine = lines.at(pieceEnd - 1);
+        QString piece = xmlText.mid(textStart, lastLine.position() + lastLine.size() - textStart);
+        // Without its line feed, the carriage return of a last CR LF would start one more line.
+        if (piece.endsWith(QLatin1Char('\r')))
+            piece.chop(1);
+        const QStringList rows = colouredRows(piece, pieceEnd - pieceStart, pieceStart == 0,
+                                              pieceEnd == lines.size(), &inComment);
         if (aborted())
             return;
-        batch.append(line);
-        if (row % BatchRows == 0 && row != 0) {
-            emit progress(runId, batchStart, batch);
-            // Each batch starts with the last row of the one before it.
-            batch = QStringList{line};
-            batchStart = row;
+        for (int i = 0; i < rows.size(); ++i) {
+            const int row = pieceStart + i;
+            batch.append(rows.at(i));
+            if (row % BatchRows == 0 && row != 0) {
+                emit progress(runId, batchStart, batch);
+                // Each batch starts with the last row of the one before it.
+                batch = QStringList{rows.at(i)};
+                batchStart = row;
+            }
         }
     }
     m_running = false;

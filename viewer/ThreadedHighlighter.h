@@ -8,12 +8,25 @@
 // batches. The rows travel with the signals, so the model's rows are written only on its own
 // thread; each batch names the run it belongs to, so that the model can drop batches of a run
 // it has already abandoned.
+//
+// The text is coloured a piece of rows at a time rather than as one document: exporting a whole
+// large file as HTML takes seconds, which would delay the first coloured rows by as much and
+// keep an abort request, for which the model waits, from being taken.
 class ThreadedHighlighter : public QObject
 {
     Q_OBJECT
 
 public:
     ThreadedHighlighter();
+
+    // Colours a text of rowCount lines and cuts the HTML into at most rowCount rows. Only the
+    // first piece of a text keeps the HTML header (on its first row) and only the last one the
+    // end of the document (on its last row). inComment says whether the text starts inside a
+    // comment and receives whether it ends inside one.
+    static QStringList colouredRows(const QString& text, int rowCount, bool firstPiece,
+                                    bool lastPiece, bool* inComment);
+
+    static constexpr int BatchRows = 100;
 
 public slots:
     void run(const QString& xmlText, int runId);

@@ -54,7 +54,9 @@ void XmlSyntaxHighlighter::highlightBlock(const QString& text)
     setCurrentBlockState(OutsideComment);
 
     // The closing marker is searched from the opener itself, so "<!-->" closes at once.
-    int start = previousBlockState() == InsideComment ? 0 : commentStartExpression.indexIn(text);
+    const bool firstBlock = !currentBlock().previous().isValid();
+    const bool inComment = firstBlock ? m_startsInComment : previousBlockState() == InsideComment;
+    int start = inComment ? 0 : commentStartExpression.indexIn(text);
     while (start >= 0) {
         const int end = commentEndExpression.indexIn(text, start);
         int length;
@@ -67,6 +69,11 @@ void XmlSyntaxHighlighter::highlightBlock(const QString& text)
         setFormat(start, length, commentFormat);
         start = commentStartExpression.indexIn(text, start + length);
     }
+}
+
+bool XmlSyntaxHighlighter::endsInComment() const
+{
+    return document()->lastBlock().userState() == InsideComment;
 }
 
 QString XmlSyntaxHighlighter::toHtml()

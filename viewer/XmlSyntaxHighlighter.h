@@ -18,6 +18,11 @@ public:
 
     QString toHtml();
 
+    // A text coloured piece by piece: the first block may continue a comment that an earlier
+    // piece left open, and the last block tells whether it leaves one open.
+    void setStartsInComment(bool inComment) { m_startsInComment = inComment; }
+    bool endsInComment() const;
+
 protected:
     void highlightBlock(const QString& text) override;
 
@@ -35,4 +40,5 @@ private:
     QTextCharFormat attributeFormat;
     QTextCharFormat attributeContentFormat;
     QTextCharFormat commentFormat;
+    bool m_startsInComment = false;
 };

@@ -69,6 +69,7 @@ private slots:
 
     void refreshes_data();
     void refreshes();
+    void commentOverBatchBorders();
     void lineEnds_data();
     void lineEnds();
     void encodings_data();
@@ -170,6 +171,28 @@ void TestFileTextModel::refreshes()
     }
 }
 
+void TestFileTextModel::commentOverBatchBorders()
+{
+    QStringList source = xmlLines(350, QStringLiteral("e"));
+    source[90] = QStringLiteral("<a/><!-- opened");
+    source[110] = QStringLiteral("closed --><b/>");
+    QVERIFY(m_model->setFile(writeLines("file.xml", source)));
+    waitForColouring(*m_model);
+
+    const QString italic = QStringLiteral("font-style:italic; color:#000000;");
+    for (int row = 91; row < 110; ++row) {
+        const QString html = m_model->rowText(row);
+        QVERIFY2(html.startsWith("<span style=\" " + italic + "\">") && html.count("<span") == 1,
+                 qPrintable(html));
+    }
+    QVERIFY(m_model->rowText(90).contains(italic + "\">&lt;!-- opened</span>"));
+    QVERIFY(m_model->rowText(110).contains(italic + "\">closed --&gt;</span>"));
+    QVERIFY(m_model->rowText(110).contains("color:#0d47a1;\">&lt;b/&gt;</span>"));
+    QVERIFY(!m_model->rowText(111).contains(italic));
+    for (int row = 0; row < source.size(); ++row)
+        QCOMPARE(shownText(*m_model, row), source.at(row));
+}
+
 void TestFileTextModel::lineEnds_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -190,6 +213,11 @@ void TestFileTextModel::lineEnds_data()
     }
     manyBytes.chop(1);
     QTest::newRow("400 lines, carriage returns alone") << manyBytes << many;
+    QStringList manyCrLf = many;
+    for (int i = 0; i < manyCrLf.size() - 1; ++i)
+        manyCrLf[i] += QLatin1Char('\r');
+    QTest::newRow("400 lines, carriage return and line feed")
+        << manyBytes.replace('\r', "\r\n") << manyCrLf;
 }
 
 void TestFileTextModel::lineEnds()
@@ -312,19 +340,26 @@ void TestFileTextModel::indentationBeforeTags()
 void TestFileTextModel::anotherFileWhileColouring_data()
 {
     QTest::addColumn<int>("secondLines");
+    QTest::addColumn<int>("busyMs");
 
-    QTest::newRow("large after large") << 400;
-    QTest::newRow("small after large") << 20;
+    QTest::newRow("large after large") << 400 << 0;
+    QTest::newRow("small after large") << 20 << 0;
+    // The main thread is busy while the first file is coloured, so coloured rows of the first
+    // file are still waiting to be delivered when the second one is loaded.
+    QTest::newRow("large after large, rows of the first waiting") << 400 << 500;
+    QTest::newRow("small after large, rows of the first waiting") << 20 << 500;
 }
 
 void TestFileTextModel::anotherFileWhileColouring()
 {
     QFETCH(int, secondLines);
+    QFETCH(int, busyMs);
 
     const QString first = writeLines("first.xml", xmlLines(6000, QStringLiteral("old")));
     const QStringList secondSource = xmlLines(secondLines, QStringLiteral("new"));
     const QString second = writeLines("second.xml", secondSource);
     QVERIFY(m_model->setFile(first));
+    QThread::msleep(busyMs);
     QVERIFY(m_model->setFile(second));
 
     // From now on no refresh may bring back a line of the first file.

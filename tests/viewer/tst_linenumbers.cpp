@@ -189,7 +189,7 @@ void TestLineNumbers::errorRowWithIcon()
     m_gutter->setProperty("errorLine", 3);
     const QImage image = paint(200);
     QCOMPARE(rowBackgrounds(image, 5), (QVector<QColor>{Qt::transparent, Qt::transparent, errorRow,
-                                                      Qt::transparent, Qt::transparent}));
+                                                        Qt::transparent, Qt::transparent}));
 
     // The icon stands at x = 8, centred in the row, drawn over the red background.
     const QImage icon(QStringLiteral(":/icons/triangle_exclamation.png"));
@@ -224,7 +224,7 @@ void TestLineNumbers::errorRowWinsOverSelectionAndCursor()
         const QImage image = paint(200);
         const QColor third = errorLine == 3 ? errorRow : selectionRow;
         QCOMPARE(rowBackgrounds(image, 5), (QVector<QColor>{Qt::transparent, selectionRow, third,
-                                                          selectionRow, Qt::transparent}));
+                                                            selectionRow, Qt::transparent}));
     }
 }
 
@@ -240,7 +240,7 @@ void TestLineNumbers::selectionRows()
     const QImage image = paint(200);
     QCOMPARE(rowBackgrounds(image, 7),
              (QVector<QColor>{Qt::transparent, Qt::transparent, selectionRow, selectionRow,
-                            selectionRow, Qt::transparent, Qt::transparent}));
+                              selectionRow, Qt::transparent, Qt::transparent}));
 
     m_gutter->setHasSelection(false);
     QCOMPARE(rowBackgrounds(paint(200), 7), QVector<QColor>(7, Qt::transparent));
@@ -254,7 +254,7 @@ void TestLineNumbers::cursorRowAfterTheCursorMoves()
     m_gutter->setCursorPosition(document->findBlockByNumber(3).position() + 2);
     QCOMPARE(rowBackgrounds(paint(200), 6),
              (QVector<QColor>{Qt::transparent, Qt::transparent, Qt::transparent, cursorRow,
-                            Qt::transparent, Qt::transparent}));
+                              Qt::transparent, Qt::transparent}));
 }
 
 void TestLineNumbers::halfLineScrolled()

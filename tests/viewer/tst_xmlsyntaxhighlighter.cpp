@@ -57,6 +57,8 @@ class TestXmlSyntaxHighlighter : public QObject
 private slots:
     void colours_data();
     void colours();
+    void piecesCarryTheCommentState_data();
+    void piecesCarryTheCommentState();
     void htmlHasOneLinePerSourceLine_data();
     void htmlHasOneLinePerSourceLine();
     void htmlCarriesColoursAndLeavesSourceAlone();
@@ -104,6 +106,43 @@ void TestXmlSyntaxHighlighter::colours()
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
         actual.append(classesOfBlock(block));
     QCOMPARE(actual.join(QLatin1Char('\n')), expected);
+}
+
+void TestXmlSyntaxHighlighter::piecesCarryTheCommentState_data()
+{
+    QTest::addColumn<bool>("startsInComment");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("endsInComment");
+
+    QTest::newRow("closed in the piece") << true << "a -->\n<b>"
+                                         << "CCCCC\nTTT" << false;
+    QTest::newRow("open over the piece") << true << "a\n<b>"
+                                         << "C\nCCC" << true;
+    QTest::newRow("opened in the piece") << false << "<b>\n<!-- x"
+                                         << "TTT\nCCCCCC" << true;
+    QTest::newRow("no comment") << false << "<b>\n</b>"
+                                << "TTT\nTTTT" << false;
+}
+
+void TestXmlSyntaxHighlighter::piecesCarryTheCommentState()
+{
+    QFETCH(bool, startsInComment);
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QFETCH(bool, endsInComment);
+
+    QTextDocument document;
+    document.setPlainText(text);
+    auto* highlighter = new XmlSyntaxHighlighter(&document);
+    highlighter->setStartsInComment(startsInComment);
+    highlighter->rehighlight();
+
+    QStringList actual;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        actual.append(classesOfBlock(block));
+    QCOMPARE(actual.join(QLatin1Char('\n')), expected);
+    QCOMPARE(highlighter->endsInComment(), endsInComment);
 }
 
 void TestXmlSyntaxHighlighter::htmlHasOneLinePerSourceLine_data()
