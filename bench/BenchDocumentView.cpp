@@ -52,6 +52,9 @@ int main(int argc, char** argv)
     // "plain" puts the same text into the view directly, without the controller and its
     // colouring, to tell the view's own share of the cost.
     const bool plain = argc > 2 && QByteArray(argv[2]) == "plain";
+    // "hidden" leaves the window unshown: without a GPU the software renderer's own cost grows
+    // faster than the line count and would hide the cost of loading and colouring.
+    const bool hidden = argc > 3 && QByteArray(argv[3]) == "hidden";
 
     QTemporaryDir dir;
     const QString path = writeDocument(dir.filePath(QStringLiteral("large.xml")), lines);
@@ -75,6 +78,7 @@ int main(int argc, char** argv)
         out << component.errorString() << "\n";
         return 1;
     }
+    window->setVisible(!hidden);
     auto* edit = window->property("edit").value<QQuickItem*>();
     auto* document = edit->property("textDocument").value<QQuickTextDocument*>();
     XmlComponent controller;

@@ -8,6 +8,11 @@
 
 #include <algorithm>
 
+namespace {
+// Files with fewer lines are coloured at once on the calling thread.
+constexpr int ThreadedRowCount = 300;
+} // namespace
+
 FileTextModel::FileTextModel(QObject* parent)
     : QAbstractListModel(parent)
 {

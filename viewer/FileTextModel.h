@@ -28,9 +28,6 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
-    // Files with fewer lines are coloured at once on the calling thread.
-    static constexpr int ThreadedRowCount = 300;
-
 signals:
     void rowCountChanged();
     void startHighlighting(const QString& data, int runId);

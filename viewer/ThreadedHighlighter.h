@@ -26,8 +26,6 @@ public:
     static QStringList colouredRows(const QString& text, int rowCount, bool firstPiece,
                                     bool lastPiece, bool* inComment);
 
-    static constexpr int BatchRows = 100;
-
 public slots:
     void run(const QString& xmlText, int runId);
     void abort();
@@ -42,6 +40,8 @@ signals:
 private:
     void runOne(const QString& xmlText, int runId);
     bool aborted();
+
+    static constexpr int BatchRows = 100;
 
     QAtomicInteger<bool> m_abort;
     bool m_running = false;
