@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QThread>
 #include <xercesc/framework/XMLGrammarPoolImpl.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
@@ -20,12 +21,17 @@ SchemaGrammarCache::~SchemaGrammarCache() = default;
 
 const SchemaGrammarCache::Grammar* SchemaGrammarCache::grammarFor(const QString& schemaPath)
 {
-    QMutexLocker lock(&m_mutex);
-    const auto known = m_grammars.constFind(schemaPath);
-    if (known != m_grammars.constEnd())
-        return known->get();
+    const QPair<Qt::HANDLE, QString> key(QThread::currentThreadId(), schemaPath);
+    {
+        QMutexLocker lock(&m_mutex);
+        const auto known = m_grammars.constFind(key);
+        if (known != m_grammars.constEnd())
+            return known->get();
+    }
+    // Only this thread loads under this key, so no other thread waits for the load.
     std::shared_ptr<Grammar> grammar = load(schemaPath);
-    m_grammars.insert(schemaPath, grammar);
+    QMutexLocker lock(&m_mutex);
+    m_grammars.insert(key, grammar);
     return grammar.get();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <xercesc/util/XercesDefs.hpp>
@@ -12,17 +13,18 @@ XERCES_CPP_NAMESPACE_BEGIN
 class XMLGrammarPool;
 XERCES_CPP_NAMESPACE_END
 
-// The schemas of one validation run, each loaded once and then shared read-only by every
-// parser that validates a document against it, on any thread. Loading a real schema set
+// The schemas of one validation run, each loaded once per checking thread and then used by
+// every parser on that thread that validates a document against it. Loading a real schema set
 // costs far more than checking a document, so a run over hundreds of documents loads each
-// schema file once instead of once per document. Dropped at the end of the run, so a schema
-// edited between runs is read afresh.
+// schema file a few times instead of once per document. Xerces builds parts of a grammar
+// lazily while documents are validated, so a grammar is never shared between threads. Dropped
+// at the end of the run, so a schema edited between runs is read afresh.
 class SchemaGrammarCache
 {
 public:
     struct Grammar
     {
-        // The schema with everything it imports; locked, so parsers only read it.
+        // The schema with everything it imports; locked, so parsers add nothing to it.
         std::unique_ptr<XERCES_CPP_NAMESPACE::XMLGrammarPool> pool;
         // Remote references the schema made while loading; each document reports them.
         QStringList blockedReferences;
@@ -40,7 +42,7 @@ public:
 private:
     std::unique_ptr<Grammar> load(const QString& schemaPath) const;
 
-    // Documents on several threads may ask for the same schema at once.
+    // Documents on several threads ask for their schemas at once.
     QMutex m_mutex;
-    QHash<QString, std::shared_ptr<Grammar>> m_grammars;
+    QHash<QPair<Qt::HANDLE, QString>, std::shared_ptr<Grammar>> m_grammars;
 };

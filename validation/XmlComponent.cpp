@@ -29,6 +29,9 @@ XmlComponent::~XmlComponent()
     QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
     m_workerThread.quit();
     m_workerThread.wait();
+    // While the application object itself is being destroyed, the worker's deferred deletion
+    // is no longer delivered; its thread has ended, so it can go from here.
+    delete m_worker;
 }
 
 void XmlComponent::initWorkerThread()

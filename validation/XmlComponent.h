@@ -127,7 +127,7 @@ private:
     bool m_reportSaved = true;
     highlight m_highlightedBlock;
     QThread m_workerThread;
-    XmlValidationWorker* m_worker = nullptr;
+    QPointer<XmlValidationWorker> m_worker;
     QVector<FileValidationReport> m_curr_reports;
     ReportPathDialog m_reportPathDialog;
     qreal m_validationProgress = 0;
