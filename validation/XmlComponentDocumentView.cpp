@@ -1,5 +1,6 @@
 #include "XmlComponent.h"
 
+#include "viewer/TextFileReader.h"
 #include "viewer/XmlSyntaxHighlighter.h"
 
 #include <QDir>
@@ -7,7 +8,6 @@
 #include <QFileInfo>
 #include <QQuickTextDocument>
 #include <QTextDocument>
-#include <QTextStream>
 #include <QXmlStreamReader>
 
 void XmlComponent::setMainTextEdit(QQuickTextDocument* doc)
@@ -92,19 +92,7 @@ bool XmlComponent::loadFileToTextEdit()
         emit error(QStringLiteral("Не удалось открыть файл %1.").arg(m_xmlFilename));
         return false;
     }
-    QTextStream stream(&file);
-    const QString encoding = getXmlEncoding(m_xmlFilename);
-    stream.setCodec(encoding.isEmpty() ? "UTF-8" : encoding.toLatin1().constData());
-
-    // A file with bare carriage returns as line ends reads as one line; the text view would show
-    // it as such, so its line ends are made line feeds.
-    QString text = stream.readLine();
-    if (stream.atEnd() && text.contains(QLatin1Char('\r'))) {
-        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    } else {
-        stream.seek(0);
-        text = stream.readAll();
-    }
+    const QString text = TextFileReader::readAll(file, getXmlEncoding(m_xmlFilename));
     file.close();
 
     document->setPlainText(text);

@@ -1,9 +1,9 @@
 #include "FileTextModel.h"
 
+#include "TextFileReader.h"
 #include "ThreadedHighlighter.h"
 
 #include <QFile>
-#include <QTextStream>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -89,24 +89,10 @@ QVariant FileTextModel::data(const QModelIndex& index, int role) const
 
 bool FileTextModel::loadFile(const QString& path)
 {
-    QString encoding = getFileEncoding(path);
-    if (encoding.isEmpty())
-        encoding = QStringLiteral("UTF-8");
-
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    QTextStream stream(&file);
-    stream.setCodec(encoding.toLatin1().constData());
-
-    // Bare carriage returns as line ends make the whole file one line.
-    QString text = stream.readLine();
-    if (stream.atEnd() && text.contains(QLatin1Char('\r'))) {
-        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    } else {
-        stream.seek(0);
-        text = stream.readAll();
-    }
+    const QString text = TextFileReader::readAll(file, getFileEncoding(path));
     file.close();
     if (text.isEmpty())
         return false;
