@@ -192,25 +192,20 @@ bool FileChooserModel::showDirChooser(const QString& expectedFileType)
 
 bool FileChooserModel::cd(const QString& path, const QString& expectedType)
 {
-    const DirContents listing = getDirContents(path, expectedType);
-    if (!listing.err.isEmpty()) {
-        emit error(listing.err);
-        return false;
-    }
-    m_displayPath = path;
-    m_pwd = path;
-    emit displayPathChanged(m_displayPath);
-    setFiles(listing.contents);
-    m_dataSource = Local;
-    emit curDirChanged(m_pwd, Local);
-    return true;
+    return enterFolder(path, expectedType, Local);
 }
 
 bool FileChooserModel::cdToDefaultSchemaLocation()
 {
     const QString folder = QDir::toNativeSeparators(QStringLiteral("%1/%2").arg(
         QCoreApplication::applicationDirPath(), Settings::getBundledSchemaDirName()));
-    const DirContents listing = getDirContents(folder, QStringLiteral("xsd"));
+    return enterFolder(folder, QStringLiteral("xsd"), Bundled);
+}
+
+bool FileChooserModel::enterFolder(const QString& folder, const QString& expectedType,
+                                   DataSource source)
+{
+    const DirContents listing = getDirContents(folder, expectedType);
     if (!listing.err.isEmpty()) {
         emit error(listing.err);
         return false;
@@ -219,8 +214,8 @@ bool FileChooserModel::cdToDefaultSchemaLocation()
     m_pwd = folder;
     emit displayPathChanged(m_displayPath);
     setFiles(listing.contents);
-    m_dataSource = Bundled;
-    emit curDirChanged(m_pwd, Bundled);
+    m_dataSource = source;
+    emit curDirChanged(m_pwd, source);
     return true;
 }
 

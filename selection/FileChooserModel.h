@@ -81,6 +81,8 @@ signals:
     void cancelDownloadInternal();
 
 private:
+    // Lists the folder and makes it the current one, coming from source.
+    bool enterFolder(const QString& folder, const QString& expectedType, DataSource source);
     void setFiles(const QStringList& files);
     void setFiles(const QFileInfoList& entries);
     void onFileDownloaded(const QString& filePath);
