@@ -13,7 +13,9 @@ Popup {
     padding: 0
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
+    // Below the window's title bar, as for every dialog: the title bar stays usable.
     Overlay.modal: Rectangle {
+        y: theme.windowTitleBarHeight
         color: Qt.rgba(0, 0, 0, 0.3)
     }
 
@@ -76,7 +78,6 @@ Popup {
             GridLayout {
                 columns: 2
                 columnSpacing: 30
-                rowSpacing: 8
                 Layout.leftMargin: 15
                 Layout.rightMargin: 15
                 Layout.fillWidth: true
@@ -120,9 +121,6 @@ Popup {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 36
                 onClicked: popup.requestUserManual()
-            }
-            Item {
-                Layout.preferredHeight: 15
             }
         }
     }

@@ -13,8 +13,8 @@ T.ToolTip {
     property int type: ArrowToolTip.Info
 
     readonly property int arrowHeight: 6
-    // Placed below its parent's top edge, the tip points up at it; otherwise down.
-    readonly property bool arrowOnTop: y > 0
+    // Placed lower than its parent, the tip points up at it; otherwise down.
+    readonly property bool arrowOnTop: parent ? y > parent.y : y > 0
     readonly property color tipColor: type === ArrowToolTip.Success ? theme.toolTipColorSuccess
                                                                     : theme.toolTipColorInfo
 

@@ -33,6 +33,12 @@ Popup {
     parent: rootWindow.contentItem
     anchors.centerIn: parent
     modal: true
+    // The shade starts below the window's own title bar: input outside it is not blocked,
+    // so the window can still be moved, resized and closed while a dialog is open.
+    Overlay.modal: Rectangle {
+        y: theme.windowTitleBarHeight
+        color: Qt.rgba(0, 0, 0, 0.5)
+    }
     focus: true
     width: 440
     closePolicy: Popup.NoAutoClose

@@ -14,6 +14,7 @@ Button {
     readonly property bool hoveredLook: hoverHandler.hovered
 
     implicitHeight: 92
+    height: 92
     flat: false
 
     HoverHandler {

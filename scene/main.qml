@@ -26,6 +26,19 @@ Window {
         infoPopup.showInfo(msg)
     }
 
+    function popupOpen() {
+        return validationProgressPopup.opened || infoPopup.opened || appInfoPopup.opened
+                || mainView.popupOpen()
+    }
+
+    // Esc cancels a running check, otherwise closes the topmost popup.
+    function cancelOrClose() {
+        if (validationProgressPopup.opened)
+            validationProgressPopup.cancel()
+        else if (!mainView.closeTopPopup() && infoPopup.opened)
+            infoPopup.defaultAction()
+    }
+
     function toggleMaximized() {
         if (visibility === Window.Maximized)
             showNormal()
@@ -195,6 +208,9 @@ Window {
                         visible: typeof xmlFileChooserModel !== "undefined"
                                  && xmlFileChooserModel.filesSelected
                         Layout.preferredHeight: 30
+                        ToolTip.visible: hovered
+                        ToolTip.delay: 800
+                        ToolTip.text: "Проверить выбранные документы (F5)"
                         onClicked: {
                             xmlComponent.reset()
                             validationErrorModel.reset()
@@ -209,6 +225,9 @@ Window {
                         iconSource: "icons/floppy.svg"
                         visible: xmlComponent.hasResults
                         Layout.preferredHeight: 30
+                        ToolTip.visible: hovered
+                        ToolTip.delay: 800
+                        ToolTip.text: "Сохранить отчёт в книгу Excel (Ctrl+S)"
                         onClicked: xmlComponent.saveReportToExcel(
                                        xmlFileChooserModel.currentDirectory)
                     }
@@ -250,10 +269,11 @@ Window {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
 
-                // The main view takes this place.
-                Item {
-                    objectName: "mainViewArea"
+                MainView {
+                    id: mainView
+                    objectName: "mainView"
                     anchors.fill: parent
+                    onValidate: startValidationButton.clicked()
                 }
             }
         }
@@ -330,6 +350,26 @@ Window {
         height: width
         cursorShape: Qt.SizeFDiagCursor
         edges: Qt.BottomEdge | Qt.RightEdge
+    }
+
+    Shortcut {
+        sequence: StandardKey.Open
+        enabled: !rootItem.popupOpen()
+        onActivated: mainView.chooseDocuments()
+    }
+    Shortcut {
+        sequence: "F5"
+        enabled: startValidationButton.visible && !rootItem.popupOpen()
+        onActivated: startValidationButton.clicked()
+    }
+    Shortcut {
+        sequence: StandardKey.Save
+        enabled: saveReportButton.visible && !rootItem.popupOpen()
+        onActivated: saveReportButton.clicked()
+    }
+    Shortcut {
+        sequence: "Escape"
+        onActivated: rootItem.cancelOrClose()
     }
 
     ProgressPopup {

@@ -1,0 +1,124 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import Zorvane.Models 1.0
+
+// The schema text pane: one row per line of a file, coloured, with its number; only the
+// visible rows exist, so large files stay quick.
+Rectangle {
+    id: rootItem
+
+    property color bgColor: "#fff"
+    property FileTextModel model: FileTextModel {}
+
+    function setFile(filename) {
+        clearHighlight()
+        return model.setFile(filename)
+    }
+
+    function highlightLine(num) {
+        list.currentIndex = num - 1
+        list.positionViewAtIndex(list.currentIndex, ListView.Center)
+    }
+
+    function clearHighlight() {
+        list.currentIndex = -1
+    }
+
+    function digitCount(num) {
+        var count = 1
+        while (num >= 10) {
+            ++count
+            num /= 10
+        }
+        return count
+    }
+
+    color: bgColor
+
+    ListView {
+        id: list
+        objectName: "fileLineList"
+        anchors.fill: parent
+        model: rootItem.model
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        currentIndex: -1
+        highlightFollowsCurrentItem: false
+
+        readonly property real numberWidth: count < 1000 ? 30 : rootItem.digitCount(count) * 10 + 5 + 36
+
+        ScrollBar.vertical: ThinScrollBar {
+            minimumSize: 0.05
+        }
+
+        delegate: Rectangle {
+            id: row
+
+            readonly property bool current: ListView.isCurrentItem
+
+            width: ListView.view.width
+            height: contentArea.height
+            color: theme.contentPaneBgColor
+
+            Rectangle {
+                id: numberCell
+                objectName: "lineNumberCell"
+                anchors.top: parent.top
+                anchors.left: parent.left
+                width: list.numberWidth
+                height: 28
+                color: row.current ? "#ef5350" : "transparent"
+
+                Image {
+                    anchors.left: parent.left
+                    anchors.leftMargin: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: row.current ? 16 : 0
+                    height: 16
+                    sourceSize: Qt.size(16, 16)
+                    source: "/icons/triangle_exclamation.png"
+                }
+                Text {
+                    objectName: "lineNumberText"
+                    anchors.right: parent.right
+                    anchors.rightMargin: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: index < 9 ? "0" + (index + 1) : index + 1
+                    font.family: "Roboto"
+                    font.pixelSize: 16
+                    font.weight: Font.Normal
+                    color: row.current ? "#fff" : "#666"
+                }
+            }
+            Rectangle {
+                id: divider
+                anchors.left: numberCell.right
+                width: 1
+                height: row.height
+                color: theme.dividerLightColor
+            }
+            Rectangle {
+                id: contentArea
+                anchors.left: divider.right
+                anchors.right: parent.right
+                radius: 4
+                color: theme.contentPaneBgColor
+                height: Math.max(24, lineText.implicitHeight)
+
+                TextArea {
+                    id: lineText
+                    objectName: "lineText"
+                    anchors.fill: parent
+                    readOnly: true
+                    padding: 0
+                    textFormat: TextEdit.RichText
+                    wrapMode: Text.Wrap
+                    verticalAlignment: Text.AlignVCenter
+                    font: fonts.xmlText
+                    background: null
+                    text: model.display
+                }
+            }
+        }
+    }
+}

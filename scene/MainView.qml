@@ -1,0 +1,662 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.15
+import Zorvane.Models 1.0
+
+// Everything below the header: the document column on the left, the document text and the
+// schema column on the right, and the workflow that ties them to the back end.
+Rectangle {
+    id: rootItem
+
+    property bool fileSelected: false
+
+    signal validate
+
+    readonly property string defaultSchemasTitle: "Схемы данных по умолчанию"
+    readonly property string localSchemasTitle: "Пользовательские схемы данных"
+    readonly property string networkSchemasTitle: "Схемы данных с веб-ресурса РСТ"
+
+    function setVisibleFiles(xmlFilename, schemaFilename) {
+        if (xmlFilename.length < 1) {
+            hideSchemaView()
+            hideXmlView()
+        } else if (schemaFilename.length < 1) {
+            setXml(xmlFilename)
+            hideSchemaView()
+        } else {
+            setXml(xmlFilename)
+            setSchema(schemaFilename)
+        }
+    }
+
+    function hideVisibleFiles() {
+        hideSchemaView()
+        hideXmlView()
+    }
+
+    function hideSchemaView() {
+        schemasStack.currentIndex = 1
+    }
+
+    function hideXmlView() {
+        fileSelected = false
+    }
+
+    function setXml(xmlFilename) {
+        xmlComponent.setXml(xmlFilename)
+        fileSelected = true
+    }
+
+    function setSchema(schemaFilename) {
+        if (schemaTextView.setFile(schemaFilename))
+            schemasStack.currentIndex = 2
+    }
+
+    // Opens new documents through callback (true when documents were opened), asking first
+    // when the current results would be lost.
+    function openNewDocuments(callback) {
+        if (!xmlComponent.hasResults) {
+            noCheckConfirmation.callback = callback
+            noCheckConfirmation.open()
+        } else if (!xmlComponent.reportSaved()) {
+            noSaveConfirmation.callback = callback
+            noSaveConfirmation.open()
+        } else if (callback()) {
+            leftStack.currentIndex = 1
+        }
+    }
+
+    // The keyboard's way to new documents: straight to the dialog on the start page.
+    function chooseDocuments() {
+        if (leftStack.currentIndex === 0)
+            xmlFileChooserModel.showFileChooser("xml")
+        else
+            openNewDocuments(function () {
+                return xmlFileChooserModel.showFileChooser()
+            })
+    }
+
+    function changeSchemaSet(action) {
+        if (!xmlComponent.hasResults) {
+            action()
+        } else {
+            newSchemasConfirmation.callback = action
+            newSchemasConfirmation.open()
+        }
+    }
+
+    function schemaSetChanged(title) {
+        schemasStack.currentIndex = 1
+        schemasLoadedSnackbar.open()
+        schemeSelectTitle.title = title
+    }
+
+    function doLoadDefaultSchemas() {
+        if (xsdDirFileChooserModel.cdToDefaultSchemaLocation())
+            schemaSetChanged(defaultSchemasTitle)
+    }
+
+    function doChooseLocalSchemas() {
+        if (xsdDirFileChooserModel.showDirChooser("xsd"))
+            schemaSetChanged(localSchemasTitle)
+    }
+
+    function doDownloadSchemas() {
+        if (!xsdDirFileChooserModel.downloadSchemas())
+            xsdDirFileChooserModel.cdToDefaultSchemaLocation()
+    }
+
+    function leftTitle() {
+        var base = "Электронные документы"
+        switch (leftStack.currentIndex) {
+        case 1:
+            return base + " (" + xmlFileChooserModel.fileCount + ")"
+        case 2:
+            return base + " <font color=\"#9e9e9e\">(</font><font color=\"#ef5350\">"
+                    + validationErrorModel.invalidFileCount + "</font><font color=\"#9e9e9e\">/"
+                    + validationErrorModel.rowCount + ")</font>"
+        default:
+            return base
+        }
+    }
+
+    color: "white"
+
+    SplitView {
+        id: mainSplit
+        objectName: "mainSplit"
+        anchors.fill: parent
+        orientation: Qt.Horizontal
+
+        handle: Rectangle {
+            implicitWidth: 2
+            color: theme.dividerBoldColor
+
+            Rectangle {
+                anchors.centerIn: parent
+                height: parent.height
+                width: SplitHandle.hovered ? 4 : 2
+                color: theme.dividerBoldColor
+
+                Behavior on width {
+                    NumberAnimation {
+                        duration: 50
+                        easing.type: Easing.InOutQuad
+                    }
+                }
+            }
+            HoverHandler {
+                cursorShape: Qt.SplitHCursor
+            }
+        }
+
+        Item {
+            id: leftSplit
+            objectName: "leftSplit"
+            SplitView.preferredWidth: rootItem.width / 2 - 1
+            SplitView.minimumWidth: leftSplitTitle.minimumWidth
+
+            PaneTitleBar {
+                id: leftSplitTitle
+                objectName: "leftSplitTitle"
+                anchors.top: parent.top
+                anchors.left: parent.left
+                anchors.right: parent.right
+                title: rootItem.leftTitle()
+
+                OutlinedButton {
+                    objectName: "chooseDocumentsTitleButton"
+                    text: "Выбрать документы"
+                    visible: leftStack.currentIndex === 1 || leftStack.currentIndex === 2
+                    Layout.preferredHeight: 30
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 800
+                    ToolTip.text: "Открыть другие документы (Ctrl+O)"
+                    onClicked: rootItem.openNewDocuments(xmlFileChooserModel.showFileChooser)
+                }
+                ErrorSortControl {
+                    id: sortControl
+                    objectName: "sortControl"
+                    view: errorView
+                    visible: leftStack.currentIndex === 2
+                    onSortAlphabetically: errorView.sortErrosFirst = false
+                    onSortInvalidFirst: errorView.sortErrosFirst = true
+                }
+            }
+
+            Rectangle {
+                anchors.top: leftSplitTitle.bottom
+                anchors.left: parent.left
+                anchors.right: parent.right
+                height: parent.height - theme.paneTitleBarHeight
+                color: "transparent"
+
+                StackLayout {
+                    id: leftStack
+                    objectName: "leftStack"
+                    anchors.fill: parent
+                    currentIndex: 0
+                    onCurrentIndexChanged: rootItem.hideVisibleFiles()
+
+                    DocumentSelectPane {
+                        id: documentSelectPane
+                        objectName: "documentSelectPane"
+                        onDropEvent: xmlFileChooserModel.dropXmlFiles(urls)
+                        onOpenXmlFileChooser: xmlFileChooserModel.showFileChooser("xml")
+                    }
+                    FileListPane {
+                        objectName: "documentListPane"
+                        model: xmlFileChooserModel
+                        address: xmlFileChooserModel.displayPath
+                        onSelectFile: rootItem.setVisibleFiles(filename, "")
+                    }
+                    ValidationErrorPane {
+                        id: errorView
+                        objectName: "errorView"
+                        model: validationErrorModel
+                        pwd: xmlFileChooserModel.displayPath
+                        onSelectFile: rootItem.setVisibleFiles(filename, schema)
+                        onShowSchema: rootItem.setSchema(filename)
+                        onFocusLine: {
+                            rootItem.setVisibleFiles(filename, schema)
+                            if (filename.length > 0) {
+                                xmlTextEdit.setCursorPosition(
+                                            xmlComponent.focusLine(filename, lineNum))
+                                xmlTextEdit.errorLine = lineNum
+                            }
+                        }
+                    }
+                }
+
+                FileDropOverlay {
+                    objectName: "fileDropOverlay"
+                    anchors.fill: leftStack
+                    enabled: leftStack.currentIndex !== 0
+                    onDropEvent: rootItem.openNewDocuments(function () {
+                        return xmlFileChooserModel.dropXmlFiles(urls)
+                    })
+                }
+            }
+        }
+
+        SplitView {
+            id: rightSplit
+            objectName: "rightSplit"
+            orientation: Qt.Vertical
+            SplitView.fillWidth: true
+            SplitView.preferredWidth: rootItem.width / 2 - 1
+            SplitView.minimumWidth: Math.max(textEditTitleBar.minimumWidth,
+                                             schemeSelectTitle.minimumWidth)
+
+            readonly property bool showingLargeTextEdit: textEditCol.height > height / 3 - 2
+
+            function switchPropotion() {
+                if (textEditCol.visible)
+                    textEditCol.switchProportion()
+            }
+
+            onHeightChanged: {
+                if (textEditCol.height > height * 3 / 4)
+                    textEditCol.SplitView.preferredHeight = height * 3 / 4
+            }
+
+            handle: Rectangle {
+                implicitHeight: 2
+                color: theme.dividerBoldColor
+
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: parent.width
+                    height: SplitHandle.hovered ? 4 : 2
+                    color: theme.dividerBoldColor
+
+                    Behavior on height {
+                        NumberAnimation {
+                            duration: 50
+                            easing.type: Easing.InOutQuad
+                        }
+                    }
+                }
+                HoverHandler {
+                    cursorShape: Qt.SplitVCursor
+                }
+            }
+
+            Item {
+                id: textEditCol
+                objectName: "textEditCol"
+                visible: rootItem.fileSelected
+                SplitView.minimumHeight: visible ? 145 : 0
+                SplitView.preferredHeight: 0
+
+                function switchProportion() {
+                    var q = rightSplit.height / 4
+                    SplitView.preferredHeight = height > q ? q : 3 * q
+                }
+
+                onVisibleChanged: SplitView.preferredHeight = visible ? rightSplit.height / 2 : 0
+
+                PaneTitleBar {
+                    id: textEditTitleBar
+                    objectName: "textEditTitleBar"
+                    anchors.top: parent.top
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    title: xmlComponent.fileName
+                }
+                NumberedTextEdit {
+                    id: xmlTextEdit
+                    objectName: "xmlTextEdit"
+                    anchors.top: textEditTitleBar.bottom
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    height: parent.height - textEditTitleBar.height
+                    focus: true
+                    Component.onCompleted: xmlComponent.mainTextEdit = xmlTextEdit.textEdit
+                }
+            }
+
+            Item {
+                id: schemeSelectCol
+                objectName: "schemeSelectCol"
+                SplitView.minimumHeight: 145
+                SplitView.fillHeight: true
+
+                PaneTitleBar {
+                    id: schemeSelectTitle
+                    objectName: "schemeSelectTitle"
+                    anchors.top: parent.top
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    title: rootItem.defaultSchemasTitle
+
+                    OutlinedButton {
+                        objectName: "chooseSchemasButton"
+                        text: "Выбрать схемы"
+                        visible: schemasStack.currentIndex !== 0
+                        Layout.preferredHeight: 30
+                        onClicked: {
+                            schemasStack.currentIndex = 0
+                            if (rightSplit.showingLargeTextEdit)
+                                rightSplit.switchPropotion()
+                        }
+                    }
+                    Button {
+                        objectName: "proportionButton"
+                        flat: true
+                        visible: textEditCol.visible
+                        icon.source: "icons/up_double.svg"
+                        icon.color: "transparent"
+                        indicator: null
+                        rotation: rightSplit.showingLargeTextEdit ? 0 : 180
+                        Layout.preferredWidth: height
+                        Layout.maximumWidth: height
+                        Layout.maximumHeight: schemeSelectTitle.height * 0.95
+                        Layout.alignment: Qt.AlignVCenter
+                        onClicked: rightSplit.switchPropotion()
+                    }
+                }
+
+                StackLayout {
+                    id: schemasStack
+                    objectName: "schemasStack"
+                    anchors.top: schemeSelectTitle.bottom
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    height: parent.height - schemeSelectTitle.height
+                    currentIndex: 1
+
+                    SchemaSelectPane {
+                        id: schemePane
+                        objectName: "schemePane"
+                        onLoadDefaultSchemas: rootItem.changeSchemaSet(rootItem.doLoadDefaultSchemas)
+                        onChooseLocalSchemas: rootItem.changeSchemaSet(rootItem.doChooseLocalSchemas)
+                        onDownloadSchemas: rootItem.changeSchemaSet(rootItem.doDownloadSchemas)
+
+                        Connections {
+                            target: xsdDirFileChooserModel
+
+                            function onDownloadStarted() {
+                                networkSchemasConnections.enabled = true
+                                networkDownloadProgressPopup.open()
+                            }
+                            function onNetworkError(msg) {
+                                networkErrorPopup.showError(msg)
+                            }
+                            // A download that fails or cannot start leaves the bundled set in
+                            // use; the title names the set actually in use.
+                            function onCurDirChanged(pwd, dataSource) {
+                                if (dataSource === FileChooserModel.Bundled)
+                                    schemeSelectTitle.title = rootItem.defaultSchemasTitle
+                            }
+                        }
+                        Connections {
+                            id: networkSchemasConnections
+                            target: xsdDirFileChooserModel
+                            enabled: false
+
+                            function onDownloadComplete(success) {
+                                networkSchemasConnections.enabled = false
+                                networkDownloadProgressPopup.close()
+                                if (success)
+                                    rootItem.schemaSetChanged(rootItem.networkSchemasTitle)
+                            }
+                        }
+                    }
+                    FileListPane {
+                        objectName: "schemaListPane"
+                        model: xsdDirFileChooserModel
+                        address: xsdDirFileChooserModel.displayPath
+                        interactive: false
+                        showItemImage: false
+                        itemSpacing: 0
+                    }
+                    Item {
+                        id: schemaTextView
+                        objectName: "schemaTextView"
+
+                        property string filename: ""
+
+                        function setFile(filename) {
+                            if (!schemaTextEdit.setFile(filename))
+                                return false
+                            schemaTextView.filename = filename
+                            return true
+                        }
+
+                        onFilenameChanged: {
+                            if (xsdDirFileChooserModel.getDataSource() === FileChooserModel.Network) {
+                                schemaAddressIndicator.text =
+                                        xsdDirFileChooserModel.getNetworkSchemaAddress(filename)
+                                schemaAddressIndicator.type = AddressIndicator.Web
+                            } else {
+                                schemaAddressIndicator.text = filename
+                                schemaAddressIndicator.type = AddressIndicator.Filesystem
+                            }
+                        }
+
+                        Rectangle {
+                            id: addressRow
+                            anchors.top: parent.top
+                            anchors.left: parent.left
+                            anchors.right: parent.right
+                            height: 70
+                            color: theme.contentPaneBgColor
+
+                            AddressIndicator {
+                                id: schemaAddressIndicator
+                                objectName: "schemaAddressIndicator"
+                                anchors.left: parent.left
+                                anchors.right: parent.right
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: ""
+                            }
+                        }
+                        Rectangle {
+                            id: addressDivider
+                            anchors.top: addressRow.bottom
+                            anchors.left: parent.left
+                            anchors.right: parent.right
+                            height: 1
+                            color: theme.dividerLightColor
+                        }
+                        FileLineListView {
+                            id: schemaTextEdit
+                            objectName: "schemaTextEdit"
+                            anchors.top: addressDivider.bottom
+                            anchors.left: parent.left
+                            anchors.right: parent.right
+                            height: parent.height - 71
+                            bgColor: "#fff"
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // Esc closes the topmost dialog of the view the way its corner control does; false when
+    // none is open.
+    function closeTopPopup() {
+        if (sortControl.closePopup())
+            return true
+        var popups = [networkErrorPopup, networkDownloadProgressPopup, newSchemasConfirmation,
+                      noSaveConfirmation, noCheckConfirmation]
+        for (var i = 0; i < popups.length; ++i) {
+            if (popups[i].opened) {
+                popups[i].defaultAction()
+                return true
+            }
+        }
+        return false
+    }
+
+    function popupOpen() {
+        return networkErrorPopup.opened || networkDownloadProgressPopup.opened
+                || newSchemasConfirmation.opened || noSaveConfirmation.opened
+                || noCheckConfirmation.opened
+    }
+
+    Connections {
+        target: xmlFileChooserModel
+
+        function onFilesSelectedChanged(val) {
+            if (val)
+                leftStack.currentIndex = 1
+        }
+        function onCurDirChanged() {
+            rootItem.hideVisibleFiles()
+        }
+    }
+    Connections {
+        target: xmlComponent
+
+        function onHasResultsChanged(val) {
+            if (val)
+                leftStack.currentIndex = 2
+            else if (leftStack.currentIndex === 2)
+                leftStack.currentIndex = xmlFileChooserModel.filesSelected ? 1 : 0
+        }
+        function onFileLoaded() {
+            xmlTextEdit.setCursorPosition(0)
+            xmlTextEdit.errorLine = -1
+        }
+    }
+
+    DialogPopup {
+        id: noCheckConfirmation
+        objectName: "noCheckConfirmation"
+
+        property var callback: undefined
+
+        text: "Вы не проверили файлы на наличие ошибок.\nВсё равно открыть новые документы?"
+
+        PopupActionButton {
+            objectName: "noCheckOpenButton"
+            text: "Открыть"
+            primary: false
+            onClicked: {
+                noCheckConfirmation.close()
+                if (noCheckConfirmation.callback())
+                    leftStack.currentIndex = 1
+                noCheckConfirmation.callback = undefined
+            }
+        }
+        PopupActionButton {
+            objectName: "noCheckValidateButton"
+            text: "Проверить"
+            onClicked: {
+                noCheckConfirmation.close()
+                rootItem.validate()
+                noCheckConfirmation.callback = undefined
+            }
+        }
+    }
+
+    DialogPopup {
+        id: noSaveConfirmation
+        objectName: "noSaveConfirmation"
+
+        property var callback: undefined
+
+        text: "Сохранить отчет перед открытием\nновых документов?"
+
+        PopupActionButton {
+            objectName: "noSaveSaveButton"
+            text: "Сохранить"
+            primary: false
+            onClicked: {
+                noSaveConfirmation.close()
+                if (xmlComponent.saveReportToExcel(xmlFileChooserModel.currentDirectory)
+                        && noSaveConfirmation.callback()) {
+                    leftStack.currentIndex = 1
+                    xmlComponent.clearResults()
+                }
+                noSaveConfirmation.callback = undefined
+            }
+        }
+        PopupActionButton {
+            objectName: "noSaveOpenButton"
+            text: "Открыть новые"
+            onClicked: {
+                noSaveConfirmation.close()
+                if (noSaveConfirmation.callback()) {
+                    leftStack.currentIndex = 1
+                    xmlComponent.clearResults()
+                }
+                noSaveConfirmation.callback = undefined
+            }
+        }
+    }
+
+    DialogPopup {
+        id: newSchemasConfirmation
+        objectName: "newSchemasConfirmation"
+
+        property var callback: undefined
+
+        text: "Если вы измените комплект схем,\nнужно будет начать проверку заново"
+
+        PopupActionButton {
+            objectName: "newSchemasChangeButton"
+            text: "Изменить"
+            primary: false
+            onClicked: {
+                newSchemasConfirmation.close()
+                xmlComponent.clearResults()
+                newSchemasConfirmation.callback()
+                newSchemasConfirmation.callback = undefined
+            }
+        }
+        PopupActionButton {
+            objectName: "newSchemasCancelButton"
+            text: "Отмена"
+            onClicked: {
+                newSchemasConfirmation.close()
+                newSchemasConfirmation.callback = undefined
+            }
+        }
+    }
+
+    ProgressPopup {
+        id: networkDownloadProgressPopup
+        objectName: "networkDownloadProgressPopup"
+        text: "Идет соединение с сайтом"
+        value: xsdDirFileChooserModel.networkDownloadProgress
+        onCancel: {
+            networkSchemasConnections.enabled = false
+            xsdDirFileChooserModel.cancelDownload()
+            close()
+        }
+    }
+
+    Snackbar {
+        id: schemasLoadedSnackbar
+        objectName: "schemasLoadedSnackbar"
+        type: Snackbar.Success
+        text: "Выбор схем успешно изменен"
+    }
+
+    DialogPopup {
+        id: networkErrorPopup
+        objectName: "networkErrorPopup"
+
+        function showError(msg) {
+            text = msg
+            open()
+        }
+
+        type: DialogPopup.NetworkError
+        text: ""
+
+        PopupActionButton {
+            objectName: "networkRetryButton"
+            text: "Повторить"
+            primary: false
+            onClicked: {
+                networkErrorPopup.close()
+                rootItem.doDownloadSchemas()
+            }
+        }
+    }
+}

@@ -1,0 +1,59 @@
+import QtQuick 2.15
+import QtQuick.Layouts 1.15
+
+// The title strip on top of every pane; items declared inside it become its buttons.
+Item {
+    id: rootItem
+
+    required property string title
+    default property alias children: buttonRow.children
+    readonly property int horizontalMargins: 57
+    readonly property real minimumWidth: horizontalMargins + titleText.contentWidth
+                                         + buttonRow.contentWidth
+
+    height: theme.paneTitleBarHeight
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.bottomMargin: 1
+        anchors.leftMargin: 20
+        spacing: 5
+
+        Text {
+            id: titleText
+            objectName: "paneTitle"
+            text: rootItem.title
+            textFormat: Text.AutoText
+            font: fonts.paneTitle
+            color: theme.paneTitleBarTextColor
+            verticalAlignment: Text.AlignVCenter
+            Layout.fillHeight: true
+        }
+        Item {
+            Layout.fillWidth: true
+            Layout.minimumWidth: 12
+        }
+        RowLayout {
+            id: buttonRow
+            objectName: "paneButtons"
+
+            // Only shown buttons take room; hidden ones keep no width in the layout.
+            readonly property real contentWidth: implicitWidth
+
+            spacing: 10
+            Layout.maximumHeight: parent.height * 0.9
+            Layout.alignment: Qt.AlignVCenter
+        }
+        Item {
+            Layout.preferredWidth: 15
+        }
+    }
+
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 1
+        color: theme.dividerLightColor
+    }
+}

@@ -1,0 +1,377 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQml.Models 2.15
+
+// The results of a run as cards, one per document, kept sorted on this side: non-conforming
+// documents first or purely alphabetical. An expanded card lists the document's diagnostics.
+Rectangle {
+    id: rootItem
+
+    required property string pwd
+    required property var model
+    property alias sortErrosFirst: listDelegateModel.sortErrorsFirst
+
+    signal selectFile(var filename, var schema)
+    signal focusLine(var filename, var lineNum, var schema)
+    signal showSchema(var filename)
+    signal clearSelection
+
+    color: theme.contentPaneBgColor
+
+    AddressIndicator {
+        id: addressRow
+        objectName: "resultsAddress"
+        anchors.top: parent.top
+        anchors.topMargin: 20
+        anchors.left: parent.left
+        anchors.right: parent.right
+        text: rootItem.pwd
+    }
+
+    ListView {
+        id: view
+        objectName: "resultsList"
+        anchors.top: addressRow.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.topMargin: 20
+        anchors.leftMargin: 20
+        anchors.rightMargin: 20
+        anchors.bottomMargin: 10
+        spacing: 12
+        clip: true
+        currentIndex: -1
+        boundsBehavior: Flickable.StopAtBounds
+        model: listDelegateModel
+
+        ScrollBar.vertical: ThinScrollBar {}
+    }
+
+    DelegateModel {
+        id: listDelegateModel
+
+        property bool sortErrorsFirst: true
+
+        // True when a goes before b.
+        function compare(a, b) {
+            if (sortErrorsFirst && a.validationSuccess !== b.validationSuccess)
+                return b.validationSuccess
+            return a.sortValue < b.sortValue
+        }
+
+        // Binary search for the place of a new item; equal keys keep their order of arrival.
+        function insertPosition(item) {
+            var lower = 0
+            var upper = items.count
+            while (lower < upper) {
+                var middle = Math.floor(lower + (upper - lower) / 2)
+                if (compare(item.model, items.get(middle).model))
+                    upper = middle
+                else
+                    lower = middle + 1
+            }
+            return lower
+        }
+
+        function sort() {
+            while (unsortedItems.count > 0) {
+                var item = unsortedItems.get(0)
+                var position = insertPosition(item)
+                item.groups = ["items", "arrival"]
+                items.move(item.itemsIndex, position)
+            }
+        }
+
+        onSortErrorsFirstChanged: items.setGroups(0, items.count, ["unsorted", "arrival"])
+
+        model: rootItem.model
+        items.includeByDefault: false
+        groups: [
+            DelegateModelGroup {
+                id: unsortedItems
+                name: "unsorted"
+                includeByDefault: true
+                onChanged: Qt.callLater(listDelegateModel.sort)
+            },
+            // Every row in the model's own order: a card's place here is its model row, while
+            // its index counts in the sorted group.
+            DelegateModelGroup {
+                name: "arrival"
+                includeByDefault: true
+            }
+        ]
+
+        delegate: Rectangle {
+            id: delegateItem
+
+            readonly property int modelRow: DelegateModel.arrivalIndex
+            // Cards are top-level rows, so the row tells the current one.
+            readonly property bool selected: {
+                var current = rootItem.model.currentIndex
+                return current.valid && !current.parent.valid && current.row === modelRow
+            }
+            readonly property bool fileValid: model.validationSuccess
+            readonly property bool xmlStructError: model.xmlStructureError
+            readonly property int errorCount: model.errCount
+            readonly property string filename: model.display
+            readonly property string path: model.filePath
+            readonly property string schema: model.schemaFilename
+            property bool expanded: false
+
+            function select() {
+                rootItem.model.currentIndex = listDelegateModel.modelIndex(modelRow)
+            }
+
+            width: view.width
+            height: content.height + (expanded ? 20 : 0)
+            radius: 10
+            border.color: "#efefef"
+            border.width: selected ? 1 : 0
+            color: selected ? "#fff" : "transparent"
+
+            Behavior on height {
+                NumberAnimation {
+                    duration: 75
+                    easing.type: Easing.InOutQuad
+                }
+            }
+
+            onSelectedChanged: {
+                if (selected)
+                    rootItem.selectFile(path, schema)
+            }
+            // An expanded card keeps its state while scrolled out of view.
+            onExpandedChanged: {
+                DelegateModel.inPersistedItems = expanded
+                if (expanded)
+                    select()
+            }
+
+            Connections {
+                target: rootItem.model
+
+                function onModelAboutToBeReset() {
+                    delegateItem.DelegateModel.inPersistedItems = false
+                }
+            }
+
+            MouseArea {
+                objectName: "cardMouseArea"
+                anchors.fill: parent
+                onClicked: {
+                    rootItem.clearSelection()
+                    delegateItem.select()
+                    if (delegateItem.fileValid)
+                        rootItem.showSchema(delegateItem.schema)
+                }
+                onDoubleClicked: delegateItem.expanded = !delegateItem.expanded
+            }
+
+            Column {
+                id: content
+                width: parent.width
+
+                Item {
+                    id: header
+                    width: parent.width
+                    height: 40
+
+                    Image {
+                        id: statusIcon
+                        objectName: "statusIcon"
+                        anchors.left: parent.left
+                        anchors.leftMargin: 10
+                        anchors.verticalCenter: parent.verticalCenter
+                        height: header.height * 0.6
+                        width: height
+                        sourceSize: Qt.size(width, height)
+                        source: delegateItem.fileValid ? "icons/validation_ok.svg"
+                                                       : "icons/validation_err.svg"
+                    }
+                    Rectangle {
+                        id: errCoutnIndicator
+                        objectName: "errorBadge"
+                        visible: !delegateItem.fileValid
+                        width: statusIcon.width * 0.8
+                        height: width
+                        radius: 180
+                        color: "#d32f2f"
+                        x: statusIcon.x + statusIcon.width - width / 2
+                        y: statusIcon.y + statusIcon.height - statusIcon.height / 2 - height
+
+                        Text {
+                            objectName: "errorBadgeText"
+                            anchors.centerIn: parent
+                            color: "white"
+                            font.pixelSize: 10
+                            text: delegateItem.errorCount < 100 ? delegateItem.errorCount : "!"
+                        }
+                    }
+                    Text {
+                        id: filenameText
+                        objectName: "cardFileName"
+                        anchors.left: statusIcon.right
+                        anchors.leftMargin: 20
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: header.width - statusIcon.width - expandBtn.width
+                               - (xmlStructErrorText.visible ? xmlStructErrorText.width : 0) - 50
+                        height: header.height
+                        verticalAlignment: Text.AlignVCenter
+                        text: delegateItem.filename
+                        font: fonts.fileList
+                        color: delegateItem.selected ? "#000" : "#626262"
+                        elide: Text.ElideMiddle
+                    }
+                    Text {
+                        id: xmlStructErrorText
+                        objectName: "structureErrorText"
+                        visible: delegateItem.xmlStructError
+                        anchors.right: expandBtn.left
+                        anchors.rightMargin: 5
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "(несоответствие спецификации XML)"
+                        font: fonts.fileList
+                        color: "#ef5350"
+                    }
+                    MouseArea {
+                        objectName: "cardNameToolTipArea"
+                        anchors.left: parent.left
+                        anchors.right: expandBtn.left
+                        height: parent.height
+                        enabled: filenameText.truncated
+                        hoverEnabled: true
+                        acceptedButtons: Qt.NoButton
+
+                        ArrowToolTip {
+                            objectName: "cardNameToolTip"
+                            visible: parent.containsMouse
+                            text: delegateItem.filename
+                        }
+                    }
+                    Button {
+                        id: expandBtn
+                        objectName: "expandButton"
+                        anchors.right: parent.right
+                        anchors.rightMargin: 15
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 20
+                        height: 20
+                        topInset: 0
+                        bottomInset: 0
+                        leftInset: 0
+                        rightInset: 0
+                        padding: 0
+                        contentItem: Item {}
+                        background: Item {
+                            Image {
+                                anchors.fill: parent
+                                sourceSize: Qt.size(20, 20)
+                                source: "icons/arrow.svg"
+                                rotation: delegateItem.expanded ? 90 : 0
+                            }
+                        }
+                        onClicked: delegateItem.expanded = !delegateItem.expanded
+                    }
+                }
+
+                ListView {
+                    id: subView
+                    objectName: "diagnosticList"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: delegateItem.width - 20
+                    height: delegateItem.expanded ? contentHeight : 0
+                    visible: delegateItem.expanded
+                    interactive: false
+                    spacing: 12
+                    clip: true
+                    currentIndex: -1
+                    highlightFollowsCurrentItem: true
+                    highlightMoveDuration: 0
+                    highlightResizeDuration: 0
+                    highlight: Rectangle {
+                        color: "#f6d5d5"
+                        radius: 5
+                    }
+
+                    Connections {
+                        target: rootItem
+
+                        function onClearSelection() {
+                            subView.currentIndex = -1
+                        }
+                    }
+
+                    model: DelegateModel {
+                        model: rootItem.model
+                        rootIndex: listDelegateModel.modelIndex(delegateItem.modelRow)
+
+                        delegate: Rectangle {
+                            id: diagnosticRow
+
+                            readonly property bool current: ListView.isCurrentItem
+                            readonly property int lineNum: model.lineNum
+
+                            width: ListView.view.width
+                            height: 24
+                            color: "transparent"
+                            radius: 4
+
+                            Rectangle {
+                                anchors.fill: parent
+                                radius: 4
+                                color: "#D32F2F"
+                                opacity: diagnosticRow.current ? 0.2
+                                       : subViewDelegateMA.containsMouse ? 0.04 : 0
+                            }
+                            Text {
+                                id: lineNumText
+                                objectName: "diagnosticLine"
+                                anchors.left: parent.left
+                                anchors.leftMargin: statusIcon.width + 20
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: delegateItem.fileValid ? 0 : implicitWidth
+                                text: delegateItem.fileValid ? ""
+                                                             : "Строка " + model.lineNum + ": "
+                                font: fonts.errorViewText
+                                color: "#626262"
+                            }
+                            Text {
+                                id: subViewDelegateText
+                                objectName: "diagnosticText"
+                                anchors.left: lineNumText.right
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: parent.width - 40 - lineNumText.implicitWidth
+                                text: model.display
+                                font: fonts.errorViewText
+                                color: diagnosticRow.current ? "#000" : "#626262"
+                                elide: Text.ElideRight
+                            }
+                            MouseArea {
+                                id: subViewDelegateMA
+                                objectName: "diagnosticMouseArea"
+                                anchors.fill: parent
+                                hoverEnabled: true
+                                enabled: !delegateItem.fileValid
+                                onClicked: {
+                                    rootItem.clearSelection()
+                                    delegateItem.select()
+                                    rootItem.focusLine(delegateItem.path, diagnosticRow.lineNum,
+                                                       delegateItem.schema)
+                                    subView.currentIndex = index
+                                }
+
+                                ArrowToolTip {
+                                    objectName: "diagnosticToolTip"
+                                    visible: subViewDelegateText.truncated
+                                             && subViewDelegateMA.containsMouse
+                                    text: model.display
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

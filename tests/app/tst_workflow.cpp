@@ -1,0 +1,505 @@
+#include "app/BackendSetup.h"
+#include "app/Settings.h"
+#include "selection/FileChooserModel.h"
+#include "selection/FileDialogs.h"
+#include "tests/selection/LoopbackSchemaServer.h"
+#include "validation/XmlComponent.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPointer>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// Answers the file dialogs in the user's place with what the test put in.
+class ScriptedDialogs : public FileDialogs
+{
+public:
+    explicit ScriptedDialogs(QStringList* files, QString* folder)
+        : m_files(files)
+        , m_folder(folder)
+    {}
+    QStringList getOpenFileNames(const QString&, const QString&) override { return *m_files; }
+    QString getExistingDirectory(const QString&) override { return *m_folder; }
+
+private:
+    QStringList* m_files;
+    QString* m_folder;
+};
+
+// Items made by views (cards, rows) have no object parent; they are found through the items'
+// own tree.
+void collectItems(QQuickItem* root, const QString& objectName, QList<QQuickItem*>& found)
+{
+    const auto children = root->childItems();
+    for (QQuickItem* child : children) {
+        if (child->objectName() == objectName)
+            found.append(child);
+        collectItems(child, objectName, found);
+    }
+}
+
+QList<QQuickItem*> findItems(QQuickItem* root, const QString& objectName)
+{
+    QList<QQuickItem*> found;
+    collectItems(root, objectName, found);
+    return found;
+}
+
+} // namespace
+
+// The whole workflow in the real window with the real back end, driven with mouse clicks and
+// keys as a user would; each step is checked on what the window shows.
+class TestWorkflow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void chooseValidateAndInspect();
+    void newDocumentsAskToSaveFirst();
+    void schemaSetChange();
+    void downloadWithProgressAndRetry();
+    void keyboard();
+    void titleBarWorksOverPopups();
+
+private:
+    QQuickItem* item(const char* objectName) const;
+    QObject* object(const char* objectName) const;
+    void click(QQuickItem* target, QPointF at = QPointF(-1, -1));
+    void clickNamed(const char* objectName) { click(item(objectName)); }
+    QString leftTitle() const;
+    // Cards of the results pane from top to bottom.
+    QList<QQuickItem*> cards() const;
+    QQuickItem* card(const QString& fileName) const;
+    void chooseDocuments(const QStringList& names);
+    void validate();
+    void screenshot(const QString& name);
+
+    QTemporaryDir m_documents;
+    QStringList m_dialogFiles;
+    QString m_dialogFolder;
+    QString m_reportPath;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow* m_window = nullptr;
+    XmlComponent* m_xmlComponent = nullptr;
+    FileChooserModel* m_documentsModel = nullptr;
+    FileChooserModel* m_schemasModel = nullptr;
+    QList<QPointer<QObject>> m_backend;
+};
+
+void TestWorkflow::initTestCase()
+{
+    QVERIFY(m_documents.isValid());
+    // Documents of every outcome, among them a Cyrillic name.
+    const QDir samples(QStringLiteral(ZV_PROJECT_SOURCE_DIR "/samples"));
+    const QStringList names = {"01_descript_valid.xml", "04_element_out_of_order.xml",
+                               "06_bad_enumeration.xml", "07_not_well_formed.xml",
+                               "03_pm_valid.xml"};
+    for (const QString& name : names)
+        QVERIFY(QFile::copy(samples.filePath(name), m_documents.filePath(name)));
+    QVERIFY(QFile::copy(samples.filePath("10_windows1251_cyrillic.xml"),
+                        m_documents.filePath(QStringLiteral("Модуль данных.xml"))));
+
+    loadBundledFonts();
+    const QObjectList before = qApp->children();
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    setupBackend(*qApp, *m_engine);
+    for (QObject* child : qApp->children()) {
+        if (!before.contains(child))
+            m_backend.append(child);
+    }
+    QQmlContext* context = m_engine->rootContext();
+    context->setContextProperty(QStringLiteral("appName"), QStringLiteral("Zorvane 1.0"));
+    context->setContextProperty(QStringLiteral("appReleaseDate"), QStringLiteral("16.12.2026"));
+    context->setContextProperty(QStringLiteral("appVersion"), QStringLiteral("1.0"));
+    m_xmlComponent = context->contextProperty("xmlComponent").value<XmlComponent*>();
+    m_documentsModel = context->contextProperty("xmlFileChooserModel").value<FileChooserModel*>();
+    m_schemasModel = context->contextProperty("xsdDirFileChooserModel").value<FileChooserModel*>();
+    m_documentsModel->setDialogs(std::make_unique<ScriptedDialogs>(&m_dialogFiles, &m_dialogFolder));
+    m_schemasModel->setDialogs(std::make_unique<ScriptedDialogs>(&m_dialogFiles, &m_dialogFolder));
+    m_xmlComponent->setReportPathDialog([this] { return m_reportPath; });
+
+    // The close button's exit is observed, not carried out: the test goes on after it.
+    QObject::disconnect(m_engine.get(), &QQmlEngine::exit, qApp, nullptr);
+    m_engine->load(QUrl(QStringLiteral("qrc:/main.qml")));
+    QCOMPARE(m_engine->rootObjects().size(), 1);
+    m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
+    QVERIFY(m_window);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    screenshot(QStringLiteral("01-start"));
+}
+
+void TestWorkflow::cleanupTestCase()
+{
+    m_engine.reset();
+    for (const QPointer<QObject>& object : qAsConst(m_backend))
+        delete object.data();
+}
+
+QQuickItem* TestWorkflow::item(const char* objectName) const
+{
+    const QList<QQuickItem*> found =
+        findItems(m_window->contentItem(), QLatin1String(objectName));
+    if (found.isEmpty())
+        qFatal("no item named %s in the window", objectName);
+    return found.first();
+}
+
+QObject* TestWorkflow::object(const char* objectName) const
+{
+    QObject* found = m_window->findChild<QObject*>(QLatin1String(objectName));
+    if (!found)
+        qFatal("no object named %s in the window", objectName);
+    return found;
+}
+
+void TestWorkflow::click(QQuickItem* target, QPointF at)
+{
+    QVERIFY(target);
+    QTRY_VERIFY(target->isVisible());
+    if (at.x() < 0)
+        at = QPointF(target->width() / 2, target->height() / 2);
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, target->mapToScene(at).toPoint());
+}
+
+QString TestWorkflow::leftTitle() const
+{
+    return item("leftSplitTitle")->property("title").toString();
+}
+
+QList<QQuickItem*> TestWorkflow::cards() const
+{
+    QList<QQuickItem*> found;
+    const auto names = findItems(item("resultsList"), QStringLiteral("cardFileName"));
+    for (QQuickItem* name : names) {
+        if (name->isVisible())
+            found.append(name);
+    }
+    std::sort(found.begin(), found.end(), [](QQuickItem* a, QQuickItem* b) {
+        return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
+    });
+    return found;
+}
+
+QQuickItem* TestWorkflow::card(const QString& fileName) const
+{
+    for (QQuickItem* name : cards()) {
+        if (name->property("text").toString() == fileName)
+            return name->parentItem()->parentItem()->parentItem();
+    }
+    qFatal("no card for %s", qPrintable(fileName));
+}
+
+void TestWorkflow::chooseDocuments(const QStringList& names)
+{
+    m_dialogFiles.clear();
+    for (const QString& name : names)
+        m_dialogFiles.append(m_documents.filePath(name));
+}
+
+void TestWorkflow::validate()
+{
+    QSignalSpy complete(m_xmlComponent, &XmlComponent::validationComplete);
+    QObject* progress = object("validationProgressPopup");
+    clickNamed("startValidationButton");
+    QVERIFY(progress->property("visible").toBool());
+    QVERIFY(complete.wait(30000));
+    QTRY_VERIFY(!progress->property("visible").toBool());
+    // A document that is not well-formed brings the structure message: the user closes it.
+    QObject* message = object("infoPopup");
+    QTest::qWait(50);
+    if (message->property("visible").toBool()) {
+        clickNamed("singleActionButton");
+        QTRY_VERIFY(!message->property("visible").toBool());
+    }
+}
+
+void TestWorkflow::screenshot(const QString& name)
+{
+    const QByteArray folder = qgetenv("ZV_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QTest::qWait(150); // animations of heights and tints settle
+    const QString path = QDir(QString::fromLocal8Bit(folder)).filePath(name + ".png");
+    if (!m_window->grabWindow().save(path))
+        qWarning("could not save %s", qPrintable(path));
+}
+
+void TestWorkflow::chooseValidateAndInspect()
+{
+    QCOMPARE(leftTitle(), QStringLiteral("Электронные документы"));
+    QCOMPARE(item("leftStack")->property("currentIndex").toInt(), 0);
+    QCOMPARE(item("schemeSelectTitle")->property("title").toString(),
+             QStringLiteral("Схемы данных по умолчанию"));
+
+    chooseDocuments({"01_descript_valid.xml", "04_element_out_of_order.xml",
+                     "06_bad_enumeration.xml", "07_not_well_formed.xml", "03_pm_valid.xml",
+                     "Модуль данных.xml"});
+    clickNamed("chooseDocumentsButton");
+    QTRY_COMPARE(item("leftStack")->property("currentIndex").toInt(), 1);
+    QCOMPARE(leftTitle(), QStringLiteral("Электронные документы (6)"));
+    QVERIFY(item("startValidationButton")->isVisible());
+    screenshot(QStringLiteral("02-documents"));
+
+    // A document of the list is shown as text without a schema.
+    auto* list = item("documentListPane");
+    const auto names = findItems(list, QStringLiteral("fileName"));
+    QVERIFY(!names.isEmpty());
+    click(names.first());
+    QTRY_VERIFY(item("textEditCol")->isVisible());
+    QCOMPARE(item("schemasStack")->property("currentIndex").toInt(), 1);
+
+    validate();
+    QTRY_COMPARE(item("leftStack")->property("currentIndex").toInt(), 2);
+    // Results hide the document text.
+    QVERIFY(!item("textEditCol")->isVisible());
+    QVERIFY(item("saveReportButton")->isVisible());
+    QTRY_COMPARE(cards().size(), 6);
+    QCOMPARE(leftTitle(), QStringLiteral("Электронные документы <font color=\"#9e9e9e\">(</font>"
+                                         "<font color=\"#ef5350\">3</font><font color=\"#9e9e9e\">"
+                                         "/6)</font>"));
+    const auto order = [this] {
+        QStringList names;
+        for (QQuickItem* name : cards())
+            names.append(name->property("text").toString());
+        return names;
+    };
+    QCOMPARE(order(), QStringList({"04_element_out_of_order.xml", "06_bad_enumeration.xml",
+                                   "07_not_well_formed.xml", "01_descript_valid.xml",
+                                   "03_pm_valid.xml", "Модуль данных.xml"}));
+    screenshot(QStringLiteral("03-results"));
+
+    // Alphabetical order through the sort control's popup.
+    clickNamed("sortControl");
+    QTRY_VERIFY(object("sortPopup")->property("opened").toBool());
+    screenshot(QStringLiteral("04-sort-popup"));
+    clickNamed("sortEntry_a-z");
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(!object("sortPopup")->property("visible").toBool());
+    QTRY_COMPARE(order(), QStringList({"01_descript_valid.xml", "03_pm_valid.xml",
+                                       "04_element_out_of_order.xml", "06_bad_enumeration.xml",
+                                       "07_not_well_formed.xml", "Модуль данных.xml"}));
+
+    // Expanding a card lists its diagnostics; a click on one opens the document at that line.
+    QQuickItem* invalid = card(QStringLiteral("04_element_out_of_order.xml"));
+    click(findItems(invalid, QStringLiteral("expandButton")).value(0));
+    QTRY_VERIFY(!findItems(invalid, QStringLiteral("diagnosticMouseArea")).isEmpty());
+    QQuickItem* diagnostic = findItems(invalid, QStringLiteral("diagnosticMouseArea")).first();
+    QTRY_VERIFY(diagnostic->isVisible() && diagnostic->width() > 0);
+    QTest::qWait(200); // the card has grown
+    const QString lineLabel = findItems(invalid, QStringLiteral("diagnosticLine"))
+                                  .first()
+                                  ->property("text")
+                                  .toString();
+    QVERIFY2(lineLabel.startsWith(QStringLiteral("Строка ")), qPrintable(lineLabel));
+    const int line = lineLabel.mid(7).section(QLatin1Char(':'), 0, 0).toInt();
+    QVERIFY(line > 0);
+    click(diagnostic);
+    QTRY_VERIFY(item("textEditCol")->isVisible());
+    QCOMPARE(m_xmlComponent->fileName(), QStringLiteral("04_element_out_of_order.xml"));
+    QCOMPARE(item("xmlTextEdit")->property("errorLine").toInt(), line);
+    QCOMPARE(item("textEditTitleBar")->property("title").toString(),
+             QStringLiteral("04_element_out_of_order.xml"));
+    // The cursor stands at the start of the marked line.
+    auto* textArea = item("documentTextArea");
+    const int cursor = textArea->property("cursorPosition").toInt();
+    const QString text = textArea->property("text").toString();
+    QCOMPARE(text.left(cursor).count(QLatin1Char('\n')) + 1, line);
+    // The schema beside it, with its address.
+    QCOMPARE(item("schemasStack")->property("currentIndex").toInt(), 2);
+    const QString schemaAddress = item("schemaAddressIndicator")->property("text").toString();
+    QVERIFY2(schemaAddress.endsWith(QStringLiteral(".xsd")), qPrintable(schemaAddress));
+    QVERIFY(QFileInfo::exists(schemaAddress));
+    screenshot(QStringLiteral("05-diagnostic-line"));
+
+    // The arrow button alternates the text column between a quarter and three quarters.
+    const qreal splitHeight = item("rightSplit")->height();
+    clickNamed("proportionButton");
+    QTRY_COMPARE(qRound(item("textEditCol")->height()), qRound(splitHeight / 4));
+    clickNamed("proportionButton");
+    QTRY_COMPARE(qRound(item("textEditCol")->height()), qRound(splitHeight * 3 / 4));
+
+    // A conforming card shows its schema, and no line is opened.
+    QQuickItem* valid = card(QStringLiteral("03_pm_valid.xml"));
+    click(valid, QPointF(valid->width() / 2, 20));
+    QTRY_COMPARE(m_xmlComponent->fileName(), QStringLiteral("03_pm_valid.xml"));
+    QCOMPARE(item("xmlTextEdit")->property("errorLine").toInt(), -1);
+    QCOMPARE(item("schemasStack")->property("currentIndex").toInt(), 2);
+    QVERIFY(item("schemaAddressIndicator")->property("text").toString().endsWith("pm.xsd"));
+    screenshot(QStringLiteral("06-conforming-card"));
+}
+
+void TestWorkflow::newDocumentsAskToSaveFirst()
+{
+    QVERIFY(m_xmlComponent->hasResults());
+    QVERIFY(!m_xmlComponent->reportSaved());
+    QObject* confirmation = object("noSaveConfirmation");
+    chooseDocuments({"01_descript_valid.xml", "03_pm_valid.xml"});
+    clickNamed("chooseDocumentsTitleButton");
+    QTRY_VERIFY(confirmation->property("opened").toBool());
+    screenshot(QStringLiteral("07-save-first"));
+
+    // Saving writes the workbook, then the new documents come in and the old results go.
+    m_reportPath = m_documents.filePath(QStringLiteral("Отчёт.xlsx"));
+    clickNamed("noSaveSaveButton");
+    QTRY_VERIFY(!confirmation->property("visible").toBool());
+    QVERIFY(QFileInfo(m_reportPath).size() > 0);
+    QTRY_VERIFY(!m_xmlComponent->hasResults());
+    QCOMPARE(item("leftStack")->property("currentIndex").toInt(), 1);
+    QCOMPARE(leftTitle(), QStringLiteral("Электронные документы (2)"));
+    QVERIFY(!item("saveReportButton")->isVisible());
+}
+
+void TestWorkflow::schemaSetChange()
+{
+    validate();
+    QTRY_COMPARE(item("leftStack")->property("currentIndex").toInt(), 2);
+    clickNamed("chooseSchemasButton");
+    QTRY_COMPARE(item("schemasStack")->property("currentIndex").toInt(), 0);
+    screenshot(QStringLiteral("08-schema-choice"));
+
+    // The user's folder: results would be lost, so the change asks first.
+    QTemporaryDir own;
+    QVERIFY(QFile::copy(QStringLiteral(ZV_PROJECT_SOURCE_DIR "/data_schemas/pm.xsd"),
+                        own.filePath(QStringLiteral("pm.xsd"))));
+    m_dialogFolder = own.path();
+    QObject* confirmation = object("newSchemasConfirmation");
+    clickNamed("localSchemasButton");
+    QTRY_VERIFY(confirmation->property("opened").toBool());
+    clickNamed("newSchemasChangeButton");
+    QTRY_VERIFY(object("schemasLoadedSnackbar")->property("opened").toBool());
+    QCOMPARE(item("schemeSelectTitle")->property("title").toString(),
+             QStringLiteral("Пользовательские схемы данных"));
+    QCOMPARE(item("schemasStack")->property("currentIndex").toInt(), 1);
+    QCOMPARE(m_xmlComponent->schemaDir(), own.path());
+    QVERIFY(!m_xmlComponent->hasResults());
+    QCOMPARE(item("leftStack")->property("currentIndex").toInt(), 1);
+    screenshot(QStringLiteral("09-schemas-changed"));
+
+    // Without results the default set comes back at once.
+    clickNamed("chooseSchemasButton");
+    clickNamed("defaultSchemasButton");
+    QTRY_COMPARE(item("schemeSelectTitle")->property("title").toString(),
+                 QStringLiteral("Схемы данных по умолчанию"));
+    QVERIFY(!confirmation->property("visible").toBool());
+}
+
+void TestWorkflow::downloadWithProgressAndRetry()
+{
+    LoopbackSchemaServer server;
+    QVERIFY2(server.prepareTrust(), qPrintable(server.lastError()));
+    const quint16 port = LoopbackSchemaServer::schemaHostPort();
+    const QString firstSchema = Settings::getDefaultSchemaNames().first();
+    QVERIFY(server.start(port, QStringLiteral(ZV_PROJECT_SOURCE_DIR "/data_schemas"),
+                         {QUrl(Settings::getNetSchemasBaseUrl()).path() + firstSchema
+                          + "=delay:1500"}));
+
+    QObject* progress = object("networkDownloadProgressPopup");
+    clickNamed("chooseSchemasButton");
+    clickNamed("downloadSchemasButton");
+    QTRY_VERIFY(progress->property("opened").toBool());
+    screenshot(QStringLiteral("10-download-progress"));
+    QTRY_VERIFY_WITH_TIMEOUT(!progress->property("visible").toBool(), 20000);
+    QCOMPARE(item("schemeSelectTitle")->property("title").toString(),
+             QStringLiteral("Схемы данных с веб-ресурса РСТ"));
+    QCOMPARE(m_schemasModel->getDataSource(), FileChooserModel::Network);
+    QCOMPARE(m_schemasModel->rowCount(), Settings::getDefaultSchemaNames().size());
+
+    // A schema of the downloaded set shows its web address.
+    chooseDocuments({"01_descript_valid.xml"});
+    clickNamed("chooseDocumentsTitleButton");
+    clickNamed("noCheckOpenButton");
+    validate();
+    QQuickItem* valid = card(QStringLiteral("01_descript_valid.xml"));
+    click(valid, QPointF(valid->width() / 2, 20));
+    QTRY_COMPARE(item("schemasStack")->property("currentIndex").toInt(), 2);
+    QVERIFY(item("schemaAddressIndicator")->property("text").toString().startsWith("https://"));
+
+    // With the server gone one network dialog offers a retry; the set in use is named.
+    server.stop();
+    QObject* networkError = object("networkErrorPopup");
+    clickNamed("chooseSchemasButton");
+    clickNamed("downloadSchemasButton");
+    clickNamed("newSchemasChangeButton");
+    QTRY_VERIFY_WITH_TIMEOUT(networkError->property("opened").toBool(), 20000);
+    QTRY_VERIFY(!progress->property("visible").toBool());
+    QTRY_COMPARE(item("schemeSelectTitle")->property("title").toString(),
+                 QStringLiteral("Схемы данных по умолчанию"));
+    QVERIFY(!object("infoPopup")->property("visible").toBool());
+    screenshot(QStringLiteral("11-network-error"));
+
+    QVERIFY(server.start(port, QStringLiteral(ZV_PROJECT_SOURCE_DIR "/data_schemas")));
+    clickNamed("networkRetryButton");
+    QTRY_VERIFY_WITH_TIMEOUT(m_schemasModel->getDataSource() == FileChooserModel::Network
+                                 && !progress->property("visible").toBool(),
+                             20000);
+    QTRY_COMPARE(item("schemeSelectTitle")->property("title").toString(),
+                 QStringLiteral("Схемы данных с веб-ресурса РСТ"));
+    server.stop();
+}
+
+void TestWorkflow::titleBarWorksOverPopups()
+{
+    QObject* infoPopup = object("infoPopup");
+    emit m_xmlComponent->error(QStringLiteral("Проверочное сообщение"));
+    QTRY_VERIFY(infoPopup->property("opened").toBool());
+    screenshot(QStringLiteral("12-message-popup"));
+    QSignalSpy exits(m_engine.get(), &QQmlEngine::exit);
+    clickNamed("closeButton");
+    QTRY_COMPARE(exits.size(), 1);
+    QCOMPARE(exits.first().first().toInt(), 0);
+    QMetaObject::invokeMethod(infoPopup, "close");
+    QTRY_VERIFY(!infoPopup->property("visible").toBool());
+}
+
+void TestWorkflow::keyboard()
+{
+    // F5 starts a check, Esc cancels it.
+    QTRY_VERIFY(item("startValidationButton")->isVisible());
+    QSignalSpy started(m_xmlComponent, &XmlComponent::validationStarted);
+    QTest::keyClick(m_window, Qt::Key_F5);
+    QTRY_COMPARE(started.size(), 1);
+    QObject* progress = object("validationProgressPopup");
+    QVERIFY(progress->property("visible").toBool());
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(!progress->property("visible").toBool());
+
+    QSignalSpy complete(m_xmlComponent, &XmlComponent::validationComplete);
+    QTest::keyClick(m_window, Qt::Key_F5);
+    QVERIFY(complete.wait(30000));
+    QTRY_VERIFY(m_xmlComponent->hasResults());
+    // Ctrl+S saves the report.
+    m_reportPath = m_documents.filePath(QStringLiteral("second.xlsx"));
+    QTest::keyClick(m_window, Qt::Key_S, Qt::ControlModifier);
+    QTRY_VERIFY(QFileInfo::exists(m_reportPath));
+    // Ctrl+O asks nothing after a saved report and opens the chooser.
+    chooseDocuments({"03_pm_valid.xml"});
+    QTest::keyClick(m_window, Qt::Key_O, Qt::ControlModifier);
+    QTRY_COMPARE(m_documentsModel->fileCount(), 1);
+    QTRY_VERIFY(!m_xmlComponent->hasResults());
+}
+
+int main(int argc, char** argv)
+{
+    LoopbackSchemaServer::pointSchemaHostAtLoopback(argv);
+    qputenv("QT_QUICK_BACKEND", "software");
+    QApplication app(argc, argv);
+    TestWorkflow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_workflow.moc"
