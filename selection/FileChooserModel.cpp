@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QStandardItem>
 #include <QTemporaryDir>
+#include <QUrl>
 
 namespace {
 
@@ -41,9 +42,12 @@ DropValidationResult validateDrop(QStringList& data, const QString& expectedType
     bool isDir = false;
     bool firstFile = true;
     for (QString& entry : data) {
-        if (!entry.startsWith(filePrefix))
+        // File managers send percent-encoded URLs; names with spaces or Cyrillic letters
+        // must come out as the names on disk.
+        const QUrl url(entry, QUrl::TolerantMode);
+        if (!entry.startsWith(filePrefix) || !url.isLocalFile())
             return refuseDrop(QStringLiteral("Неподдерживаемый тип операции"));
-        const QString path = QString(entry).remove(filePrefix);
+        const QString path = url.toLocalFile();
         const QFileInfo info(path);
         if (!info.exists() || (!info.isReadable() && !info.isDir()))
             return refuseDrop(QStringLiteral("Некорректный файл: %1").arg(info.fileName()));
@@ -256,15 +260,11 @@ void FileChooserModel::setFiles(const QStringList& files)
 
 void FileChooserModel::setFiles(const QFileInfoList& entries)
 {
-    if (rowCount() > 0)
-        removeRows(0, rowCount());
-    m_files.clear();
-    for (const QFileInfo& entry : entries) {
-        appendRow(createListItem(entry.absoluteFilePath()));
-        m_files.append(entry.absoluteFilePath());
-    }
-    emit filesSelectedChanged(true);
-    emit fileCountChanged(m_files.size());
+    QStringList files;
+    files.reserve(entries.size());
+    for (const QFileInfo& entry : entries)
+        files.append(entry.absoluteFilePath());
+    setFiles(files);
 }
 
 bool FileChooserModel::downloadSchemas()

@@ -25,6 +25,7 @@ bool isConnectionLoss(QNetworkReply::NetworkError code)
 {
     switch (code) {
     case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::TimeoutError:
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::NetworkSessionFailedError:
@@ -90,6 +91,7 @@ bool HttpsFileDownloader::downloadFiles(QString baseUrl, const QStringList& file
     m_requestedFileCount = fileNames.size();
     m_readyFileCount = 0;
     m_completedRequests = 0;
+    m_reportedReasons.clear();
     if (!baseUrl.endsWith(QLatin1Char('/')))
         baseUrl.append(QLatin1Char('/'));
     if (destination.isEmpty()) {
@@ -237,7 +239,11 @@ void HttpsFileDownloader::onTransferFinished(QNetworkReply* reply, QFile* file, 
                       .arg(status)
                       .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString())
                       .trimmed();
-        emit error(QStringLiteral("Ошибка загрузки файла %1: %2").arg(name, reason));
+        // A cause that hits every file alike (a certificate nobody trusts, say) is told once.
+        if (!m_reportedReasons.contains(reason)) {
+            m_reportedReasons.insert(reason);
+            emit error(QStringLiteral("Ошибка загрузки файла %1: %2").arg(name, reason));
+        }
     }
     applyCompletionTest();
 }

@@ -2,6 +2,7 @@
 
 #include <QNetworkAccessManager>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <QTimer>
 
@@ -51,6 +52,8 @@ private:
     int m_readyFileCount = 0;
     int m_completedRequests = 0;
     QStringList m_createdTmpDirs;
+    // Causes of failed files already reported in the current batch.
+    QSet<QString> m_reportedReasons;
     bool m_firstRun = true;
     // Transfers carry the number of their batch, so that those of an ended batch neither
     // count toward nor end a later one.

@@ -127,7 +127,8 @@ void TestWorkflow::initTestCase()
     m_xmlComponent = context->contextProperty("xmlComponent").value<XmlComponent*>();
     m_documentsModel = context->contextProperty("xmlFileChooserModel").value<FileChooserModel*>();
     m_schemasModel = context->contextProperty("xsdDirFileChooserModel").value<FileChooserModel*>();
-    m_documentsModel->setDialogs(std::make_unique<ScriptedDialogs>(&m_dialogFiles, &m_dialogFolder));
+    m_documentsModel->setDialogs(
+        std::make_unique<ScriptedDialogs>(&m_dialogFiles, &m_dialogFolder));
     m_schemasModel->setDialogs(std::make_unique<ScriptedDialogs>(&m_dialogFiles, &m_dialogFolder));
     m_xmlComponent->setReportPathDialog([this] { return m_reportPath; });
 
@@ -152,8 +153,7 @@ void TestWorkflow::cleanupTestCase()
 
 QQuickItem* TestWorkflow::item(const char* objectName) const
 {
-    const QList<QQuickItem*> found =
-        findItems(m_window->contentItem(), QLatin1String(objectName));
+    const QList<QQuickItem*> found = findItems(m_window->contentItem(), QLatin1String(objectName));
     if (found.isEmpty())
         qFatal("no item named %s in the window", objectName);
     return found.first();
@@ -301,10 +301,8 @@ void TestWorkflow::chooseValidateAndInspect()
     QQuickItem* diagnostic = findItems(invalid, QStringLiteral("diagnosticMouseArea")).first();
     QTRY_VERIFY(diagnostic->isVisible() && diagnostic->width() > 0);
     QTest::qWait(200); // the card has grown
-    const QString lineLabel = findItems(invalid, QStringLiteral("diagnosticLine"))
-                                  .first()
-                                  ->property("text")
-                                  .toString();
+    const QString lineLabel =
+        findItems(invalid, QStringLiteral("diagnosticLine")).first()->property("text").toString();
     QVERIFY2(lineLabel.startsWith(QStringLiteral("Строка ")), qPrintable(lineLabel));
     const int line = lineLabel.mid(7).section(QLatin1Char(':'), 0, 0).toInt();
     QVERIFY(line > 0);
@@ -404,9 +402,9 @@ void TestWorkflow::downloadWithProgressAndRetry()
     QVERIFY2(server.prepareTrust(), qPrintable(server.lastError()));
     const quint16 port = LoopbackSchemaServer::schemaHostPort();
     const QString firstSchema = Settings::getDefaultSchemaNames().first();
-    QVERIFY(server.start(port, QStringLiteral(ZV_PROJECT_SOURCE_DIR "/data_schemas"),
-                         {QUrl(Settings::getNetSchemasBaseUrl()).path() + firstSchema
-                          + "=delay:1500"}));
+    QVERIFY(server.start(
+        port, QStringLiteral(ZV_PROJECT_SOURCE_DIR "/data_schemas"),
+        {QUrl(Settings::getNetSchemasBaseUrl()).path() + firstSchema + "=delay:1500"}));
 
     QObject* progress = object("networkDownloadProgressPopup");
     clickNamed("chooseSchemasButton");
@@ -444,8 +442,8 @@ void TestWorkflow::downloadWithProgressAndRetry()
 
     QVERIFY(server.start(port, QStringLiteral(ZV_PROJECT_SOURCE_DIR "/data_schemas")));
     clickNamed("networkRetryButton");
-    QTRY_VERIFY_WITH_TIMEOUT(m_schemasModel->getDataSource() == FileChooserModel::Network
-                                 && !progress->property("visible").toBool(),
+    QTRY_VERIFY_WITH_TIMEOUT(m_schemasModel->getDataSource() == FileChooserModel::Network &&
+                                 !progress->property("visible").toBool(),
                              20000);
     QTRY_COMPARE(item("schemeSelectTitle")->property("title").toString(),
                  QStringLiteral("Схемы данных с веб-ресурса РСТ"));

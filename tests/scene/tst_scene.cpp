@@ -1,6 +1,6 @@
+#include "selection/FileChooserModel.h"
 #include "viewer/FileTextModel.h"
 #include "viewer/LineNumbers.h"
-#include "selection/FileChooserModel.h"
 
 #include <QQmlEngine>
 #include <QtQuickTest>

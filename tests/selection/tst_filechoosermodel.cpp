@@ -37,9 +37,9 @@ public:
 const QStringList filesOrder = {"displayPathChanged", "curDirChanged", "filesSelectedChanged",
                                 "fileCountChanged", "selectedNewFiles"};
 const QStringList folderDropOrder = {"displayPathChanged", "curDirChanged", "filesSelectedChanged",
-                                     "fileCountChanged"};
+                                     "fileCountChanged", "selectedNewFiles"};
 const QStringList cdOrder = {"displayPathChanged", "filesSelectedChanged", "fileCountChanged",
-                             "curDirChanged"};
+                             "selectedNewFiles", "curDirChanged"};
 const QStringList chooserOrder = {"curDirChanged", "displayPathChanged", "filesSelectedChanged",
                                   "fileCountChanged", "selectedNewFiles"};
 
@@ -95,8 +95,9 @@ void TestFileChooserModel::makeTree()
 {
     const QStringList files = {"docs/c.xml",          "docs/a.xml",       "docs/B.xml",
                                "docs/upper.XML",      "docs/notes.txt",   "docs/.hidden.xml",
-                               "docs/sub.xml/in.txt", "docs/my file.xml", "other/d.xml",
-                               "schemas/z.xsd",       "schemas/Y.xsd",    "schemas/x.xsd.bak"};
+                               "docs/sub.xml/in.txt", "docs/my file.xml", "cyr/Модуль данных.xml",
+                               "other/d.xml",         "schemas/z.xsd",    "schemas/Y.xsd",
+                               "schemas/x.xsd.bak"};
     for (const QString& file : files) {
         QVERIFY(QDir().mkpath(QFileInfo(path(file)).absolutePath()));
         QFile out(path(file));
@@ -175,9 +176,16 @@ void TestFileChooserModel::dropFiles_data()
         << "Неподдерживаемый тип операции" << QStringList() << "";
     QTest::newRow("missing file") << QStringList{"@docs/missing.xml"} << "xml"
                                   << "Некорректный файл: missing.xml" << QStringList() << "";
-    QTest::newRow("percent-encoding is taken literally")
-        << QStringList{"@docs/my%20file.xml"} << "xml"
-        << "Некорректный файл: my%20file.xml" << QStringList() << "";
+    // As a file manager sends them: spaces and Cyrillic letters percent-encoded.
+    QTest::newRow("percent-encoded space") << QStringList{"@docs/my%20file.xml"} << "xml"
+                                           << QString() << QStringList{"my file.xml"} << "docs";
+    QTest::newRow("percent-encoded Cyrillic name")
+        << QStringList{"@cyr/%D0%9C%D0%BE%D0%B4%D1%83%D0%BB%D1%8C%20%D0%B4%D0%B0%D0%BD%D0%BD"
+                       "%D1%8B%D1%85.xml"}
+        << "xml" << QString() << QStringList{"Модуль данных.xml"} << "cyr";
+    QTest::newRow("encoded name of a missing file")
+        << QStringList{"@docs/no%20such.xml"} << "xml"
+        << "Некорректный файл: no such.xml" << QStringList() << "";
     QTest::newRow("folder without files of the type")
         << QStringList{"@other"} << "xsd"
         << "В папке не найдено xsd-файлов" << QStringList() << "";

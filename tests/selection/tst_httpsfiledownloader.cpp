@@ -43,6 +43,7 @@ private slots:
     void untrustedCertificateIsRefused();
     void unresolvableHostOnFirstBatch();
     void secondBatchWithServerDown();
+    void refusedConnectionOnFirstBatch();
     void cancelInTheMiddle();
     void stalledTransferCountsAsLostConnection();
     void stalledConnectionTest();
@@ -223,9 +224,9 @@ void TestHttpsFileDownloader::untrustedCertificateIsRefused()
     QVERIFY(m_complete->wait(20000));
 
     QCOMPARE(m_complete->at(0).at(0).toBool(), false);
-    QCOMPARE(m_errors->count(), names.size());
-    for (const QList<QVariant>& signal : qAsConst(*m_errors))
-        QVERIFY(signal.at(0).toString().startsWith("Ошибка загрузки файла "));
+    // Every file fails for the same reason, which is told once.
+    QCOMPARE(m_errors->count(), 1);
+    QVERIFY(m_errors->at(0).at(0).toString().startsWith("Ошибка загрузки файла "));
     QVERIFY(m_arrived->isEmpty());
     QVERIFY(fileNamesIn(m_destination->path()).isEmpty());
 }
@@ -245,6 +246,19 @@ void TestHttpsFileDownloader::unresolvableHostOnFirstBatch()
     QCOMPARE(m_errors->at(0).at(0).toString(), connectionLost);
     QVERIFY(m_arrived->isEmpty());
     QVERIFY(fileNamesIn(m_destination->path()).isEmpty());
+}
+
+void TestHttpsFileDownloader::refusedConnectionOnFirstBatch()
+{
+    // No server listens on the port: the connection is refused, which is a lost connection.
+    QVERIFY(m_downloader->downloadFiles(base(), m_names, m_destination->path()));
+    QVERIFY(m_complete->wait(20000));
+    QTest::qWait(200);
+
+    QCOMPARE(m_complete->count(), 1);
+    QCOMPARE(m_complete->at(0).at(0).toBool(), false);
+    QCOMPARE(m_errors->count(), 1);
+    QCOMPARE(m_errors->at(0).at(0).toString(), connectionLost);
 }
 
 void TestHttpsFileDownloader::secondBatchWithServerDown()

@@ -195,8 +195,9 @@ void TestSchemaDownload::missingSchema()
     kept.removeOne("brex.xsd");
     QCOMPARE(fileNamesIn(networkFolder()), kept);
     verifyDefaultFolder();
+    // The fall-back to the default folder follows the completion.
     QCOMPARE(m_recorder->names().indexOf("downloadComplete"),
-             m_recorder->names().lastIndexOf("curDirChanged") - 4);
+             m_recorder->names().lastIndexOf("curDirChanged") - 5);
 }
 
 void TestSchemaDownload::secondDownloadWithServerDown()
