@@ -2,16 +2,19 @@
 #include "BackendSetup.h"
 #include "CheckCommand.h"
 #include "Settings.h"
+#include "selection/FileChooserModel.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QTextCodec>
 #include <QTextStream>
+#include <QTimer>
 #include <QUrl>
 #ifdef QT_QML_DEBUG
 // Lets a Qt Quick debugger attach when the program is started with Qt's debugger argument.
@@ -44,11 +47,29 @@ QString bundledSchemaDir()
                                     Settings::getBundledSchemaDirName());
 }
 
-// Double-dash options belong to the batch mode (Qt's own options have a single dash), so a
-// mistyped one gets the usage text instead of a window.
+// Only the program's own options lead to the batch mode; Qt's options (in either dash form)
+// stay with Qt, and other arguments are documents to open in the window.
 bool isBatchCommand(int argc, char** argv)
 {
-    return argc > 1 && std::strncmp(argv[1], "--", 2) == 0;
+    if (argc < 2)
+        return false;
+    for (const char* option : {"--check", "--help", "--version"}) {
+        if (std::strcmp(argv[1], option) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The documents named on the command line ("Open with" of a file manager), as the file URLs a
+// drop delivers, so they pass the same checks.
+QStringList documentUrls(const QStringList& arguments)
+{
+    QStringList urls;
+    for (const QString& argument : arguments) {
+        if (!argument.startsWith(QLatin1Char('-')))
+            urls.append(QUrl::fromLocalFile(QFileInfo(argument).absoluteFilePath()).toString());
+    }
+    return urls;
 }
 
 int runBatch(int argc, char** argv)
@@ -114,6 +135,14 @@ int runWindow(int argc, char** argv)
         },
         Qt::QueuedConnection);
     engine.load(rootUrl);
+
+    const QStringList documents = documentUrls(QCoreApplication::arguments().mid(1));
+    if (!documents.isEmpty()) {
+        auto* chooser = context->contextProperty(QStringLiteral("xmlFileChooserModel"))
+                            .value<FileChooserModel*>();
+        // After the window has come up, so that a refusal reaches its message popup.
+        QTimer::singleShot(0, chooser, [chooser, documents] { chooser->dropXmlFiles(documents); });
+    }
     return QApplication::exec();
 }
 

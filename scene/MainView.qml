@@ -223,6 +223,7 @@ Rectangle {
                                 xmlTextEdit.setCursorPosition(
                                             xmlComponent.focusLine(filename, lineNum))
                                 xmlTextEdit.errorLine = lineNum
+                                xmlTextEdit.showLine(lineNum)
                             }
                         }
                     }

@@ -24,6 +24,12 @@ Item {
         textArea.cursorPosition = position
     }
 
+    // Scrolls so that the 1-based line stands in the middle of the view.
+    function showLine(line) {
+        var top = (line - 1) * rowHeight - (flickable.height - rowHeight) / 2
+        flickable.contentY = Math.max(0, Math.min(top, flickable.contentHeight - flickable.height))
+    }
+
     function digitCount(num) {
         var count = 1
         while (num >= 10) {

@@ -14,6 +14,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void windowOnScreen();
+    void qtOptionsAndDocumentsOpenTheWindow();
     void rootDocument_data();
     void rootDocument();
 
@@ -116,6 +117,21 @@ void TestStartup::windowOnScreen()
     QVERIFY(values.at(0).trimmed().toUInt(nullptr, 16) & 0x2);
     QCOMPARE(values.at(2).trimmed().toUInt(nullptr, 16), 0u);
 
+    program.terminate();
+    QVERIFY(program.waitForFinished());
+}
+
+void TestStartup::qtOptionsAndDocumentsOpenTheWindow()
+{
+    // Qt's own option in its double-dash form and a document to open: a window, not the usage.
+    QProcess program;
+    program.setProcessEnvironment(programEnvironment());
+    program.start(QStringLiteral(ZV_PROGRAM),
+                  {QStringLiteral("--platform"), QStringLiteral("xcb"),
+                   QStringLiteral(ZV_PROJECT_SOURCE_DIR "/samples/01_descript_valid.xml")});
+    QVERIFY(program.waitForStarted());
+    QVERIFY2(waitForWindow(program), program.readAllStandardError().constData());
+    QVERIFY(!program.readAllStandardOutput().contains("--check"));
     program.terminate();
     QVERIFY(program.waitForFinished());
 }
