@@ -76,7 +76,8 @@ Rectangle {
                     width: row.current ? 16 : 0
                     height: 16
                     sourceSize: Qt.size(16, 16)
-                    source: "/icons/triangle_exclamation.png"
+                    // Loaded only where it shows.
+                    source: row.current ? "icons/triangle_exclamation.png" : ""
                 }
                 Text {
                     objectName: "lineNumberText"

@@ -1,9 +1,46 @@
+#include "results/ValidationErrorModel.h"
 #include "selection/FileChooserModel.h"
+#include "validation/FileValidationReport.h"
 #include "viewer/FileTextModel.h"
 #include "viewer/LineNumbers.h"
 
+#include <QQmlContext>
 #include <QQmlEngine>
+#include <QTemporaryDir>
 #include <QtQuickTest>
+
+// What the scene tests need from the back end: result models filled with reports of their
+// choosing, and text files of a given length.
+class SceneFixtures : public QObject
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE QObject* newResultModel() { return new ValidationErrorModel(this); }
+
+    Q_INVOKABLE void addReport(QObject* model, const QString& name, int errorCount,
+                               bool structureError)
+    {
+        QVector<ValidatorError> errors;
+        for (int i = 0; i < errorCount; ++i)
+            errors.append(ValidatorError(name, QStringLiteral("Ошибка %1").arg(i + 1)));
+        qobject_cast<ValidationErrorModel*>(model)->appendErrors(FileValidationReport(
+            QStringLiteral("/docs/") + name, errors, structureError, QStringLiteral("pm.xsd")));
+    }
+
+    Q_INVOKABLE QString writeLines(int count)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("lines%1.xml").arg(count));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        for (int i = 0; i < count; ++i)
+            file.write(i + 1 < count ? "<line/>\n" : "<line/>");
+        return path;
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
 
 // The scene's components import the program's registered types, as they do in the program.
 class SceneSetup : public QObject
@@ -11,12 +48,16 @@ class SceneSetup : public QObject
     Q_OBJECT
 
 public slots:
-    void qmlEngineAvailable(QQmlEngine*)
+    void qmlEngineAvailable(QQmlEngine* engine)
     {
         qmlRegisterType<FileTextModel>("Zorvane.Models", 1, 0, "FileTextModel");
         qmlRegisterType<FileChooserModel>("Zorvane.Models", 1, 0, "FileChooserModel");
         qmlRegisterType<LineNumbers>("Zorvane.TextComponents", 1, 0, "LineNumbers");
+        engine->rootContext()->setContextProperty(QStringLiteral("fixtures"), &m_fixtures);
     }
+
+private:
+    SceneFixtures m_fixtures;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(scene, SceneSetup)

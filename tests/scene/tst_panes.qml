@@ -1,0 +1,273 @@
+import QtQuick 2.15
+import QtQuick.Window 2.15
+import QtTest 1.15
+import "../../scene"
+
+Item {
+    id: root
+    width: 1000
+    height: 700
+
+    property var rootWindow: root.Window.window
+
+    Fonts {
+        id: fonts
+    }
+    Theme {
+        id: theme
+    }
+    QtObject {
+        id: utils
+        property string copied: ""
+        function copy(text) {
+            copied = text
+        }
+    }
+
+    Component {
+        id: resultsComponent
+        ValidationErrorPane {
+            width: 600
+            height: 600
+            pwd: "/docs"
+            model: null
+        }
+    }
+    Component {
+        id: textEditComponent
+        NumberedTextEdit {
+            width: 600
+            height: 400
+        }
+    }
+    Component {
+        id: lineListComponent
+        FileLineListView {
+            width: 600
+            height: 400
+        }
+    }
+    Component {
+        id: titleBarComponent
+        PaneTitleBar {
+            width: 600
+            title: "Электронные документы"
+        }
+    }
+    Component {
+        id: addressComponent
+        AddressIndicator {
+            width: 600
+            text: "/docs"
+        }
+    }
+
+    // Through data, not children: a title bar's children are its buttons only.
+    function findAll(item, name, found) {
+        var kids = item.data || []
+        for (var i = 0; i < kids.length; ++i) {
+            var child = kids[i]
+            if (!child)
+                continue
+            if (child.objectName === name)
+                found.push(child)
+            findAll(child, name, found)
+        }
+        return found
+    }
+
+    // File names of the visible cards from top to bottom.
+    function cardOrder(pane) {
+        var names = findAll(pane, "cardFileName", [])
+        names.sort(function (a, b) {
+            return a.mapToItem(pane, 0, 0).y - b.mapToItem(pane, 0, 0).y
+        })
+        return names.map(function (n) { return n.text })
+    }
+
+    TestCase {
+        name: "ValidationErrorPane"
+        when: windowShown
+
+        function paneWith(reports) {
+            var model = fixtures.newResultModel()
+            for (var i = 0; i < reports.length; ++i)
+                fixtures.addReport(model, reports[i][0], reports[i][1], reports[i][2] || false)
+            var pane = createTemporaryObject(resultsComponent, root, { model: model })
+            tryVerify(function () { return findAll(pane, "cardFileName", []).length
+                                            === reports.length })
+            return pane
+        }
+
+        function test_order_data() {
+            var reports = [["b.xml", 0], ["c.xml", 2], ["a.xml", 1]]
+            return [
+                { tag: "non-conforming first", errorsFirst: true, reports: reports,
+                  order: ["a.xml", "c.xml", "b.xml"] },
+                { tag: "alphabetical", errorsFirst: false, reports: reports,
+                  order: ["a.xml", "b.xml", "c.xml"] },
+                { tag: "letter case does not count", errorsFirst: false,
+                  reports: [["b.xml", 0], ["C.xml", 0], ["A.xml", 0]],
+                  order: ["A.xml", "b.xml", "C.xml"] }
+            ]
+        }
+
+        function test_order(data) {
+            var pane = paneWith(data.reports)
+            pane.sortErrosFirst = data.errorsFirst
+            tryVerify(function () { return cardOrder(pane).join() === data.order.join() })
+        }
+
+        function test_badge_data() {
+            return [
+                { tag: "99 errors", errors: 99, text: "99" },
+                { tag: "100 errors", errors: 100, text: "!" }
+            ]
+        }
+
+        function test_badge(data) {
+            var pane = paneWith([["doc.xml", data.errors]])
+            var badge = findAll(pane, "errorBadgeText", [])[0]
+            compare(badge.text, data.text)
+            verify(badge.parent.visible)
+        }
+
+        function test_conformingCardHasNoBadgeNorStructureText() {
+            var pane = paneWith([["ok.xml", 0]])
+            verify(!findAll(pane, "errorBadge", [])[0].visible)
+            verify(!findAll(pane, "structureErrorText", [])[0].visible)
+        }
+
+        function test_structureErrorNarrowsTheName() {
+            var pane = paneWith([["broken.xml", 3, true], ["plain.xml", 3, false]])
+            var texts = findAll(pane, "structureErrorText", [])
+            var names = findAll(pane, "cardFileName", [])
+            var broken = names[0].text === "broken.xml" ? 0 : 1
+            verify(texts[broken].visible)
+            compare(texts[broken].text, "(несоответствие спецификации XML)")
+            compare(texts[broken].color, "#ef5350")
+            compare(names[1 - broken].width - names[broken].width, texts[broken].width)
+        }
+
+        function test_selectionAndExpansion() {
+            var pane = paneWith([["a.xml", 2], ["b.xml", 0]])
+            var selected = signalSpy.createObject(root, { target: pane, signalName: "selectFile" })
+            var schemas = signalSpy.createObject(root, { target: pane, signalName: "showSchema" })
+            var buttons = findAll(pane, "expandButton", [])
+            mouseClick(buttons[0])
+            compare(selected.count, 1)
+            compare(selected.signalArguments[0][0], "/docs/a.xml")
+            // Collapsing keeps the selection and emits nothing more.
+            mouseClick(buttons[0])
+            compare(selected.count, 1)
+            // A conforming card shows its schema.
+            var cards = findAll(pane, "cardMouseArea", [])
+            mouseClick(cards[1], cards[1].width / 2, 20)
+            compare(schemas.count, 1)
+            compare(schemas.signalArguments[0][0], "pm.xsd")
+            compare(selected.count, 2)
+        }
+    }
+
+    Component {
+        id: signalSpy
+        SignalSpy {}
+    }
+
+    TestCase {
+        name: "NumberedTextEdit"
+        when: windowShown
+
+        function test_gutterWidth_data() {
+            return [
+                { tag: "99 lines", lines: 99, width: 62 },
+                { tag: "100 lines", lines: 100, width: 67 },
+                { tag: "1000 lines", lines: 1000, width: 77 }
+            ]
+        }
+
+        function test_gutterWidth(data) {
+            var edit = createTemporaryObject(textEditComponent, root)
+            edit.setText(new Array(data.lines).fill("<a/>").join("\n"))
+            compare(edit.lineCount, data.lines)
+            compare(findAll(edit, "lineNumbers", [])[0].width, data.width)
+        }
+
+        function test_scrollBarsOnlyWhenNeeded() {
+            var edit = createTemporaryObject(textEditComponent, root)
+            edit.setText("<a/>")
+            verify(!findAll(edit, "textVerticalScrollBar", [])[0].visible)
+            edit.setText(new Array(200).fill("<a/>").join("\n") + "\n" + new Array(300).join("x"))
+            tryVerify(function () { return findAll(edit, "textVerticalScrollBar", [])[0].visible })
+            verify(findAll(edit, "textHorizontalScrollBar", [])[0].visible)
+        }
+    }
+
+    TestCase {
+        name: "FileLineListView"
+        when: windowShown
+
+        function test_numberColumn_data() {
+            return [
+                { tag: "999 lines", lines: 999, width: 30 },
+                { tag: "1000 lines", lines: 1000, width: 81 }
+            ]
+        }
+
+        function test_numberColumn(data) {
+            var view = createTemporaryObject(lineListComponent, root)
+            verify(view.setFile(fixtures.writeLines(data.lines)))
+            tryVerify(function () { return findAll(view, "lineNumberCell", []).length > 0 })
+            compare(findAll(view, "lineNumberCell", [])[0].width, data.width)
+        }
+
+        function test_leadingZero() {
+            var view = createTemporaryObject(lineListComponent, root)
+            verify(view.setFile(fixtures.writeLines(12)))
+            tryVerify(function () { return findAll(view, "lineNumberText", []).length >= 10 })
+            var numbers = findAll(view, "lineNumberText", []).map(function (t) { return t.text })
+            verify(numbers.indexOf("09") >= 0)
+            verify(numbers.indexOf("10") >= 0)
+            verify(numbers.indexOf("9") < 0)
+        }
+    }
+
+    TestCase {
+        name: "SelectionPanes"
+        when: windowShown
+
+        function test_titleBarMinimumWidth() {
+            var bar = createTemporaryObject(titleBarComponent, root)
+            var title = findAll(bar, "paneTitle", [])[0]
+            compare(bar.minimumWidth, title.contentWidth + 57)
+        }
+
+        function test_addressType_data() {
+            return [
+                { tag: "web", text: "https://example.invalid/x.xsd", web: true },
+                { tag: "folder", text: "/home/user/схемы", web: false }
+            ]
+        }
+
+        function test_addressType(data) {
+            var address = createTemporaryObject(addressComponent, root, { text: data.text })
+            compare(address.type, data.web ? AddressIndicator.Web : AddressIndicator.Filesystem)
+            compare(findAll(address, "addressIcon", [])[0].source.toString().indexOf(
+                        data.web ? "globe.svg" : "folder-dark.svg") >= 0, true)
+        }
+
+        function test_assignedTypeStays() {
+            var address = createTemporaryObject(addressComponent, root)
+            address.type = AddressIndicator.Web
+            address.text = "/a/folder"
+            compare(address.type, AddressIndicator.Web)
+        }
+
+        function test_clickCopiesTheWholeAddress() {
+            var fullPath = "/" + new Array(80).join("очень/длинный/путь/")
+            var address = createTemporaryObject(addressComponent, root, { text: fullPath })
+            mouseClick(findAll(address, "addressMouseArea", [])[0])
+            compare(utils.copied, fullPath)
+        }
+    }
+}
