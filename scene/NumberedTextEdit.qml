@@ -107,8 +107,19 @@ Item {
             focus: false
             width: flickable.width
             height: flickable.height
+            // The marked line as a band under the text, level with the gutter's red number.
             background: Rectangle {
                 color: rootItem.bgColor
+                clip: true
+
+                Rectangle {
+                    objectName: "errorLineBand"
+                    visible: rootItem.errorLine > 0
+                    y: (rootItem.errorLine - 1) * rootItem.rowHeight - flickable.contentY
+                    width: parent.width
+                    height: rootItem.rowHeight
+                    color: "#DDBCBC"
+                }
             }
         }
     }

@@ -78,34 +78,27 @@ Rectangle {
             while (unsortedItems.count > 0) {
                 var item = unsortedItems.get(0)
                 var position = insertPosition(item)
-                item.groups = ["items", "arrival"]
+                item.groups = "items"
                 items.move(item.itemsIndex, position)
             }
         }
 
-        onSortErrorsFirstChanged: items.setGroups(0, items.count, ["unsorted", "arrival"])
+        onSortErrorsFirstChanged: items.setGroups(0, items.count, "unsorted")
 
         model: rootItem.model
         items.includeByDefault: false
-        groups: [
-            DelegateModelGroup {
-                id: unsortedItems
-                name: "unsorted"
-                includeByDefault: true
-                onChanged: Qt.callLater(listDelegateModel.sort)
-            },
-            // Every row in the model's own order: a card's place here is its model row, while
-            // its index counts in the sorted group.
-            DelegateModelGroup {
-                name: "arrival"
-                includeByDefault: true
-            }
-        ]
+        groups: DelegateModelGroup {
+            id: unsortedItems
+            name: "unsorted"
+            includeByDefault: true
+            onChanged: Qt.callLater(listDelegateModel.sort)
+        }
 
         delegate: Rectangle {
             id: delegateItem
 
-            readonly property int modelRow: DelegateModel.arrivalIndex
+            // The card's row in the model; its place in the list is DelegateModel.itemsIndex.
+            readonly property int modelRow: index
             // Cards are top-level rows, so the row tells the current one.
             readonly property bool selected: {
                 var current = rootItem.model.currentIndex

@@ -116,7 +116,10 @@ void XmlComponent::setLineBackground(const QTextBlock& lineBlock, const QColor& 
         return;
     QTextCursor cursor(document);
     cursor.setPosition(lineBlock.position());
-    cursor.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, lineBlock.length());
+    // The line's text without its separator: Qt Quick's text view paints a background given
+    // to the separator as a band over the following line, which marks the wrong line. The
+    // view draws the band of the marked line itself.
+    cursor.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, lineBlock.length() - 1);
 
     QTextCharFormat format = lineBlock.charFormat();
     m_highlightedBlock = {cursor, format, true};

@@ -305,7 +305,12 @@ void TestWorkflow::chooseValidateAndInspect()
         findItems(invalid, QStringLiteral("diagnosticLine")).first()->property("text").toString();
     QVERIFY2(lineLabel.startsWith(QStringLiteral("Строка ")), qPrintable(lineLabel));
     const int line = lineLabel.mid(7).section(QLatin1Char(':'), 0, 0).toInt();
-    QVERIFY(line > 0);
+    QCOMPARE(line, 18);
+    QVERIFY(findItems(invalid, QStringLiteral("diagnosticText"))
+                .first()
+                ->property("text")
+                .toString()
+                .contains(QStringLiteral("'dmTitle' is not allowed")));
     click(diagnostic);
     QTRY_VERIFY(item("textEditCol")->isVisible());
     QCOMPARE(m_xmlComponent->fileName(), QStringLiteral("04_element_out_of_order.xml"));
@@ -317,6 +322,20 @@ void TestWorkflow::chooseValidateAndInspect()
     const int cursor = textArea->property("cursorPosition").toInt();
     const QString text = textArea->property("text").toString();
     QCOMPARE(text.left(cursor).count(QLatin1Char('\n')) + 1, line);
+    // The marked line is the diagnostic's line, level with its number in the gutter: pink
+    // behind its text, the next line plain.
+    const QImage shot = m_window->grabWindow();
+    QVERIFY(!shot.isNull());
+    const qreal rowHeight = item("xmlTextEdit")->property("rowHeight").toReal();
+    const auto marked = [&](int textLine) {
+        const QPointF at =
+            textArea->mapToScene(QPointF(20, (textLine - 1) * rowHeight + rowHeight / 2));
+        const QColor pixel = shot.pixelColor(at.toPoint());
+        return pixel.red() - pixel.green() > 20;
+    };
+    QVERIFY(marked(line));
+    QVERIFY(!marked(line + 1));
+    QVERIFY(!marked(line - 1));
     // The schema beside it, with its address.
     QCOMPARE(item("schemasStack")->property("currentIndex").toInt(), 2);
     const QString schemaAddress = item("schemaAddressIndicator")->property("text").toString();
@@ -494,7 +513,9 @@ void TestWorkflow::keyboard()
 int main(int argc, char** argv)
 {
     LoopbackSchemaServer::pointSchemaHostAtLoopback(argv);
-    qputenv("QT_QUICK_BACKEND", "software");
+    // Screenshots for people are taken with the real renderer where the machine has one.
+    if (!qEnvironmentVariableIsSet("ZV_SCREENSHOT_DIR"))
+        qputenv("QT_QUICK_BACKEND", "software");
     QApplication app(argc, argv);
     TestWorkflow test;
     return QTest::qExec(&test, argc, argv);

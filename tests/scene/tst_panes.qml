@@ -118,6 +118,21 @@ Item {
             tryVerify(function () { return cardOrder(pane).join() === data.order.join() })
         }
 
+        // After sorting, every card still lists the diagnostics of its own document.
+        function test_cardListsItsOwnDiagnostics() {
+            var pane = paneWith([["b.xml", 0], ["c.xml", 2], ["a.xml", 1], ["d.xml", 3]])
+            tryVerify(function () { return cardOrder(pane).join() === "a.xml,c.xml,d.xml,b.xml" })
+            var buttons = findAll(pane, "expandButton", [])
+            for (var i = 0; i < buttons.length; ++i)
+                mouseClick(buttons[i])
+            var names = findAll(pane, "cardFileName", [])
+            for (var j = 0; j < names.length; ++j) {
+                var card = names[j].parent.parent.parent
+                var rows = findAll(card, "diagnosticText", [])
+                compare(rows.length, card.fileValid ? 1 : card.errorCount, card.filename)
+            }
+        }
+
         function test_badge_data() {
             return [
                 { tag: "99 errors", errors: 99, text: "99" },
