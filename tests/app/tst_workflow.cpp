@@ -80,6 +80,11 @@ private:
     void click(QQuickItem* target, QPointF at = QPointF(-1, -1));
     void clickNamed(const char* objectName) { click(item(objectName)); }
     QString leftTitle() const;
+    // The documents lie in a folder with a Cyrillic name and a space, as users' folders do.
+    QString documentPath(const QString& name) const
+    {
+        return m_documents.filePath(QStringLiteral("Модули данных/") + name);
+    }
     // Cards of the results pane from top to bottom.
     QList<QQuickItem*> cards() const;
     QQuickItem* card(const QString& fileName) const;
@@ -104,13 +109,14 @@ void TestWorkflow::initTestCase()
     QVERIFY(m_documents.isValid());
     // Documents of every outcome, among them a Cyrillic name.
     const QDir samples(QStringLiteral(ZV_PROJECT_SOURCE_DIR "/samples"));
+    QVERIFY(QDir(m_documents.path()).mkdir(QStringLiteral("Модули данных")));
     const QStringList names = {"01_descript_valid.xml", "04_element_out_of_order.xml",
                                "06_bad_enumeration.xml", "07_not_well_formed.xml",
                                "03_pm_valid.xml"};
     for (const QString& name : names)
-        QVERIFY(QFile::copy(samples.filePath(name), m_documents.filePath(name)));
+        QVERIFY(QFile::copy(samples.filePath(name), documentPath(name)));
     QVERIFY(QFile::copy(samples.filePath("10_windows1251_cyrillic.xml"),
-                        m_documents.filePath(QStringLiteral("Модуль данных.xml"))));
+                        documentPath(QStringLiteral("Модуль данных.xml"))));
 
     loadBundledFonts();
     const QObjectList before = qApp->children();
@@ -208,7 +214,7 @@ void TestWorkflow::chooseDocuments(const QStringList& names)
 {
     m_dialogFiles.clear();
     for (const QString& name : names)
-        m_dialogFiles.append(m_documents.filePath(name));
+        m_dialogFiles.append(documentPath(name));
 }
 
 void TestWorkflow::validate()
@@ -371,7 +377,7 @@ void TestWorkflow::newDocumentsAskToSaveFirst()
     screenshot(QStringLiteral("07-save-first"));
 
     // Saving writes the workbook, then the new documents come in and the old results go.
-    m_reportPath = m_documents.filePath(QStringLiteral("Отчёт.xlsx"));
+    m_reportPath = documentPath(QStringLiteral("Отчёт.xlsx"));
     clickNamed("noSaveSaveButton");
     QTRY_VERIFY(!confirmation->property("visible").toBool());
     QVERIFY(QFileInfo(m_reportPath).size() > 0);
@@ -500,7 +506,7 @@ void TestWorkflow::keyboard()
     QVERIFY(complete.wait(30000));
     QTRY_VERIFY(m_xmlComponent->hasResults());
     // Ctrl+S saves the report.
-    m_reportPath = m_documents.filePath(QStringLiteral("second.xlsx"));
+    m_reportPath = documentPath(QStringLiteral("second.xlsx"));
     QTest::keyClick(m_window, Qt::Key_S, Qt::ControlModifier);
     QTRY_VERIFY(QFileInfo::exists(m_reportPath));
     // Ctrl+O asks nothing after a saved report and opens the chooser.
