@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMimeData>
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
@@ -72,6 +73,7 @@ private slots:
     void schemaSetChange();
     void downloadWithProgressAndRetry();
     void keyboard();
+    void dropFromFileManager();
     void titleBarWorksOverPopups();
 
 private:
@@ -415,6 +417,8 @@ void TestWorkflow::schemaSetChange()
 
     // Without results the default set comes back at once.
     clickNamed("chooseSchemasButton");
+    QTRY_COMPARE(item("schemasStack")->property("currentIndex").toInt(), 0);
+    QTest::qWait(100); // the choices have settled in the middle of the pane
     clickNamed("defaultSchemasButton");
     QTRY_COMPARE(item("schemeSelectTitle")->property("title").toString(),
                  QStringLiteral("Схемы данных по умолчанию"));
@@ -473,6 +477,45 @@ void TestWorkflow::downloadWithProgressAndRetry()
     QTRY_COMPARE(item("schemeSelectTitle")->property("title").toString(),
                  QStringLiteral("Схемы данных с веб-ресурса РСТ"));
     server.stop();
+}
+
+void TestWorkflow::dropFromFileManager()
+{
+    // What a file manager puts on the drag: percent-encoded file URLs, one a line.
+    QByteArray uriList;
+    // A percent sign in a name stays encoded in the URL's text form.
+    QVERIFY(QFile::copy(documentPath(QStringLiteral("01_descript_valid.xml")),
+                        documentPath(QStringLiteral("Сводка 100%.xml"))));
+    for (const QString& name :
+         {QStringLiteral("01_descript_valid.xml"), QStringLiteral("Модуль данных.xml"),
+          QStringLiteral("Сводка 100%.xml")}) {
+        uriList += QUrl::fromLocalFile(documentPath(name)).toEncoded() + "\r\n";
+    }
+    QVERIFY(uriList.contains("%20") && uriList.contains("%D0"));
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"), uriList);
+
+    QQuickItem* overlay = item("fileDropOverlay");
+    QVERIFY(overlay->isEnabled());
+    const QPoint at =
+        overlay->mapToScene(QPointF(overlay->width() / 2, overlay->height() / 2)).toPoint();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window, &enter);
+    QTRY_VERIFY(object("dropHint")->property("opened").toBool());
+    screenshot(QStringLiteral("13-drop-hint"));
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window, &drop);
+    QTRY_VERIFY(!object("dropHint")->property("visible").toBool());
+
+    // The documents were not checked yet: the user opens the dropped ones anyway.
+    clickNamed("noCheckOpenButton");
+    QTRY_COMPARE(m_documentsModel->fileCount(), 3);
+    QCOMPARE(m_documentsModel->getFiles(),
+             QStringList({documentPath(QStringLiteral("01_descript_valid.xml")),
+                          documentPath(QStringLiteral("Модуль данных.xml")),
+                          documentPath(QStringLiteral("Сводка 100%.xml"))}));
+    QVERIFY(!object("infoPopup")->property("visible").toBool());
+    QCOMPARE(leftTitle(), QStringLiteral("Электронные документы (3)"));
 }
 
 void TestWorkflow::titleBarWorksOverPopups()
