@@ -295,7 +295,11 @@ Rectangle {
                         }
                     }
 
-                    model: DelegateModel {
+                    // Rows are made only for an expanded card: a collapsed one with hundreds of
+                    // diagnostics costs no more than any other.
+                    model: delegateItem.expanded ? diagnostics : null
+
+                    property DelegateModel diagnostics: DelegateModel {
                         model: rootItem.model
                         rootIndex: listDelegateModel.modelIndex(delegateItem.modelRow)
 

@@ -1,0 +1,215 @@
+// Responsiveness of the window with the real scene and back end: a run of many documents from
+// "Проверить" to the last card placed, beside the batch mode on the same files; scrolling the
+// cards; opening large documents at a diagnostic's line. For each it prints the time and the
+// longest stretch for which the window's thread could not handle events.
+//
+//   zorvane_bench_window [DOCUMENTS...]      default: 500 5000
+#include "app/BackendSetup.h"
+#include "selection/FileChooserModel.h"
+#include "validation/XmlComponent.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// The longest gap between ticks of a fast timer on the window's thread while it runs.
+class BlockWatch
+{
+public:
+    BlockWatch()
+    {
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_longest = std::max(m_longest, m_clock.restart());
+        });
+    }
+    void start()
+    {
+        m_longest = 0;
+        m_clock.start();
+        m_timer.start();
+    }
+    qint64 stop()
+    {
+        m_timer.stop();
+        return std::max(m_longest, m_clock.elapsed());
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_longest = 0;
+};
+
+bool waitFor(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+QQuickItem* findItem(QQuickItem* root, const QString& name)
+{
+    const auto children = root->childItems();
+    for (QQuickItem* child : children) {
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem* found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// count documents copied from the samples, round robin, under names of their own.
+QString makeDocuments(const QString& folder, int count)
+{
+    const QDir samples(QStringLiteral(ZV_PROJECT_SOURCE_DIR "/samples"));
+    const QStringList names = samples.entryList({QStringLiteral("*.xml")}, QDir::Files);
+    QDir().mkpath(folder);
+    for (int i = 0; i < count; ++i) {
+        const QString name = names.at(i % names.size());
+        QFile::copy(samples.filePath(name),
+                    QDir(folder).filePath(QStringLiteral("%1_%2").arg(i, 5, 10, QLatin1Char('0'))
+                                              .arg(name)));
+    }
+    return folder;
+}
+
+QString makeLargeDocument(const QString& path, int lines)
+{
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    QTextStream out(&file);
+    out.setCodec("UTF-8");
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dmodule>\n";
+    for (int i = 2; i < lines - 1; ++i)
+        out << "  <para id=\"p" << i << "\">Текст абзаца " << i << "</para>\n";
+    out << "</dmodule>\n";
+    return path;
+}
+
+double commandLineSeconds(const QString& folder)
+{
+    QProcess process;
+    QElapsedTimer clock;
+    clock.start();
+    process.start(QStringLiteral(ZV_PROGRAM), {QStringLiteral("--check"), folder});
+    process.waitForFinished(-1);
+    return clock.elapsed() / 1000.0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+    QList<int> counts;
+    for (const QString& argument : QCoreApplication::arguments().mid(1))
+        counts.append(argument.toInt());
+    if (counts.isEmpty())
+        counts = {500, 5000};
+
+    loadBundledFonts();
+    QQmlApplicationEngine engine;
+    setupBackend(app, engine);
+    QQmlContext* context = engine.rootContext();
+    context->setContextProperty(QStringLiteral("appName"), QStringLiteral("Zorvane 1.0"));
+    context->setContextProperty(QStringLiteral("appReleaseDate"), QString());
+    context->setContextProperty(QStringLiteral("appVersion"), QString());
+    auto* component = context->contextProperty("xmlComponent").value<XmlComponent*>();
+    auto* documents = context->contextProperty("xmlFileChooserModel").value<FileChooserModel*>();
+    auto* schemas = context->contextProperty("xsdDirFileChooserModel").value<FileChooserModel*>();
+    schemas->cd(QStringLiteral(ZV_PROJECT_SOURCE_DIR "/data_schemas"), QStringLiteral("xsd"));
+    engine.load(QUrl(QStringLiteral("qrc:/main.qml")));
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
+    if (!window)
+        return 1;
+    QQuickItem* root = window->contentItem();
+    QObject* startButton = findItem(root, QStringLiteral("startValidationButton"));
+    QQuickItem* results = findItem(root, QStringLiteral("resultsList"));
+    QObject* mainView = findItem(root, QStringLiteral("mainView"));
+    QTemporaryDir dir;
+    BlockWatch watch;
+
+    out << "documents  window s  last card s  --check s  ratio  longest block ms\n";
+    for (int count : counts) {
+        const QString folder = makeDocuments(dir.filePath(QString::number(count)), count);
+        documents->cd(folder, QStringLiteral("xml"));
+        component->clearResults();
+        QElapsedTimer clock;
+        watch.start();
+        clock.start();
+        QMetaObject::invokeMethod(startButton, "clicked");
+        bool complete = false;
+        const auto connection = QObject::connect(component, &XmlComponent::validationComplete,
+                                                 [&complete] { complete = true; });
+        waitFor([&] { return complete; }, 600000);
+        const double windowSeconds = clock.elapsed() / 1000.0;
+        waitFor([&] { return results->property("count").toInt() == count; }, 600000);
+        const double lastCard = clock.elapsed() / 1000.0;
+        const qint64 blocked = watch.stop();
+        QObject::disconnect(connection);
+        const double cli = commandLineSeconds(folder);
+        out << QStringLiteral("%1  %2  %3  %4  %5  %6\n")
+                   .arg(count, 9)
+                   .arg(windowSeconds, 8, 'f', 2)
+                   .arg(lastCard, 11, 'f', 2)
+                   .arg(cli, 9, 'f', 2)
+                   .arg(lastCard / cli, 5, 'f', 2)
+                   .arg(blocked, 16);
+        out.flush();
+
+        // The structure message after the run would cover the list; scrolling is measured
+        // with the list as the user sees it.
+        watch.start();
+        clock.restart();
+        const qreal end = results->property("contentHeight").toReal();
+        for (qreal y = 0; y < end; y += 300) {
+            results->setProperty("contentY", y);
+            QCoreApplication::processEvents();
+        }
+        out << QStringLiteral("  scrolling the %1 cards: %2 s, longest block %3 ms\n")
+                   .arg(count)
+                   .arg(clock.elapsed() / 1000.0, 0, 'f', 2)
+                   .arg(watch.stop());
+        out.flush();
+    }
+
+    out << "document lines  open and mark s  longest block ms\n";
+    for (int lines : {5000, 50000}) {
+        const QString path =
+            makeLargeDocument(dir.filePath(QStringLiteral("large%1.xml").arg(lines)), lines);
+        QElapsedTimer clock;
+        watch.start();
+        clock.start();
+        QMetaObject::invokeMethod(mainView, "setVisibleFiles", Q_ARG(QVariant, path),
+                                  Q_ARG(QVariant, QString()));
+        component->focusLine(path, lines / 2);
+        QCoreApplication::processEvents();
+        out << QStringLiteral("%1  %2  %3\n")
+                   .arg(lines, 14)
+                   .arg(clock.elapsed() / 1000.0, 15, 'f', 2)
+                   .arg(watch.stop(), 16);
+        out.flush();
+    }
+    return 0;
+}
