@@ -31,9 +31,8 @@ public:
     BlockWatch()
     {
         m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, m_clock.restart());
-        });
+        QObject::connect(&m_timer, &QTimer::timeout,
+                         [this] { m_longest = std::max(m_longest, m_clock.restart()); });
     }
     void start()
     {
@@ -86,8 +85,8 @@ QString makeDocuments(const QString& folder, int count)
     for (int i = 0; i < count; ++i) {
         const QString name = names.at(i % names.size());
         QFile::copy(samples.filePath(name),
-                    QDir(folder).filePath(QStringLiteral("%1_%2").arg(i, 5, 10, QLatin1Char('0'))
-                                              .arg(name)));
+                    QDir(folder).filePath(
+                        QStringLiteral("%1_%2").arg(i, 5, 10, QLatin1Char('0')).arg(name)));
     }
     return folder;
 }

@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import Zorvane.Models 1.0
+import "RowText.js" as RowText
 
 // The schema text pane: one row per line of a file, coloured, with its number; only the
 // visible rows exist, so large files stay quick.
@@ -117,7 +118,7 @@ Rectangle {
                     verticalAlignment: Text.AlignVCenter
                     font: fonts.xmlText
                     background: null
-                    text: model.display
+                    text: RowText.withVisibleSpaces(model.display)
                 }
             }
         }

@@ -44,6 +44,7 @@ Rectangle {
 
     function setXml(xmlFilename) {
         xmlComponent.setXml(xmlFilename)
+        xmlTextEdit.setFile(xmlFilename)
         fileSelected = true
     }
 
@@ -220,8 +221,6 @@ Rectangle {
                         onFocusLine: {
                             rootItem.setVisibleFiles(filename, schema)
                             if (filename.length > 0) {
-                                xmlTextEdit.setCursorPosition(
-                                            xmlComponent.focusLine(filename, lineNum))
                                 xmlTextEdit.errorLine = lineNum
                                 xmlTextEdit.showLine(lineNum)
                             }
@@ -303,17 +302,17 @@ Rectangle {
                     anchors.top: parent.top
                     anchors.left: parent.left
                     anchors.right: parent.right
-                    title: xmlComponent.fileName
+                    title: xmlTextEdit.filename.substring(xmlTextEdit.filename.lastIndexOf("/") + 1)
                 }
-                NumberedTextEdit {
+                // Rows made on demand instead of one text area: a document of tens of thousands
+                // of lines opens without holding up the window.
+                DocumentLineView {
                     id: xmlTextEdit
                     objectName: "xmlTextEdit"
                     anchors.top: textEditTitleBar.bottom
                     anchors.left: parent.left
                     anchors.right: parent.right
                     height: parent.height - textEditTitleBar.height
-                    focus: true
-                    Component.onCompleted: xmlComponent.mainTextEdit = xmlTextEdit.textEdit
                 }
             }
 
@@ -517,10 +516,6 @@ Rectangle {
                 leftStack.currentIndex = 2
             else if (leftStack.currentIndex === 2)
                 leftStack.currentIndex = xmlFileChooserModel.filesSelected ? 1 : 0
-        }
-        function onFileLoaded() {
-            xmlTextEdit.setCursorPosition(0)
-            xmlTextEdit.errorLine = -1
         }
     }
 

@@ -46,6 +46,8 @@ bool FileTextModel::setFile(const QString& filePath)
 
     beginResetModel();
     m_data.clear();
+    m_plain.clear();
+    m_longestLine = 0;
     ++m_runId;
     // The rows of the previous file are gone: asking for it again must load it again.
     m_filename.clear();
@@ -67,6 +69,8 @@ QVariant FileTextModel::data(int row, int role) const
         return m_data.at(row);
     case LineNumRole:
         return row < 10 ? QStringLiteral("0%1").arg(row) : QString::number(row);
+    case PlainTextRole:
+        return m_plain.value(row);
     default:
         return QVariant();
     }
@@ -75,6 +79,28 @@ QVariant FileTextModel::data(int row, int role) const
 QString FileTextModel::rowText(int row) const
 {
     return m_data.value(row);
+}
+
+QString FileTextModel::textBetween(int fromRow, int fromColumn, int toRow, int toColumn) const
+{
+    if (m_plain.isEmpty())
+        return QString();
+    fromRow = std::clamp(fromRow, 0, int(m_plain.size()) - 1);
+    toRow = std::clamp(toRow, 0, int(m_plain.size()) - 1);
+    if (fromRow == toRow)
+        return m_plain.at(fromRow).mid(fromColumn, std::max(0, toColumn - fromColumn));
+    QStringList lines{m_plain.at(fromRow).mid(fromColumn)};
+    for (int row = fromRow + 1; row < toRow; ++row)
+        lines.append(m_plain.at(row));
+    lines.append(m_plain.at(toRow).left(toColumn));
+    return lines.join(QLatin1Char('\n'));
+}
+
+QHash<int, QByteArray> FileTextModel::roleNames() const
+{
+    return {{Qt::DisplayRole, QByteArrayLiteral("display")},
+            {LineNumRole, QByteArrayLiteral("lineNum")},
+            {PlainTextRole, QByteArrayLiteral("plain")}};
 }
 
 int FileTextModel::rowCount(const QModelIndex& parent) const
@@ -97,6 +123,12 @@ bool FileTextModel::loadFile(const QString& path)
     if (text.isEmpty())
         return false;
 
+    m_plain = text.split(QLatin1Char('\n'));
+    m_longestLine = 0;
+    for (const QString& line : qAsConst(m_plain)) {
+        m_longestLine =
+            std::max(m_longestLine, int(line.size() + 3 * line.count(QLatin1Char('\t'))));
+    }
     const QStringList lines = text.toHtmlEscaped().split(QLatin1Char('\n'));
     beginInsertRows(QModelIndex(), 0, lines.size() - 1);
     m_data = lines;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QStringList>
 #include <QThread>
 
@@ -12,9 +13,14 @@ class FileTextModel : public QAbstractListModel
 {
     Q_OBJECT
     Q_PROPERTY(int rowCount READ rowCount NOTIFY rowCountChanged)
+    // Characters in the longest line, a tab counting as the four spaces it is shown as.
+    Q_PROPERTY(int longestLine READ longestLine NOTIFY rowCountChanged)
 
 public:
-    enum ViewRoles { LineNumRole = Qt::UserRole + 1 };
+    enum ViewRoles {
+        LineNumRole = Qt::UserRole + 1,
+        PlainTextRole, // the line as it is in the file
+    };
     Q_ENUM(ViewRoles)
 
     explicit FileTextModel(QObject* parent = nullptr);
@@ -24,6 +30,11 @@ public:
     Q_INVOKABLE bool setFile(const QString& filePath);
     Q_INVOKABLE QVariant data(int row, int role) const;
     Q_INVOKABLE QString rowText(int row) const;
+    // The file's text from column fromColumn of row fromRow up to, not including, column
+    // toColumn of row toRow; rows are 0-based, columns count characters.
+    Q_INVOKABLE QString textBetween(int fromRow, int fromColumn, int toRow, int toColumn) const;
+    int longestLine() const { return m_longestLine; }
+    QHash<int, QByteArray> roleNames() const override;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -47,6 +58,8 @@ private:
 
     QString m_filename;
     QStringList m_data;
+    QStringList m_plain;
+    int m_longestLine = 0;
     QThread m_syntaxHighlightThread;
     // Identifies the colouring that matches the current rows; batches of other runs are stale.
     int m_runId = 0;

@@ -80,6 +80,7 @@ private:
     QQuickItem* item(const char* objectName) const;
     QObject* object(const char* objectName) const;
     void click(QQuickItem* target, QPointF at = QPointF(-1, -1));
+    void waitUntilStill(QQuickItem* target);
     void clickNamed(const char* objectName) { click(item(objectName)); }
     QString leftTitle() const;
     // The documents lie in a folder with a Cyrillic name and a space, as users' folders do.
@@ -173,6 +174,19 @@ QObject* TestWorkflow::object(const char* objectName) const
     if (!found)
         qFatal("no object named %s in the window", objectName);
     return found;
+}
+
+void TestWorkflow::waitUntilStill(QQuickItem* target)
+{
+    // As a person waits for a list to stop moving before clicking into it.
+    QPointF last(-1, -1);
+    for (int i = 0; i < 100; ++i) {
+        QTest::qWait(50);
+        const QPointF now = target->mapToScene(QPointF());
+        if (now == last)
+            return;
+        last = now;
+    }
 }
 
 void TestWorkflow::click(QQuickItem* target, QPointF at)
@@ -308,7 +322,7 @@ void TestWorkflow::chooseValidateAndInspect()
     QTRY_VERIFY(!findItems(invalid, QStringLiteral("diagnosticMouseArea")).isEmpty());
     QQuickItem* diagnostic = findItems(invalid, QStringLiteral("diagnosticMouseArea")).first();
     QTRY_VERIFY(diagnostic->isVisible() && diagnostic->width() > 0);
-    QTest::qWait(200); // the card has grown
+    waitUntilStill(diagnostic);
     const QString lineLabel =
         findItems(invalid, QStringLiteral("diagnosticLine")).first()->property("text").toString();
     QVERIFY2(lineLabel.startsWith(QStringLiteral("Строка ")), qPrintable(lineLabel));
@@ -321,29 +335,29 @@ void TestWorkflow::chooseValidateAndInspect()
                 .contains(QStringLiteral("'dmTitle' is not allowed")));
     click(diagnostic);
     QTRY_VERIFY(item("textEditCol")->isVisible());
-    QCOMPARE(m_xmlComponent->fileName(), QStringLiteral("04_element_out_of_order.xml"));
-    QCOMPARE(item("xmlTextEdit")->property("errorLine").toInt(), line);
     QCOMPARE(item("textEditTitleBar")->property("title").toString(),
              QStringLiteral("04_element_out_of_order.xml"));
-    // The cursor stands at the start of the marked line.
-    auto* textArea = item("documentTextArea");
-    const int cursor = textArea->property("cursorPosition").toInt();
-    const QString text = textArea->property("text").toString();
-    QCOMPARE(text.left(cursor).count(QLatin1Char('\n')) + 1, line);
-    // The marked line is the diagnostic's line, level with its number in the gutter: pink
-    // behind its text, the next line plain.
+    QCOMPARE(item("xmlTextEdit")->property("errorLine").toInt(), line);
+    // The marked line is in view, pink, level with its red number; its neighbours are plain.
     const QImage shot = m_window->grabWindow();
     QVERIFY(!shot.isNull());
+    auto* rows = item("documentLineList");
     const qreal rowHeight = item("xmlTextEdit")->property("rowHeight").toReal();
+    const auto rowColour = [&](int textLine, qreal x) {
+        const qreal y = (textLine - 1) * rowHeight + rowHeight / 2 -
+                        rows->property("contentY").toReal() + rows->property("originY").toReal();
+        return shot.pixelColor(rows->mapToScene(QPointF(x, y)).toPoint());
+    };
+    const qreal textX = item("xmlTextEdit")->property("gutterWidth").toReal() + 300;
     const auto marked = [&](int textLine) {
-        const QPointF at =
-            textArea->mapToScene(QPointF(20, (textLine - 1) * rowHeight + rowHeight / 2));
-        const QColor pixel = shot.pixelColor(at.toPoint());
+        const QColor pixel = rowColour(textLine, textX);
         return pixel.red() - pixel.green() > 20;
     };
     QVERIFY(marked(line));
     QVERIFY(!marked(line + 1));
     QVERIFY(!marked(line - 1));
+    QCOMPARE(rowColour(line, 5), QColor("#ef5350"));
+    QCOMPARE(rowColour(line + 1, 5), QColor("#f5f5f5"));
     // The schema beside it, with its address.
     QCOMPARE(item("schemasStack")->property("currentIndex").toInt(), 2);
     const QString schemaAddress = item("schemaAddressIndicator")->property("text").toString();
@@ -361,7 +375,8 @@ void TestWorkflow::chooseValidateAndInspect()
     // A conforming card shows its schema, and no line is opened.
     QQuickItem* valid = card(QStringLiteral("03_pm_valid.xml"));
     click(valid, QPointF(valid->width() / 2, 20));
-    QTRY_COMPARE(m_xmlComponent->fileName(), QStringLiteral("03_pm_valid.xml"));
+    QTRY_COMPARE(item("textEditTitleBar")->property("title").toString(),
+                 QStringLiteral("03_pm_valid.xml"));
     QCOMPARE(item("xmlTextEdit")->property("errorLine").toInt(), -1);
     QCOMPARE(item("schemasStack")->property("currentIndex").toInt(), 2);
     QVERIFY(item("schemaAddressIndicator")->property("text").toString().endsWith("pm.xsd"));

@@ -41,6 +41,13 @@ Item {
         }
     }
     Component {
+        id: documentComponent
+        DocumentLineView {
+            width: 600
+            height: 400
+        }
+    }
+    Component {
         id: lineListComponent
         FileLineListView {
             width: 600
@@ -122,14 +129,21 @@ Item {
         function test_cardListsItsOwnDiagnostics() {
             var pane = paneWith([["b.xml", 0], ["c.xml", 2], ["a.xml", 1], ["d.xml", 3]])
             tryVerify(function () { return cardOrder(pane).join() === "a.xml,c.xml,d.xml,b.xml" })
-            var buttons = findAll(pane, "expandButton", [])
-            for (var i = 0; i < buttons.length; ++i)
-                mouseClick(buttons[i])
             var names = findAll(pane, "cardFileName", [])
+            for (var i = 0; i < names.length; ++i)
+                names[i].parent.parent.parent.expanded = true
             for (var j = 0; j < names.length; ++j) {
                 var card = names[j].parent.parent.parent
-                var rows = findAll(card, "diagnosticText", [])
-                compare(rows.length, card.fileValid ? 1 : card.errorCount, card.filename)
+                var texts = function () {
+                    return findAll(card, "diagnosticText", []).map(function (t) { return t.text })
+                }
+                // The list grows to its content row by row.
+                tryVerify(function () {
+                    return texts().length === (card.fileValid ? 1 : card.errorCount)
+                }, 2000, card.filename)
+                if (!card.fileValid)
+                    compare(texts().sort().join(), ["Ошибка 1", "Ошибка 2", "Ошибка 3"]
+                            .slice(0, card.errorCount).join(), card.filename)
             }
         }
 
@@ -215,6 +229,62 @@ Item {
             edit.setText(new Array(200).fill("<a/>").join("\n") + "\n" + new Array(300).join("x"))
             tryVerify(function () { return findAll(edit, "textVerticalScrollBar", [])[0].visible })
             verify(findAll(edit, "textHorizontalScrollBar", [])[0].visible)
+        }
+    }
+
+    TestCase {
+        name: "DocumentLineView"
+        when: windowShown
+
+        function test_gutterWidth_data() {
+            return [
+                { tag: "99 lines", lines: 99, width: 62 },
+                { tag: "100 lines", lines: 100, width: 67 },
+                { tag: "1000 lines", lines: 1000, width: 77 }
+            ]
+        }
+
+        function test_gutterWidth(data) {
+            var view = createTemporaryObject(documentComponent, root)
+            verify(view.setFile(fixtures.writeLines(data.lines)))
+            compare(view.lineCount, data.lines)
+            compare(view.gutterWidth, data.width)
+        }
+
+        function test_markedLineIsShown() {
+            var view = createTemporaryObject(documentComponent, root)
+            verify(view.setFile(fixtures.writeLines(2000)))
+            view.errorLine = 1500
+            view.showLine(1500)
+            tryVerify(function () {
+                return findAll(view, "errorLineBand", []).filter(function (band) {
+                    return band.visible
+                }).length === 1
+            })
+            var band = findAll(view, "errorLineBand", []).filter(function (b) { return b.visible })[0]
+            var y = band.mapToItem(view, 0, 0).y
+            verify(y > 0 && y < view.height, "the marked line is in view")
+            compare(band.parent.line, 1500)
+        }
+
+        // A drag selects from the pressed character to the released one; Ctrl+C copies it.
+        function test_selectAndCopy() {
+            var view = createTemporaryObject(documentComponent, root)
+            verify(view.setFile(fixtures.writeLines(10)))
+            var x = function (column) { return view.gutterWidth + 4 + column * view.charWidth }
+            var y = function (row) { return row * view.rowHeight + view.rowHeight / 2 }
+            mousePress(view, x(1), y(2))
+            mouseMove(view, x(4), y(3))
+            mouseRelease(view, x(4), y(3))
+            verify(view.hasSelection)
+            tryVerify(function () { return view.activeFocus })
+            keyClick(Qt.Key_C, Qt.ControlModifier)
+            compare(utils.copied, "line/>\n<lin")
+            // Backwards from the press gives the same text.
+            mousePress(view, x(4), y(3))
+            mouseMove(view, x(1), y(2))
+            mouseRelease(view, x(1), y(2))
+            compare(view.selectedText(), "line/>\n<lin")
         }
     }
 
