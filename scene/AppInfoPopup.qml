@@ -122,6 +122,10 @@ Popup {
                 Layout.preferredHeight: 36
                 onClicked: popup.requestUserManual()
             }
+            // Without room below it the button's border would touch the popup's rounded edge.
+            Item {
+                Layout.preferredHeight: 15
+            }
         }
     }
 }

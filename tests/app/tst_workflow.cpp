@@ -539,6 +539,7 @@ void TestWorkflow::titleBarWorksOverPopups()
     emit m_xmlComponent->error(QStringLiteral("Проверочное сообщение"));
     QTRY_VERIFY(infoPopup->property("opened").toBool());
     screenshot(QStringLiteral("12-message-popup"));
+
     QSignalSpy exits(m_engine.get(), &QQmlEngine::exit);
     clickNamed("closeButton");
     QTRY_COMPARE(exits.size(), 1);
