@@ -279,77 +279,39 @@ Window {
         }
     }
 
-    ResizeArea {
-        objectName: "resizeLeft"
-        x: 0
-        y: theme.windowBorderResizeAreaWidth
-        width: theme.windowBorderResizeAreaWidth
-        height: rootItem.height - 2 * theme.windowBorderResizeAreaWidth
-        cursorShape: Qt.SizeHorCursor
-        edges: Qt.LeftEdge
-    }
-    ResizeArea {
-        objectName: "resizeRight"
-        x: rootItem.width - width
-        y: theme.windowBorderResizeAreaWidth
-        width: theme.windowBorderResizeAreaWidth
-        height: rootItem.height - 2 * theme.windowBorderResizeAreaWidth
-        cursorShape: Qt.SizeHorCursor
-        edges: Qt.RightEdge
-    }
-    ResizeArea {
-        objectName: "resizeTop"
-        x: theme.windowBorderResizeAreaWidth
-        y: 0
-        width: rootItem.width - 2 * theme.windowBorderResizeAreaWidth
-        height: theme.windowBorderResizeAreaWidth
-        cursorShape: Qt.SizeVerCursor
-        edges: Qt.TopEdge
-    }
-    ResizeArea {
-        objectName: "resizeBottom"
-        x: theme.windowBorderResizeAreaWidth
-        y: rootItem.height - height
-        width: rootItem.width - 2 * theme.windowBorderResizeAreaWidth
-        height: theme.windowBorderResizeAreaWidth
-        cursorShape: Qt.SizeVerCursor
-        edges: Qt.BottomEdge
-    }
-    ResizeArea {
-        objectName: "resizeTopLeft"
-        x: 0
-        y: 0
-        width: theme.windowBorderResizeAreaWidth
-        height: width
-        cursorShape: Qt.SizeFDiagCursor
-        edges: Qt.TopEdge | Qt.LeftEdge
-    }
-    ResizeArea {
-        objectName: "resizeTopRight"
-        x: rootItem.width - width
-        y: 0
-        width: theme.windowBorderResizeAreaWidth
-        height: width
-        cursorShape: Qt.SizeBDiagCursor
-        edges: Qt.TopEdge | Qt.RightEdge
-    }
-    ResizeArea {
-        objectName: "resizeBottomLeft"
-        x: 0
-        y: rootItem.height - height
-        width: theme.windowBorderResizeAreaWidth
-        height: width
-        cursorShape: Qt.SizeBDiagCursor
-        edges: Qt.BottomEdge | Qt.LeftEdge
-    }
-    ResizeArea {
-        objectName: "resizeBottomRight"
-        x: rootItem.width - width
-        y: rootItem.height - height
-        width: theme.windowBorderResizeAreaWidth
-        height: width
-        cursorShape: Qt.SizeFDiagCursor
-        edges: Qt.BottomEdge | Qt.RightEdge
+    // The eight resize areas along the frame: four edges and four corners.
+    Repeater {
+        model: [
+            { name: "resizeLeft", edges: Qt.LeftEdge, cursor: Qt.SizeHorCursor },
+            { name: "resizeRight", edges: Qt.RightEdge, cursor: Qt.SizeHorCursor },
+            { name: "resizeTop", edges: Qt.TopEdge, cursor: Qt.SizeVerCursor },
+            { name: "resizeBottom", edges: Qt.BottomEdge, cursor: Qt.SizeVerCursor },
+            { name: "resizeTopLeft", edges: Qt.TopEdge | Qt.LeftEdge, cursor: Qt.SizeFDiagCursor },
+            { name: "resizeTopRight", edges: Qt.TopEdge | Qt.RightEdge,
+              cursor: Qt.SizeBDiagCursor },
+            { name: "resizeBottomLeft", edges: Qt.BottomEdge | Qt.LeftEdge,
+              cursor: Qt.SizeBDiagCursor },
+            { name: "resizeBottomRight", edges: Qt.BottomEdge | Qt.RightEdge,
+              cursor: Qt.SizeFDiagCursor }
+        ]
+
+        ResizeArea {
+            readonly property int thickness: theme.windowBorderResizeAreaWidth
+            readonly property bool alongLeft: modelData.edges & Qt.LeftEdge
+            readonly property bool alongRight: modelData.edges & Qt.RightEdge
+            readonly property bool alongTop: modelData.edges & Qt.TopEdge
+            readonly property bool alongBottom: modelData.edges & Qt.BottomEdge
+
+            objectName: modelData.name
+            edges: modelData.edges
+            cursorShape: modelData.cursor
+            // Along a side edge the area spans the window's height less the corners, along
+            // the top or bottom edge its width less the corners; a corner is a square.
+            width: alongLeft || alongRight ? thickness : rootItem.width - 2 * thickness
+            height: alongTop || alongBottom ? thickness : rootItem.height - 2 * thickness
+            x: alongRight ? rootItem.width - width : alongLeft ? 0 : thickness
+            y: alongBottom ? rootItem.height - height : alongTop ? 0 : thickness
+        }
     }
 
     Shortcut {

@@ -82,9 +82,24 @@ void TestWindow::load(const QString& version, const QString& date)
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
 }
 
+// Items made by a repeater have no object parent; they are found through the items' tree.
+static QQuickItem* findItem(QQuickItem* root, const QString& objectName)
+{
+    const auto children = root->childItems();
+    for (QQuickItem* child : children) {
+        if (child->objectName() == objectName)
+            return child;
+        if (QQuickItem* found = findItem(child, objectName))
+            return found;
+    }
+    return nullptr;
+}
+
 QQuickItem* TestWindow::item(const char* objectName) const
 {
     auto* found = m_window->findChild<QQuickItem*>(QLatin1String(objectName));
+    if (!found)
+        found = findItem(m_window->contentItem(), QLatin1String(objectName));
     if (!found)
         qFatal("no item named %s in the window", objectName);
     return found;
