@@ -18,7 +18,7 @@ PACKAGES=(
     qml-module-qttest libqt5svg5
     libxerces-c-dev libxlsxwriter-dev libminizip-dev
     python3 python3-openpyxl openssl xvfb xauth fonts-roboto-unhinted
-    x11-utils
+    x11-utils xdotool
 )
 # npm fetches the Roboto Mono fonts. A machine may carry its own Node.js with npm, which
 # Debian's npm package conflicts with; Debian's is installed only where there is none.

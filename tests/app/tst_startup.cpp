@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -15,6 +16,7 @@ private slots:
     void cleanupTestCase();
     void windowOnScreen();
     void qtOptionsAndDocumentsOpenTheWindow();
+    void closeDuringARunEndsAtOnce();
     void rootDocument_data();
     void rootDocument();
 
@@ -134,6 +136,51 @@ void TestStartup::qtOptionsAndDocumentsOpenTheWindow()
     QVERIFY(!program.readAllStandardOutput().contains("--check"));
     program.terminate();
     QVERIFY(program.waitForFinished());
+}
+
+void TestStartup::closeDuringARunEndsAtOnce()
+{
+    QTemporaryDir documents;
+    QStringList paths;
+    for (int i = 0; i < 2000; ++i) {
+        const QString path = documents.filePath(QStringLiteral("документ %1.xml").arg(i));
+        QVERIFY(QFile::copy(QStringLiteral(ZV_PROJECT_SOURCE_DIR "/samples/01_descript_valid.xml"),
+                            path));
+        paths.append(path);
+    }
+    QProcess program;
+    program.setProcessEnvironment(programEnvironment());
+    program.start(QStringLiteral(ZV_PROGRAM), {documents.path()});
+    QVERIFY(program.waitForStarted());
+    QVERIFY2(waitForWindow(program), program.readAllStandardError().constData());
+
+    // As a person would: F5 starts the check, then the close button of the title bar, above
+    // the progress popup.
+    const auto xdotool = [this](const QStringList& arguments) {
+        QProcess tool;
+        tool.setProcessEnvironment(programEnvironment());
+        tool.start(QStringLiteral("xdotool"), arguments);
+        return tool.waitForFinished() && tool.exitCode() == 0;
+    };
+    const QString window =
+        x11(QStringLiteral("xwininfo"), {QStringLiteral("-name"), QStringLiteral("Zorvane 1.0")});
+    const int left = field(window, QStringLiteral("Absolute upper-left X"));
+    const int top = field(window, QStringLiteral("Absolute upper-left Y"));
+    QTest::qWait(500);
+    QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(left + 700),
+                     QString::number(top + 400), QStringLiteral("click"), QStringLiteral("1")}));
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("F5")}));
+    QTest::qWait(300);
+    QCOMPARE(program.state(), QProcess::Running);
+    // The close button: the rightmost square of the 34-pixel title bar, 20 pixels from the edge.
+    QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(left + 1410 - 20 - 17),
+                     QString::number(top + 17), QStringLiteral("click"), QStringLiteral("1")}));
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(program.waitForFinished(5000));
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
 }
 
 void TestStartup::rootDocument_data()

@@ -546,6 +546,26 @@ void TestWorkflow::titleBarWorksOverPopups()
     QCOMPARE(exits.first().first().toInt(), 0);
     QMetaObject::invokeMethod(infoPopup, "close");
     QTRY_VERIFY(!infoPopup->property("visible").toBool());
+
+    // During a run, under the progress popup, the window can still be moved and closed.
+    QStringList many;
+    for (int i = 0; i < 400; ++i) {
+        const QString name = QStringLiteral("копия %1.xml").arg(i);
+        QFile::copy(documentPath(QStringLiteral("01_descript_valid.xml")), documentPath(name));
+        many.append(name);
+    }
+    chooseDocuments(many);
+    clickNamed("chooseDocumentsTitleButton");
+    clickNamed("noCheckOpenButton");
+    QTRY_COMPARE(m_documentsModel->fileCount(), 400);
+    QObject* progress = object("validationProgressPopup");
+    clickNamed("startValidationButton");
+    QVERIFY(progress->property("opened").toBool());
+    QVERIFY(item("moveArea")->isVisible());
+    clickNamed("closeButton");
+    QTRY_COMPARE(exits.size(), 2);
+    QVERIFY(progress->property("visible").toBool());
+    QCOMPARE(exits.last().first().toInt(), 0);
 }
 
 void TestWorkflow::keyboard()
