@@ -107,7 +107,6 @@ private:
     void setLineBackground(const QTextBlock& lineBlock, const QColor& color);
     QTextBlock getLineBlock(int lineNum) const;
     QTextDocument* textDocument() const;
-    static QString getXmlEncoding(const QString& xmlFilename);
 
     void initWorkerThread();
     void onReport(const FileValidationReport& report);

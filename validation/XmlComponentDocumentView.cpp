@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QQuickTextDocument>
 #include <QTextDocument>
-#include <QXmlStreamReader>
 
 void XmlComponent::setMainTextEdit(QQuickTextDocument* doc)
 {
@@ -92,7 +91,7 @@ bool XmlComponent::loadFileToTextEdit()
         emit error(QStringLiteral("Не удалось открыть файл %1.").arg(m_xmlFilename));
         return false;
     }
-    const QString text = TextFileReader::readAll(file, getXmlEncoding(m_xmlFilename));
+    const QString text = TextFileReader::readAll(file, TextFileReader::declaredEncoding(m_xmlFilename));
     file.close();
 
     document->setPlainText(text);
@@ -125,17 +124,4 @@ void XmlComponent::setLineBackground(const QTextBlock& lineBlock, const QColor& 
     m_highlightedBlock = {cursor, format, true};
     format.setBackground(QBrush(color, Qt::SolidPattern));
     cursor.setCharFormat(format);
-}
-
-QString XmlComponent::getXmlEncoding(const QString& xmlFilename)
-{
-    QFile file(xmlFilename);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return QString();
-    QXmlStreamReader reader(&file);
-    while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartDocument)
-            return reader.documentEncoding().toString();
-    }
-    return QString();
 }

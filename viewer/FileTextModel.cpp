@@ -4,7 +4,6 @@
 #include "ThreadedHighlighter.h"
 
 #include <QFile>
-#include <QXmlStreamReader>
 
 #include <algorithm>
 
@@ -118,7 +117,7 @@ bool FileTextModel::loadFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QString text = TextFileReader::readAll(file, getFileEncoding(path));
+    const QString text = TextFileReader::readAll(file, TextFileReader::declaredEncoding(path));
     file.close();
     if (text.isEmpty())
         return false;
@@ -200,22 +199,4 @@ void FileTextModel::onComplete(int runId, int from, const QStringList& rows)
         return;
     writeRows(from, rows);
     refreshRows(0, m_data.size() - 1);
-}
-
-QString FileTextModel::getFileEncoding(const QString& path)
-{
-    QFile file(path);
-    return getFileEncoding(&file);
-}
-
-QString FileTextModel::getFileEncoding(QFile* file)
-{
-    if (!file->isOpen() && !file->open(QIODevice::ReadOnly | QIODevice::Text))
-        return QString();
-    QXmlStreamReader reader(file);
-    while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartDocument)
-            return reader.documentEncoding().toString();
-    }
-    return QString();
 }

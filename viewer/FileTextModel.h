@@ -5,7 +5,6 @@
 #include <QStringList>
 #include <QThread>
 
-class QFile;
 
 // A text file as one row per line, each row a piece of HTML: escaped plain text at once, then
 // the syntax-coloured line. Large files are coloured on a thread of the model's own.
@@ -53,8 +52,6 @@ private:
     void onProgress(int runId, int from, const QStringList& rows);
     void onComplete(int runId, int from, const QStringList& rows);
 
-    static QString getFileEncoding(const QString& path);
-    static QString getFileEncoding(QFile* file);
 
     QString m_filename;
     QStringList m_data;

@@ -1,7 +1,9 @@
 #include "TextFileReader.h"
 
+#include <QFile>
 #include <QIODevice>
 #include <QTextStream>
+#include <QXmlStreamReader>
 
 QString TextFileReader::readAll(QIODevice& device, const QString& encoding)
 {
@@ -13,4 +15,17 @@ QString TextFileReader::readAll(QIODevice& device, const QString& encoding)
         return text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     stream.seek(0);
     return stream.readAll();
+}
+
+QString TextFileReader::declaredEncoding(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartDocument)
+            return reader.documentEncoding().toString();
+    }
+    return QString();
 }

@@ -14,4 +14,7 @@ public:
     // line ends are bare carriage returns would read as one line; its line ends become line
     // feeds.
     static QString readAll(QIODevice& device, const QString& encoding);
+    // The encoding the file's XML declaration names; empty when it names none or the file
+    // cannot be read.
+    static QString declaredEncoding(const QString& path);
 };
