@@ -12,7 +12,8 @@ ValidatorError::ValidatorError(const xercesc::SAXParseException& e, Level level,
     , filename(file.q_str())
 {}
 
-ValidatorError::ValidatorError(QString filename, QString msg)
+ValidatorError::ValidatorError(QString filename, QString msg, Level level)
     : msg(std::move(msg))
+    , level(level)
     , filename(std::move(filename))
 {}

@@ -35,8 +35,7 @@ void ValidatorErrorHandler::warning(const xercesc::SAXParseException& e)
 
 void ValidatorErrorHandler::error(const xercesc::SAXParseException& e)
 {
-    if (isAboutDocument(e))
-        errors.append(ValidatorError(e, ValidatorError::Error, filename));
+    keep(e, ValidatorError::Error);
 }
 
 void ValidatorErrorHandler::fatalError(const xercesc::SAXParseException& e)
@@ -46,8 +45,7 @@ void ValidatorErrorHandler::fatalError(const xercesc::SAXParseException& e)
         errors.append(record);
         throw ExpansionLimitExceeded();
     }
-    if (isAboutDocument(e))
-        errors.append(record);
+    keep(e, ValidatorError::FatalError);
 }
 
 void ValidatorErrorHandler::resetErrors()
@@ -66,7 +64,20 @@ void ValidatorErrorHandler::addError(const QString& msg)
     errors.append(ValidatorError(filename.q_str(), msg));
 }
 
-bool ValidatorErrorHandler::isAboutDocument(const xercesc::SAXParseException& e) const
+void ValidatorErrorHandler::keep(const xercesc::SAXParseException& e, ValidatorError::Level level)
 {
-    return XStr(e.getSystemId()).q_str() == filename.q_str();
+    const QString entity = XStr(e.getSystemId()).q_str();
+    if (entity == filename.q_str()) {
+        errors.append(ValidatorError(e, level, filename));
+        return;
+    }
+    // An error in another file (an external entity, a schema) still counts against the
+    // document. Its position is in that file, so it goes into the message; the record points
+    // at no line of the document.
+    static const QString where = QStringLiteral("В файле %1, строка %2, столбец %3: %4");
+    const QString message = where.arg(entity)
+                                .arg(e.getLineNumber())
+                                .arg(e.getColumnNumber())
+                                .arg(XStr(e.getMessage()).q_str());
+    errors.append(ValidatorError(filename.q_str(), message, level));
 }

@@ -80,12 +80,13 @@ void tst_XmlSchemaValidator::validate_data()
     QTest::newRow("element out of order")
         << doc("<para>п</para>\n<title>Т</title>") << QByteArray() << false << 1
         << QList<int>{ValidatorError::Error} << QList<int>{5} << false;
-    // The undeclared attribute sits in an external entity: counted, but not the document's.
+    // The undeclared attribute sits in an external entity: counted, and kept as a record of
+    // the document at no line of it.
     QTest::newRow("errors of another entity only")
         << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE dmodule [<!ENTITY ext SYSTEM "
                       "\"ext.ent\">]>\n<dmodule kind=\"descript\">&ext;</dmodule>\n")
-        << QByteArray("<title>x</title><para foo=\"1\">p</para>") << false << -1 << QList<int>()
-        << QList<int>() << false;
+        << QByteArray("<title>x</title><para foo=\"1\">p</para>") << false << 1
+        << QList<int>{ValidatorError::Error} << QList<int>{0} << false;
     QTest::newRow("billion laughs stops at the expansion limit")
         << billionLaughs() << QByteArray() << false << -1 << QList<int>{ValidatorError::FatalError}
         << QList<int>{14} << true;
