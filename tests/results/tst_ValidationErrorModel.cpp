@@ -57,6 +57,8 @@ private slots:
     void successRow_data();
     void successRow();
     void diagnosticRows();
+    void verdictOfTheReport_data();
+    void verdictOfTheReport();
     void signalOrder();
     void sortValue_data();
     void sortValue();
@@ -201,6 +203,46 @@ void tst_ValidationErrorModel::diagnosticRows()
         QCOMPARE(child.data(ValidationErrorModel::FilePathRole).toString(), doc);
         QCOMPARE(m_model->rowCount(child), 0);
     }
+}
+
+// The file row shows the verdict and the count the report carries; warnings are not counted and
+// may come with a conforming document, after its success row.
+void tst_ValidationErrorModel::verdictOfTheReport_data()
+{
+    QTest::addColumn<bool>("conforms");
+    QTest::addColumn<QStringList>("children");
+    QTest::addColumn<int>("errCount");
+
+    QTest::newRow("conforming, with a warning")
+        << true << QStringList{schemaSuccess, QStringLiteral("Предупреждение")} << 0;
+    QTest::newRow("a warning and an error")
+        << false << QStringList{QStringLiteral("Предупреждение"), QStringLiteral("Ошибка")} << 1;
+}
+
+void tst_ValidationErrorModel::verdictOfTheReport()
+{
+    QFETCH(bool, conforms);
+    QFETCH(QStringList, children);
+    QFETCH(int, errCount);
+
+    const QString doc = QStringLiteral("/d/DMC-3.xml");
+    QVector<ValidatorError> records{
+        ValidatorError(doc, QStringLiteral("Предупреждение"), ValidatorError::Warning)};
+    if (!conforms)
+        records.append(ValidatorError(doc, QStringLiteral("Ошибка"), ValidatorError::Error));
+    FileValidationReport report(doc, records, false, QStringLiteral("/s/descript.xsd"));
+    report.conforms = conforms;
+    report.errorCount = errCount;
+    m_model->appendErrors(report);
+
+    const QModelIndex file = indexAt({0});
+    QCOMPARE(file.data(ValidationErrorModel::ValidationSuccessRole), QVariant(conforms));
+    QCOMPARE(file.data(ValidationErrorModel::ErrCountRole), QVariant(errCount));
+    QCOMPARE(m_model->invalidFileCount(), conforms ? 0 : 1);
+    QStringList shown;
+    for (int i = 0; i < m_model->rowCount(file); ++i)
+        shown << indexAt({0, i}).data(Qt::DisplayRole).toString();
+    QCOMPARE(shown, children);
 }
 
 void tst_ValidationErrorModel::signalOrder()
