@@ -1,6 +1,7 @@
 #include "SchemaGrammarCache.h"
 
 #include "OfflineEntityResolver.h"
+#include "ValidatorError.h"
 #include "XStr.h"
 #include "XmlSchemaValidator.h"
 
@@ -39,7 +40,7 @@ private:
     void add(const SAXParseException& e)
     {
         const QString file = XStr(e.getSystemId()).q_str();
-        const QString message = XStr(e.getMessage()).q_str().trimmed();
+        const QString message = ValidatorError::parserText(e.getMessage()).trimmed();
         const QString problem =
             file.isEmpty()
                 ? QStringLiteral("Ошибка разбора схемы %1: %2").arg(m_schemaPath, message)

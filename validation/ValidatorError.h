@@ -21,6 +21,11 @@ public:
     // A message of the program's own, at no particular line of the document.
     ValidatorError(QString filename, QString msg, Level level = FatalError);
 
+    // The text of a parser's message. Xerces composes every message in a buffer of its own and
+    // cuts what does not fit (a very long element name, say) before anyone sees it; such a
+    // text is marked as cut rather than passed off as whole.
+    static QString parserText(const XMLCh* message);
+
     const QString& getMsg() const { return msg; }
     const QString& getFilename() const { return filename; }
     uint64_t getLine() const { return line; }

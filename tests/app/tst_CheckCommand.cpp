@@ -23,6 +23,8 @@ private slots:
     void workbookReport();
     void verdicts_data();
     void verdicts();
+    void faultPositionsAndLongMessages_data();
+    void faultPositionsAndLongMessages();
 
 private:
     struct Result
@@ -346,6 +348,54 @@ void tst_CheckCommand::verdicts()
     for (const QJsonValue& diagnostic : outcome.value(QStringLiteral("diagnostics")).toArray())
         jsonErrors += diagnostic[QStringLiteral("level")].toString() != QLatin1String("warning");
     QCOMPARE(jsonErrors, errors);
+}
+
+void tst_CheckCommand::faultPositionsAndLongMessages_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("start");  // of the document's diagnostic line, after its path
+    QTest::addColumn<QString>("ending"); // of that line
+
+    QByteArray lines = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dmodule>\n";
+    for (int line = 3; line < 30; ++line)
+        lines += "<para>строка " + QByteArray::number(line) + "</para>\n";
+    // Not UTF-8: the parser's decoder meets it long before its scanner gets there.
+    lines += "<para>bad \xff\xfe</para>\n</dmodule>\n";
+    const QByteArray name(40000, 'n');
+    const QByteArray longName =
+        "<?xml version=\"1.0\"?>\n<dmodule xmlns:xsi=\"http://www.w3.org/"
+        "2001/XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"doc.xsd\" "
+        "kind=\"descript\">\n<title>Т</title><" +
+        name + "/>\n</dmodule>\n";
+    for (const bool reuse : {true, false}) {
+        const char* how = reuse ? "grammars reused" : "schema per document";
+        QTest::addRow("malformed bytes on line 30, %s", how)
+            << lines << QStringLiteral(":30:11: fatal error: invalid byte") << QString();
+        QTest::addRow("40,000-character element name, %s", how)
+            << longName << QStringLiteral(":3:40020: error: no declaration found for element 'nnnn")
+            << QStringLiteral("nnnn [текст сокращён анализатором XML]");
+    }
+}
+
+// Where the parser met a fault is where the diagnostic points; a message the parser cut short
+// says so.
+void tst_CheckCommand::faultPositionsAndLongMessages()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QString, start);
+    QFETCH(QString, ending);
+    const bool reuse = QString::fromLatin1(QTest::currentDataTag()).endsWith("reused");
+
+    const QString path = write(QStringLiteral("faults/d.xml"), document);
+    QStringList arguments{"--check", "--schemas", schemas, path};
+    if (!reuse)
+        arguments.insert(1, QStringLiteral("--no-schema-reuse"));
+    const Result result = check(arguments);
+    QCOMPARE(result.status, 1);
+    const QStringList lines = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY2(lines.size() >= 3, qPrintable(result.out));
+    QVERIFY2(lines.at(1).startsWith(path + start), qPrintable(lines.at(1).left(200)));
+    QVERIFY2(lines.at(1).endsWith(ending), qPrintable(lines.at(1).right(200)));
 }
 
 QTEST_GUILESS_MAIN(tst_CheckCommand)
