@@ -75,7 +75,7 @@ QString localPath(const QString& systemId, const QString& baseUri)
     return QDir::cleanPath(QFileInfo(baseFile).absolutePath() + QLatin1Char('/') + systemId);
 }
 
-// Symbolic links are followed, so a link in the folder cannot lead out of it.
+// The same file, however it is named.
 QString realPath(const QString& path)
 {
     const QFileInfo info(path);
@@ -104,10 +104,15 @@ bool OfflineEntityResolver::isRemote(const QString& systemId)
     return scheme != QLatin1String("file") && !scheme.contains(QLatin1Char('/'));
 }
 
+// Names that climb out of the folder are refused; links the user put into it are followed.
 bool OfflineEntityResolver::isInSchemaDir(const QString& path) const
 {
-    const QString dir = QFileInfo(m_schemaDir).canonicalFilePath();
-    return !dir.isEmpty() && realPath(path).startsWith(dir + QLatin1Char('/'));
+    if (m_schemaDir.isEmpty())
+        return false;
+    const QString dir = QDir::cleanPath(QFileInfo(m_schemaDir).absoluteFilePath());
+    const QString realDir = QFileInfo(m_schemaDir).canonicalFilePath();
+    return path.startsWith(dir + QLatin1Char('/')) ||
+           (!realDir.isEmpty() && realPath(path).startsWith(realDir + QLatin1Char('/')));
 }
 
 xercesc::InputSource* OfflineEntityResolver::refuse(xercesc::XMLResourceIdentifier* id,
@@ -136,7 +141,7 @@ xercesc::InputSource* OfflineEntityResolver::resolveEntity(xercesc::XMLResourceI
     if (hint) {
         if (remote || realPath(localPath(systemId, baseUri)) != realPath(m_chosenSchema))
             return refuse(id, m_refused, systemId);
-        return nullptr;
+        return new xercesc::LocalFileInputSource(XStr(m_chosenSchema));
     }
 
     if (!remote) {
@@ -145,7 +150,8 @@ xercesc::InputSource* OfflineEntityResolver::resolveEntity(xercesc::XMLResourceI
         const QString path = localPath(systemId, baseUri);
         if (!isInSchemaDir(path))
             return refuse(id, m_refused, path);
-        return nullptr;
+        // The parser reads the very file that was checked, not its own reading of the name.
+        return new xercesc::LocalFileInputSource(XStr(path));
     }
 
     const QString name = url.fileName();

@@ -74,6 +74,8 @@ const SchemaGrammarCache::Grammar* SchemaGrammarCache::grammarFor(const QString&
     }
     // Only this thread loads under this key, so no other thread waits for the load.
     std::shared_ptr<Grammar> grammar = load(schemaPath);
+    // Shared by the documents to come: locked, so that their parsers add nothing to it.
+    grammar->pool->lockPool();
     QMutexLocker lock(&m_mutex);
     m_grammars.insert(key, grammar);
     return grammar.get();
@@ -98,7 +100,6 @@ std::unique_ptr<SchemaGrammarCache::Grammar> SchemaGrammarCache::load(const QStr
         loader.setDoSchema(true);
         loaded = loader.loadGrammar(XStr(schemaPath), xercesc::Grammar::SchemaGrammarType, true);
     }
-    grammar->pool->lockPool();
 
     for (const QString& url : resolver.blockedReferences()) {
         grammar->problems << QStringLiteral(

@@ -24,7 +24,7 @@ class SchemaGrammarCache
 public:
     struct Grammar
     {
-        // The schema with everything it imports; locked, so parsers add nothing to it.
+        // The schema with everything it imports; locked once the cache holds it.
         std::unique_ptr<XERCES_CPP_NAMESPACE::XMLGrammarPool> pool;
         // What went wrong while loading, one complete message each, in the order met. A schema
         // with problems is not used: every document naming it gets these messages.

@@ -3,6 +3,7 @@
 #include "XStr.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLExceptMsgs.hpp>
@@ -89,6 +90,9 @@ bool Utf8FaultLocator::isDecodingFault(const QString& message)
 
 std::optional<Utf8FaultLocator::Position> Utf8FaultLocator::firstFault(const QString& path)
 {
+    // Only a plain file can be read again from its start; a pipe or a device cannot.
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
