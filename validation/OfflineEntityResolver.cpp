@@ -129,6 +129,9 @@ xercesc::InputSource* OfflineEntityResolver::refuse(xercesc::XMLResourceIdentifi
 xercesc::InputSource* OfflineEntityResolver::resolveEntity(xercesc::XMLResourceIdentifier* id)
 {
     const QString systemId = XStr(id->getSystemId()).q_str();
+    // An import that names only a namespace points at no file.
+    if (systemId.isEmpty())
+        return nullptr;
     const QString baseUri = XStr(id->getBaseURI()).q_str();
     const bool remote = isRemote(systemId) || (isRemote(baseUri) && !systemId.isEmpty());
     const QUrl url = isRemote(systemId) ? QUrl(systemId) : QUrl(baseUri).resolved(QUrl(systemId));
