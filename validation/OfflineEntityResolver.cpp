@@ -133,7 +133,7 @@ xercesc::InputSource* OfflineEntityResolver::resolveEntity(xercesc::XMLResourceI
     if (systemId.isEmpty())
         return nullptr;
     const QString baseUri = XStr(id->getBaseURI()).q_str();
-    const bool remote = isRemote(systemId) || (isRemote(baseUri) && !systemId.isEmpty());
+    const bool remote = isRemote(systemId) || isRemote(baseUri);
     const QUrl url = isRemote(systemId) ? QUrl(systemId) : QUrl(baseUri).resolved(QUrl(systemId));
     if (remote && isXmlNamespaceSchema(url))
         return memorySource(xmlNamespaceSchema(), url.toString());
