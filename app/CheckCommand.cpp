@@ -231,11 +231,7 @@ void CheckCommand::onComplete(const QStringList& summaryLines)
     for (int i = 0; i < m_reports.size(); ++i) {
         const FileValidationReport& report = m_reports.at(i);
         const QString summary = summaryLines.value(i);
-        // Errors that Xerces places in a schema file leave the report without records but
-        // not conforming; the summary line is the verdict.
-        const QString name = QFileInfo(report.filename).fileName();
-        const bool conforms = report.errors.isEmpty() &&
-                              summary == QStringLiteral("Файл %1 соответствует схеме").arg(name);
+        const bool conforms = report.conforms;
         if (conforms)
             ++conforming;
         if (m_json)

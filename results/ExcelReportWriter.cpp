@@ -57,8 +57,7 @@ QString conclusionText(const FileValidationReport& report)
         return QStringLiteral("Документ не соответствует спецификации XML и не может быть "
                               "корректно проверен на соответствие схеме данных");
     }
-    return report.errors.isEmpty() ? QStringLiteral("Соответствует")
-                                   : QStringLiteral("Не соответствует");
+    return report.conforms ? QStringLiteral("Соответствует") : QStringLiteral("Не соответствует");
 }
 
 QString descriptionText(const FileValidationReport& report)
@@ -276,7 +275,7 @@ bool ExcelReportWriter::write(const QString& path, const QVector<FileValidationR
         sheet.setText(row, 1, QFileInfo(report.filename).fileName(), formats.data);
         sheet.setText(row, 2, QFileInfo(report.schema).fileName(), formats.data);
         sheet.setText(row, 3, conclusionText(report), formats.data);
-        sheet.setText(row, 4, judged ? QString::number(report.errors.size()) : QStringLiteral("-"),
+        sheet.setText(row, 4, judged ? QString::number(report.errorCount) : QStringLiteral("-"),
                       formats.data);
         sheet.setText(row, 5, descriptionText(report), formats.data);
     }

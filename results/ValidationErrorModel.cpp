@@ -59,13 +59,13 @@ void ValidationErrorModel::appendErrors(FileValidationReport report)
 {
     const QString path = QDir::toNativeSeparators(report.filename);
     const QString name = QFileInfo(path).fileName();
-    const bool conforms = report.errors.isEmpty();
+    const bool conforms = report.conforms;
 
     auto* fileItem = new QStandardItem(name);
     fileItem->setData(0, LineNumRole);
     fileItem->setData(path, FilePathRole);
     fileItem->setData(conforms, ValidationSuccessRole);
-    fileItem->setData(report.errors.size(), ErrCountRole);
+    fileItem->setData(report.errorCount, ErrCountRole);
     fileItem->setData(report.schema, SchemaFilenameRole);
     fileItem->setData(report.xmlStructureError, XmlStructureErrorRole);
     fileItem->setData(name.toLower(), SortRole);
@@ -86,9 +86,9 @@ void ValidationErrorModel::appendErrors(FileValidationReport report)
         } catch (const std::bad_alloc&) {
             emit error(allocationErrorText());
         }
-        return;
     }
 
+    // A conforming document may still carry warnings; they follow the success row.
     for (const ValidatorError& diagnostic : qAsConst(report.errors)) {
         try {
             auto item = std::make_unique<QStandardItem>(diagnostic.getMsg());

@@ -8,6 +8,8 @@ FileValidationReport::FileValidationReport(QString filename, QVector<ValidatorEr
     , schema(std::move(schema))
     , schemaSource(schemaSource)
     , xmlStructureError(xmlStructureError)
+    , conforms(this->errors.isEmpty() && !xmlStructureError)
+    , errorCount(this->errors.size())
 {}
 
 FileValidationReport::FileValidationReport(QString filename, QString error, bool xmlStructureError,
@@ -18,4 +20,5 @@ FileValidationReport::FileValidationReport(QString filename, QString error, bool
     , schema(std::move(schema))
     , schemaSource(schemaSource)
     , xmlStructureError(xmlStructureError)
+    , errorCount(1)
 {}

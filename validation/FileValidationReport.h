@@ -6,7 +6,10 @@
 #include <QString>
 #include <QVector>
 
-// The outcome of checking one document.
+// The outcome of checking one document. The verdict and the error count are decided once, by
+// whoever checked the document; everything that shows the outcome reads them and never
+// guesses it from the records. Built from records alone, a report conforms when it has none
+// and counts each of them.
 class FileValidationReport
 {
 public:
@@ -23,4 +26,7 @@ public:
     QString schema;
     FileChooserModel::DataSource schemaSource = FileChooserModel::Local;
     bool xmlStructureError = false;
+    bool conforms = false;
+    // Errors counted against the document; each of them is one of the records.
+    int errorCount = 0;
 };

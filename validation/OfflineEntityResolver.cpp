@@ -2,6 +2,7 @@
 
 #include "XStr.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
@@ -28,18 +29,69 @@ bool isXmlNamespaceSchema(const QUrl& url)
             url.path() == QLatin1String("/2009/01/xml.xsd"));
 }
 
+bool isSchemaRequest(const xercesc::XMLResourceIdentifier* id)
+{
+    return id->getResourceIdentifierType() != xercesc::XMLResourceIdentifier::ExternalEntity &&
+           id->getResourceIdentifierType() != xercesc::XMLResourceIdentifier::UnKnown;
+}
+
 xercesc::InputSource* memorySource(const QByteArray& bytes, const QString& systemId)
 {
+    // Adopted by the source, so a stand-in built for one request lives as long as it.
     auto* source = new xercesc::MemBufInputSource(
         reinterpret_cast<const XMLByte*>(bytes.constData()), XMLSize_t(bytes.size()), "");
     source->setSystemId(XStr(systemId));
     return source;
 }
 
+// A schema that declares nothing, in the namespace the request expects: the parser goes on as
+// if the schema left out were empty, and only what used it is reported.
+xercesc::InputSource* emptySchema(const xercesc::XMLResourceIdentifier* id, const QString& systemId)
+{
+    const bool hasNamespace =
+        id->getResourceIdentifierType() == xercesc::XMLResourceIdentifier::SchemaGrammar ||
+        id->getResourceIdentifierType() == xercesc::XMLResourceIdentifier::SchemaImport;
+    const QString ns = hasNamespace ? XStr(id->getNameSpace()).q_str() : QString();
+    QString text = QStringLiteral("<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"");
+    if (!ns.isEmpty())
+        text += QStringLiteral(" targetNamespace=\"%1\"").arg(ns.toHtmlEscaped());
+    const QByteArray bytes = (text + QStringLiteral("/>")).toUtf8();
+    auto* buffer = new XMLByte[size_t(bytes.size())];
+    std::copy(bytes.cbegin(), bytes.cend(), buffer);
+    auto* source = new xercesc::MemBufInputSource(buffer, XMLSize_t(bytes.size()), "", true);
+    source->setSystemId(XStr(systemId));
+    return source;
+}
+
+QString localPath(const QString& systemId, const QString& baseUri)
+{
+    const QUrl url(systemId);
+    if (url.isLocalFile())
+        return QDir::cleanPath(url.toLocalFile());
+    if (QDir::isAbsolutePath(systemId))
+        return QDir::cleanPath(systemId);
+    const QUrl base(baseUri);
+    const QString baseFile = base.isLocalFile() ? base.toLocalFile() : baseUri;
+    return QDir::cleanPath(QFileInfo(baseFile).absolutePath() + QLatin1Char('/') + systemId);
+}
+
+// The same file, however it is named.
+QString realPath(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+}
+
 } // namespace
 
 OfflineEntityResolver::OfflineEntityResolver(QString schemaDir)
     : m_schemaDir(std::move(schemaDir))
+{}
+
+OfflineEntityResolver::OfflineEntityResolver(QString schemaDir, QString chosenSchema)
+    : m_schemaDir(std::move(schemaDir))
+    , m_chosenSchema(std::move(chosenSchema))
+    , m_loadingSchema(false)
 {}
 
 bool OfflineEntityResolver::isRemote(const QString& systemId)
@@ -52,17 +104,58 @@ bool OfflineEntityResolver::isRemote(const QString& systemId)
     return scheme != QLatin1String("file") && !scheme.contains(QLatin1Char('/'));
 }
 
+// Names that climb out of the folder are refused; links the user put into it are followed.
+bool OfflineEntityResolver::isInSchemaDir(const QString& path) const
+{
+    if (m_schemaDir.isEmpty())
+        return false;
+    const QString dir = QDir::cleanPath(QFileInfo(m_schemaDir).absoluteFilePath());
+    const QString realDir = QFileInfo(m_schemaDir).canonicalFilePath();
+    return path.startsWith(dir + QLatin1Char('/')) ||
+           (!realDir.isEmpty() && realPath(path).startsWith(realDir + QLatin1Char('/')));
+}
+
+xercesc::InputSource* OfflineEntityResolver::refuse(xercesc::XMLResourceIdentifier* id,
+                                                    QStringList& list, const QString& location)
+{
+    if (!list.contains(location))
+        list.append(location);
+    if (isSchemaRequest(id))
+        return emptySchema(id, location);
+    static const QByteArray nothing;
+    return memorySource(nothing, location);
+}
+
 xercesc::InputSource* OfflineEntityResolver::resolveEntity(xercesc::XMLResourceIdentifier* id)
 {
     const QString systemId = XStr(id->getSystemId()).q_str();
+    // An import that names only a namespace points at no file.
+    if (systemId.isEmpty())
+        return nullptr;
     const QString baseUri = XStr(id->getBaseURI()).q_str();
-    const bool remote = isRemote(systemId) || (isRemote(baseUri) && !systemId.isEmpty());
-    if (!remote)
-        return nullptr; // local files are read as usual
-
+    const bool remote = isRemote(systemId) || isRemote(baseUri);
     const QUrl url = isRemote(systemId) ? QUrl(systemId) : QUrl(baseUri).resolved(QUrl(systemId));
-    if (isXmlNamespaceSchema(url))
+    if (remote && isXmlNamespaceSchema(url))
         return memorySource(xmlNamespaceSchema(), url.toString());
+
+    // A document's own hints: the schema it is checked against is already loaded.
+    const bool hint = !m_loadingSchema && id->getResourceIdentifierType() ==
+                                              xercesc::XMLResourceIdentifier::SchemaGrammar;
+    if (hint) {
+        if (remote || realPath(localPath(systemId, baseUri)) != realPath(m_chosenSchema))
+            return refuse(id, m_refused, systemId);
+        return new xercesc::LocalFileInputSource(XStr(m_chosenSchema));
+    }
+
+    if (!remote) {
+        if (!m_loadingSchema && !isSchemaRequest(id))
+            return nullptr; // the document's own entities are read as usual
+        const QString path = localPath(systemId, baseUri);
+        if (!isInSchemaDir(path))
+            return refuse(id, m_refused, path);
+        // The parser reads the very file that was checked, not its own reading of the name.
+        return new xercesc::LocalFileInputSource(XStr(path));
+    }
 
     const QString name = url.fileName();
     if (!m_schemaDir.isEmpty() && !name.isEmpty()) {
@@ -70,9 +163,5 @@ xercesc::InputSource* OfflineEntityResolver::resolveEntity(xercesc::XMLResourceI
         if (local.isFile() && local.isReadable())
             return new xercesc::LocalFileInputSource(XStr(local.absoluteFilePath()));
     }
-
-    if (!m_blocked.contains(url.toString()))
-        m_blocked.append(url.toString());
-    static const QByteArray nothing;
-    return memorySource(nothing, url.toString());
+    return refuse(id, m_blocked, url.toString());
 }

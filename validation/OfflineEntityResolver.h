@@ -4,25 +4,39 @@
 #include <QStringList>
 #include <xercesc/util/XMLEntityResolver.hpp>
 
-// Keeps every check off the network. Remote schemas, DTDs and entities are never fetched:
-// the W3C schema of the xml namespace is answered from the program's own copy, any other
-// remote reference by the file of the same name in the schema folder, and what is left is
-// replaced by an empty resource and remembered, so the document's report can name it.
+// Keeps every check off the network and every schema inside the schema folder. Remote
+// schemas, DTDs and entities are never fetched: the W3C schema of the xml namespace is answered
+// from the program's own copy, any other remote reference by the file of the same name in the
+// schema folder. A schema file outside the folder is never read, nor is any schema a document
+// names by its own location hints: the parser gets an empty stand-in instead, and what was
+// left out is remembered, so the report can name it.
 class OfflineEntityResolver : public XERCES_CPP_NAMESPACE::XMLEntityResolver
 {
 public:
+    // Loading a schema: everything it reads lies in the schema folder.
     explicit OfflineEntityResolver(QString schemaDir = QString());
+    // Checking a document against `chosenSchema`, already loaded: the document's location
+    // hints are not followed; its own entities are read as usual.
+    OfflineEntityResolver(QString schemaDir, QString chosenSchema);
 
     XERCES_CPP_NAMESPACE::InputSource*
     resolveEntity(XERCES_CPP_NAMESPACE::XMLResourceIdentifier* resourceIdentifier) override;
 
+    // Remote references with no file of the same name in the schema folder.
     const QStringList& blockedReferences() const { return m_blocked; }
-    // References already blocked for this check, when its schema was loaded beforehand.
-    void setBlockedReferences(const QStringList& blocked) { m_blocked = blocked; }
+    // Schema locations not followed: files outside the schema folder, the document's hints.
+    const QStringList& refusedLocations() const { return m_refused; }
 
     static bool isRemote(const QString& systemId);
 
 private:
+    XERCES_CPP_NAMESPACE::InputSource* refuse(XERCES_CPP_NAMESPACE::XMLResourceIdentifier* id,
+                                              QStringList& list, const QString& location);
+    bool isInSchemaDir(const QString& path) const;
+
     QString m_schemaDir;
+    QString m_chosenSchema;
+    bool m_loadingSchema = true;
     QStringList m_blocked;
+    QStringList m_refused;
 };

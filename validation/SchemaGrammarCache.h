@@ -24,10 +24,11 @@ class SchemaGrammarCache
 public:
     struct Grammar
     {
-        // The schema with everything it imports; locked, so parsers add nothing to it.
+        // The schema with everything it imports; locked once the cache holds it.
         std::unique_ptr<XERCES_CPP_NAMESPACE::XMLGrammarPool> pool;
-        // Remote references the schema made while loading; each document reports them.
-        QStringList blockedReferences;
+        // What went wrong while loading, one complete message each, in the order met. A schema
+        // with problems is not used: every document naming it gets these messages.
+        QStringList problems;
     };
 
     SchemaGrammarCache();
@@ -35,13 +36,14 @@ public:
     SchemaGrammarCache(const SchemaGrammarCache&) = delete;
     SchemaGrammarCache& operator=(const SchemaGrammarCache&) = delete;
 
-    // The loaded schema, or null when it did not load: such a schema is not cached as if it
-    // had, and every document naming it is checked the long way, with its own diagnostics.
+    // The schema as loaded on this thread, with its problems; loaded on first use.
     const Grammar* grammarFor(const QString& schemaPath);
 
-private:
-    std::unique_ptr<Grammar> load(const QString& schemaPath) const;
+    // Loads the schema and whatever it includes, imports or redefines from its folder. Checks
+    // that do not share grammars load through here too, so both ways see the same problems.
+    static std::unique_ptr<Grammar> load(const QString& schemaPath);
 
+private:
     // Documents on several threads ask for their schemas at once.
     QMutex m_mutex;
     QHash<QPair<Qt::HANDLE, QString>, std::shared_ptr<Grammar>> m_grammars;

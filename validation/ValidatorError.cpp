@@ -5,14 +5,25 @@
 #include <xercesc/sax/SAXParseException.hpp>
 
 ValidatorError::ValidatorError(const xercesc::SAXParseException& e, Level level, const XStr& file)
-    : msg(XStr(e.getMessage()).q_str())
+    : msg(parserText(e.getMessage()))
     , line(e.getLineNumber())
     , col(e.getColumnNumber())
     , level(level)
     , filename(file.q_str())
 {}
 
-ValidatorError::ValidatorError(QString filename, QString msg)
+ValidatorError::ValidatorError(QString filename, QString msg, Level level)
     : msg(std::move(msg))
+    , level(level)
     , filename(std::move(filename))
 {}
+
+QString ValidatorError::parserText(const XMLCh* message)
+{
+    // The size of the parser's message buffer, without its terminator.
+    constexpr int parserMessageLimit = 2047;
+    QString text = XStr(message).q_str();
+    if (text.size() >= parserMessageLimit)
+        text += QStringLiteral(" [текст сокращён анализатором XML]");
+    return text;
+}

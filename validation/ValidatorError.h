@@ -18,8 +18,13 @@ public:
     enum Level { Warning = 0, Error = 1, FatalError = 2 };
 
     ValidatorError(const XERCES_CPP_NAMESPACE::SAXParseException& e, Level level, const XStr& file);
-    // A message of the program's own: fatal, at no particular line.
-    ValidatorError(QString filename, QString msg);
+    // A message of the program's own, at no particular line of the document.
+    ValidatorError(QString filename, QString msg, Level level = FatalError);
+
+    // The text of a parser's message. Xerces composes every message in a buffer of its own and
+    // cuts what does not fit (a very long element name, say) before anyone sees it; such a
+    // text is marked as cut rather than passed off as whole.
+    static QString parserText(const XMLCh* message);
 
     const QString& getMsg() const { return msg; }
     const QString& getFilename() const { return filename; }

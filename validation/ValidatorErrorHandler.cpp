@@ -1,5 +1,7 @@
 #include "ValidatorErrorHandler.h"
 
+#include "Utf8FaultLocator.h"
+
 #include <xercesc/framework/XMLErrorCodes.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
@@ -7,6 +9,7 @@
 #include <xercesc/util/XMLUni.hpp>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -35,8 +38,7 @@ void ValidatorErrorHandler::warning(const xercesc::SAXParseException& e)
 
 void ValidatorErrorHandler::error(const xercesc::SAXParseException& e)
 {
-    if (isAboutDocument(e))
-        errors.append(ValidatorError(e, ValidatorError::Error, filename));
+    keep(e, ValidatorError::Error);
 }
 
 void ValidatorErrorHandler::fatalError(const xercesc::SAXParseException& e)
@@ -46,8 +48,7 @@ void ValidatorErrorHandler::fatalError(const xercesc::SAXParseException& e)
         errors.append(record);
         throw ExpansionLimitExceeded();
     }
-    if (isAboutDocument(e))
-        errors.append(record);
+    keep(e, ValidatorError::FatalError);
 }
 
 void ValidatorErrorHandler::resetErrors()
@@ -66,7 +67,28 @@ void ValidatorErrorHandler::addError(const QString& msg)
     errors.append(ValidatorError(filename.q_str(), msg));
 }
 
-bool ValidatorErrorHandler::isAboutDocument(const xercesc::SAXParseException& e) const
+void ValidatorErrorHandler::keep(const xercesc::SAXParseException& e, ValidatorError::Level level)
 {
-    return XStr(e.getSystemId()).q_str() == filename.q_str();
+    const QString entity = XStr(e.getSystemId()).q_str();
+    // A malformed byte sequence is reported where the parser's decoder had got to; the record
+    // gives the place of the bytes themselves.
+    std::optional<Utf8FaultLocator::Position> fault;
+    if (Utf8FaultLocator::isDecodingFault(XStr(e.getMessage()).q_str()))
+        fault = Utf8FaultLocator::firstFault(entity);
+    const XMLFileLoc line = fault ? fault->line : e.getLineNumber();
+    const XMLFileLoc column = fault ? fault->column : e.getColumnNumber();
+
+    if (entity == filename.q_str()) {
+        const xercesc::SAXParseException located(e.getMessage(), e.getPublicId(), e.getSystemId(),
+                                                 line, column);
+        errors.append(ValidatorError(located, level, filename));
+        return;
+    }
+    // An error in another file (an external entity, a schema) still counts against the
+    // document. Its position is in that file, so it goes into the message; the record points
+    // at no line of the document.
+    static const QString where = QStringLiteral("В файле %1, строка %2, столбец %3: %4");
+    const QString message =
+        where.arg(entity).arg(line).arg(column).arg(ValidatorError::parserText(e.getMessage()));
+    errors.append(ValidatorError(filename.q_str(), message, level));
 }

@@ -6,8 +6,8 @@
 #include <QVector>
 #include <xercesc/sax/ErrorHandler.hpp>
 
-// Collects the parser's diagnostics about one document. Errors that Xerces attributes to
-// another entity (an included schema, an external entity) are dropped.
+// Collects the parser's diagnostics about one document, those that Xerces attributes to another
+// entity (an external entity, a schema) included: every error the parser counts is a record.
 class ValidatorErrorHandler : public XERCES_CPP_NAMESPACE::ErrorHandler
 {
 public:
@@ -27,11 +27,12 @@ public:
     void setFilename(const XStr& name);
     // Adds a fatal diagnostic of the program's own about the document, at no particular line.
     void addError(const QString& msg);
+    void append(const QVector<ValidatorError>& records) { errors += records; }
     const QVector<ValidatorError>& getErrors() const { return errors; }
     size_t getErrorsCount() const { return size_t(errors.size()); }
 
 private:
-    bool isAboutDocument(const XERCES_CPP_NAMESPACE::SAXParseException& e) const;
+    void keep(const XERCES_CPP_NAMESPACE::SAXParseException& e, ValidatorError::Level level);
 
     XStr filename;
     QVector<ValidatorError> errors;

@@ -9,7 +9,9 @@
 #include <xercesc/parsers/SAXParser.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/SecurityManager.hpp>
-#include <xercesc/validators/common/Grammar.hpp>
+
+#include <algorithm>
+#include <memory>
 
 using namespace xercesc;
 
@@ -19,8 +21,9 @@ namespace {
 template<typename Parser> class GuardedParser
 {
 public:
-    explicit GuardedParser(const QString& schemaDir, XMLGrammarPool* pool = nullptr)
-        : resolver(schemaDir)
+    explicit GuardedParser(const QString& schemaDir, const QString& chosenSchema = QString(),
+                           XMLGrammarPool* pool = nullptr)
+        : resolver(schemaDir, chosenSchema)
         , parser(nullptr, XMLPlatformUtils::fgMemoryManager, pool)
     {
         security.setEntityExpansionLimit(XmlSchemaValidator::entityExpansionLimit);
@@ -29,7 +32,7 @@ public:
     }
 
     // The blocked remote references become diagnostics of the document itself.
-    size_t reportBlocked(ValidatorErrorHandler& handler) const
+    void reportBlocked(ValidatorErrorHandler& handler) const
     {
         for (const QString& url : resolver.blockedReferences()) {
             handler.addError(
@@ -37,13 +40,19 @@ public:
                                "не выполняются, а файла с таким именем нет в папке схем")
                     .arg(url));
         }
-        return size_t(resolver.blockedReferences().size());
     }
 
     SecurityManager security;
     OfflineEntityResolver resolver;
     Parser parser;
 };
+
+size_t countErrors(const QVector<ValidatorError>& records)
+{
+    return size_t(std::count_if(records.cbegin(), records.cend(), [](const ValidatorError& e) {
+        return e.getLevel() != ValidatorError::Warning;
+    }));
+}
 
 } // namespace
 
@@ -80,21 +89,31 @@ bool XmlSchemaValidator::validate(const XStr& xml)
     }
 
     const QString schemaPath = schemaFilename.q_str();
-    const SchemaGrammarCache::Grammar* cached =
-        grammarCache ? grammarCache->grammarFor(schemaPath) : nullptr;
-    GuardedParser<XercesDOMParser> guarded(QFileInfo(schemaPath).absolutePath(),
-                                           cached ? cached->pool.get() : nullptr);
-    XercesDOMParser& parser = guarded.parser;
-    if (cached) {
-        guarded.resolver.setBlockedReferences(cached->blockedReferences);
-        parser.useCachedGrammarInParse(true);
-    } else if (parser.loadGrammar(schemaFilename, Grammar::SchemaGrammarType, true)) {
-        parser.useCachedGrammarInParse(true);
+    std::unique_ptr<SchemaGrammarCache::Grammar> own;
+    const SchemaGrammarCache::Grammar* grammar = nullptr;
+    if (grammarCache) {
+        grammar = grammarCache->grammarFor(schemaPath);
+    } else {
+        own = SchemaGrammarCache::load(schemaPath);
+        grammar = own.get();
     }
+    validatorErrorHandler.setFilename(xml);
+    // A schema that did not load cleanly cannot judge the document.
+    if (!grammar->problems.isEmpty()) {
+        schemaError = true;
+        for (const QString& problem : grammar->problems)
+            validatorErrorHandler.addError(problem);
+        errorCount = validatorErrorHandler.getErrorsCount();
+        return false;
+    }
+
+    GuardedParser<XercesDOMParser> guarded(QFileInfo(schemaPath).absolutePath(), schemaPath,
+                                           grammar->pool.get());
+    XercesDOMParser& parser = guarded.parser;
+    parser.useCachedGrammarInParse(true);
 
     parser.setExternalNoNamespaceSchemaLocation(schemaFilename);
     parser.setValidationScheme(XercesDOMParser::Val_Always);
-    validatorErrorHandler.setFilename(xml);
     parser.setErrorHandler(&validatorErrorHandler);
     parser.setValidateAnnotations(false);
     parser.setDoNamespaces(true);
@@ -113,7 +132,18 @@ bool XmlSchemaValidator::validate(const XStr& xml)
         errorCount = validatorErrorHandler.getErrorsCount();
         return false;
     }
-    errorCount = parser.getErrorCount() + guarded.reportBlocked(validatorErrorHandler);
+    guarded.reportBlocked(validatorErrorHandler);
+    for (const QString& location : guarded.resolver.refusedLocations()) {
+        refusedHints.append(
+            ValidatorError(xml.q_str(),
+                           QStringLiteral("Указание схемы %1 в документе не использовано: документ "
+                                          "проверяется только по схемам из папки схем")
+                               .arg(location),
+                           ValidatorError::Warning));
+    }
+    validatorErrorHandler.append(refusedHints);
+    // Every error counted is one of the records.
+    errorCount = countErrors(validatorErrorHandler.getErrors());
     return errorCount == 0;
 }
 

@@ -31,6 +31,8 @@ public:
     bool isXmlStructureError() const { return xmlStructureError; }
     size_t getErrorCount() const { return errorCount; }
     const QVector<ValidatorError>& getErrors() const { return validatorErrorHandler.getErrors(); }
+    // Warnings that location hints of the document were not followed; also among the records.
+    const QVector<ValidatorError>& getRefusedHints() const { return refusedHints; }
 
     // Entity expansions allowed in one document before the parse is stopped.
     static constexpr unsigned int entityExpansionLimit = 50000;
@@ -41,5 +43,6 @@ private:
     bool xmlStructureError = false;
     size_t errorCount = 0;
     ValidatorErrorHandler validatorErrorHandler;
+    QVector<ValidatorError> refusedHints;
     SchemaGrammarCache* grammarCache = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "DocumentQueue.h"
 #include "SchemaGrammarCache.h"
+#include "XercesSchemaLocationReader.h"
 #include "XmlSchemaValidator.h"
 
 #include <QCoreApplication>
@@ -219,9 +220,9 @@ DocumentOutcome XmlValidationWorker::validateFile(const QString& filename,
         return outcome;
     }
 
-    int count = 0;
-    if (const auto failure =
-            failureOf([&] { count = validateInternal(filename, *schema, cache, outcome); })) {
+    bool schemaUnusable = false;
+    if (const auto failure = failureOf(
+            [&] { schemaUnusable = validateInternal(filename, *schema, cache, outcome); })) {
         summary << QStringLiteral("Не удалось проверить файл ") << name << ": " << *failure;
         outcome.report = FileValidationReport(
             filename, QStringLiteral("Непредвиденная ошибка: %1").arg(*failure), false);
@@ -229,19 +230,25 @@ DocumentOutcome XmlValidationWorker::validateFile(const QString& filename,
         return outcome;
     }
 
-    if (count < 0)
+    // The summary states the verdict the report carries.
+    const FileValidationReport& report = outcome.report;
+    if (schemaUnusable)
         summary << QStringLiteral("Не удалось проверить файл ") << name
-                << QStringLiteral(": неизвестная ошибка");
-    else if (count > 0)
-        summary << QStringLiteral("Несоответствий схеме в файле ") << name << ": " << count;
+                << QStringLiteral(": ошибка разбора схемы ") << schemaName;
+    else if (report.xmlStructureError)
+        summary << QStringLiteral("Некорректная структура xml ") << filename;
+    else if (report.errorCount > 0)
+        summary << QStringLiteral("Несоответствий схеме в файле ") << name << ": "
+                << report.errorCount;
     else
         summary << QStringLiteral("Файл ") << name << QStringLiteral(" соответствует схеме");
     summary.flush();
     return outcome;
 }
 
-int XmlValidationWorker::validateInternal(const QString& filename, const QString& schema,
-                                          SchemaGrammarCache* cache, DocumentOutcome& outcome) const
+bool XmlValidationWorker::validateInternal(const QString& filename, const QString& schema,
+                                           SchemaGrammarCache* cache,
+                                           DocumentOutcome& outcome) const
 {
     XmlSchemaValidator validator;
     validator.setGrammarCache(cache);
@@ -249,31 +256,35 @@ int XmlValidationWorker::validateInternal(const QString& filename, const QString
     const bool valid = validator.validate(filename);
 
     static const QString structureMessage = QStringLiteral("Некорректная структура xml");
+    FileValidationReport& report = outcome.report;
     if (validator.isSchemaError()) {
-        outcome.report = FileValidationReport(filename, QStringLiteral("Ошибка разбора схемы"),
-                                              false, schema, xsdSource);
-        return 0;
+        QVector<ValidatorError> records = validator.getErrors();
+        if (records.isEmpty())
+            records.append(ValidatorError(filename, QStringLiteral("Ошибка разбора схемы")));
+        report = FileValidationReport(filename, records, false, schema, xsdSource);
+        return true;
     }
     if (validator.isXmlStructureError()) {
         outcome.xmlStructureError = true;
-        if (validator.getErrorCount() == 0) {
-            outcome.report =
-                FileValidationReport(filename, structureMessage, true, schema, xsdSource);
-        } else {
-            QVector<ValidatorError> records = validator.getErrors();
-            records.append(ValidatorError(filename, structureMessage));
-            outcome.report = FileValidationReport(filename, records, true, schema, xsdSource);
-        }
-        return 0;
+        QVector<ValidatorError> records = validator.getErrors();
+        if (validator.getErrorCount() == 0)
+            records.clear();
+        records.append(ValidatorError(filename, structureMessage));
+        report = FileValidationReport(filename, records, true, schema, xsdSource);
+        return false;
     }
     if (valid) {
-        outcome.report =
-            FileValidationReport(filename, QVector<ValidatorError>(), false, schema, xsdSource);
-        return 0;
+        // The parser's warnings are dropped; hints of the document that were not followed are
+        // worth knowing even when it conforms.
+        report =
+            FileValidationReport(filename, validator.getRefusedHints(), false, schema, xsdSource);
+        report.conforms = true;
+        report.errorCount = 0;
+        return false;
     }
-    outcome.report =
-        FileValidationReport(filename, validator.getErrors(), false, schema, xsdSource);
-    return int(validator.getErrorCount());
+    report = FileValidationReport(filename, validator.getErrors(), false, schema, xsdSource);
+    report.errorCount = int(validator.getErrorCount());
+    return false;
 }
 
 bool XmlValidationWorker::checkXmlStructure(const QString& filename, DocumentOutcome& outcome) const
@@ -327,6 +338,9 @@ QString XmlValidationWorker::readSchemaLocation(const QString& xmlFilename, QStr
             return value;
         }
     }
+    // Qt's reader knows XML 1.0 only.
+    if (reader.hasError() && XercesSchemaLocationReader::declaresXml11(xmlFilename))
+        return XercesSchemaLocationReader::read(xmlFilename);
     if (reader.hasError()) {
         *readerError = QStringLiteral("Ошибка разбора файла %1:\n%2")
                            .arg(QFileInfo(xmlFilename).fileName(), reader.errorString());

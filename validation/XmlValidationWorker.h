@@ -47,8 +47,9 @@ signals:
 private:
     // These run on several threads at once: they only read the worker's fields.
     DocumentOutcome validateFile(const QString& filename, SchemaGrammarCache* cache) const;
-    int validateInternal(const QString& filename, const QString& schema, SchemaGrammarCache* cache,
-                         DocumentOutcome& outcome) const;
+    // Fills the report of the schema check; true when the schema itself could not be used.
+    bool validateInternal(const QString& filename, const QString& schema, SchemaGrammarCache* cache,
+                          DocumentOutcome& outcome) const;
     bool checkXmlStructure(const QString& filename, DocumentOutcome& outcome) const;
     static QString readSchemaLocation(const QString& xmlFilename, QString* readerError);
     void parseSchemaDir();

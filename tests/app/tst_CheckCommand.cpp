@@ -1,7 +1,14 @@
+#include "../results/WorkbookContents.h"
+
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 // The batch mode as a pipeline sees it: the real program, its output and its exit status.
 class tst_CheckCommand : public QObject
@@ -14,6 +21,10 @@ private slots:
     void exitStatus();
     void diagnosticLines();
     void workbookReport();
+    void verdicts_data();
+    void verdicts();
+    void faultPositionsAndLongMessages_data();
+    void faultPositionsAndLongMessages();
 
 private:
     struct Result
@@ -152,6 +163,246 @@ void tst_CheckCommand::workbookReport()
     QFile workbook(m_dir.filePath(QStringLiteral("отчёт.xlsx")));
     QVERIFY(workbook.open(QIODevice::ReadOnly));
     QCOMPARE(workbook.read(2), QByteArray("PK")); // a zip container, as a workbook is
+}
+
+// Documents checked against broken or unreachable schemas, or naming files that would let them
+// pass if they were read, each with grammars reused and loaded per document: the summary, every
+// counted error on a diagnostic line, the JSON verdict, the workbook and the exit status agree.
+// Each case lies in fixtures/verdict/<case>: its schema folder and its documents.
+void tst_CheckCommand::verdicts_data()
+{
+    QTest::addColumn<QString>("kase");
+    QTest::addColumn<bool>("ownSchemas"); // otherwise the shared fixture schemas
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QStringList>("diagnostics"); // pieces of lines; {case}: the case's folder
+    QTest::addColumn<int>("errors");              // error and fatal error lines
+
+    const QString schemaFailed =
+        QStringLiteral("Не удалось проверить файл d.xml: ошибка разбора схемы doc.xsd");
+    const QString problem = QStringLiteral("d.xml:0:0: fatal error: Ошибка разбора схемы ");
+    struct Case
+    {
+        const char* tag;
+        QString kase;
+        bool ownSchemas;
+        QString document;
+        QString summary;
+        QStringList diagnostics;
+        int errors;
+    };
+    const QVector<Case> cases = {
+        {"undefined type",
+         "undefined-type",
+         true,
+         "d.xml",
+         schemaFailed,
+         {problem + "{case}/schemas/doc.xsd, строка 4, столбец 48: type ':moduleTyp' not found"},
+         1},
+        {"undeclared prefix",
+         "undeclared-prefix",
+         true,
+         "d.xml",
+         schemaFailed,
+         {problem + "{case}/schemas/doc.xsd, строка 4, столбец 51: prefix 't' can not be "
+                    "resolved to namespace URI",
+          "строка 4, столбец 51: type ':moduleType' not found"},
+         2},
+        // A permissive doc.xsd lies beside the document: read, it would let it pass.
+        {"schema not well-formed",
+         "not-well-formed",
+         true,
+         "d.xml",
+         schemaFailed,
+         {problem + "{case}/schemas/doc.xsd, строка 5, столбец 3: expected end of tag "
+                    "'xs:element'",
+          problem + "{case}/schemas/doc.xsd: fatal error during schema scan"},
+         2},
+        {"fault in an included file",
+         "broken-include",
+         true,
+         "d.xml",
+         schemaFailed,
+         {problem + "{case}/schemas/types.xsd, строка 4, столбец 61: type ':titleType' not found"},
+         1},
+        // The included file would let the document pass.
+        {"include from outside the folder",
+         "include-outside",
+         true,
+         "d.xml",
+         schemaFailed,
+         {problem + "{case}/schemas/doc.xsd. Файл {case}/outside/types.xsd не прочитан: схемы "
+                    "берутся только из папки схем",
+          "type ':moduleType' not found"},
+         2},
+        {"remote import whose type is used",
+         "remote-import",
+         true,
+         "d.xml",
+         schemaFailed,
+         {problem + "{case}/schemas/doc.xsd. Внешний ресурс http://127.0.0.1:9/schemas/ext.xsd "
+                    "не загружен",
+          "строка 5, столбец 51: type 'urn:zorvane:ext:moduleType' not found"},
+         2},
+        // Both hints would be read as schemas; one would let the document pass.
+        {"location hints",
+         "location-hints",
+         true,
+         "d.xml",
+         "Несоответствий схеме в файле d.xml: 1",
+         {"{case}/docs/d.xml:4:36: error: no declaration found for element 'x:note'",
+          "{case}/docs/d.xml:0:0: warning: Указание схемы ../other/x.xsd в документе не "
+          "использовано",
+          "warning: Указание схемы /etc/passwd в документе не использовано"},
+         1},
+        {"error in an external entity",
+         "external-entity",
+         false,
+         "d.xml",
+         "Несоответствий схеме в файле d.xml: 1",
+         {"{case}/docs/d.xml:0:0: error: В файле {case}/docs/body.ent, строка 2, столбец 15: "
+          "attribute 'foo' is not declared for element 'para'"},
+         1},
+        {"DTD read from /dev/zero",
+         "dtd-dev-zero",
+         false,
+         "d.xml",
+         "Несоответствий схеме в файле d.xml: 1",
+         {"d.xml:0:0: fatal error: В файле /dev/zero, строка 1, столбец 1: "},
+         1},
+        {"imports naming no file",
+         "import-without-location",
+         true,
+         "d.xml",
+         "Файл d.xml соответствует схеме",
+         {},
+         0},
+        {"XML 1.1, conforming",
+         "xml-1.1",
+         false,
+         "conforming.xml",
+         "Файл conforming.xml соответствует схеме",
+         {},
+         0},
+        {"XML 1.1, not conforming",
+         "xml-1.1",
+         false,
+         "draft.xml",
+         "Несоответствий схеме в файле draft.xml: 1",
+         {"{case}/docs/draft.xml:2:117: error: value 'draft' not in enumeration"},
+         1},
+    };
+    for (const bool reuse : {true, false}) {
+        for (const Case& c : cases) {
+            QTest::addRow("%s, %s", c.tag, reuse ? "grammars reused" : "schema per document")
+                << c.kase << c.ownSchemas << c.document << c.summary << c.diagnostics << c.errors;
+        }
+    }
+}
+
+void tst_CheckCommand::verdicts()
+{
+    QFETCH(QString, kase);
+    QFETCH(bool, ownSchemas);
+    QFETCH(QString, document);
+    QFETCH(QString, summary);
+    QFETCH(QStringList, diagnostics);
+    QFETCH(int, errors);
+    const bool reuse = QString::fromLatin1(QTest::currentDataTag()).endsWith("reused");
+
+    const QString folder = QStringLiteral(ZV_TEST_SOURCE_DIR "/fixtures/verdict/") + kase;
+    const QString schemaDir = ownSchemas ? folder + QStringLiteral("/schemas") : schemas;
+    const QString workbook = m_dir.filePath(QStringLiteral("verdict.xlsx"));
+    QStringList arguments{"--check",  "--schemas", schemaDir,
+                          "--report", workbook,    folder + QStringLiteral("/docs/") + document};
+    if (!reuse)
+        arguments.insert(1, QStringLiteral("--no-schema-reuse"));
+
+    const Result text = check(arguments);
+    const bool conforms = errors == 0;
+    QCOMPARE(text.status, conforms ? 0 : 1);
+    QStringList lines = text.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY2(lines.size() >= 2, qPrintable(text.out + text.err));
+    QCOMPARE(lines.takeFirst(), summary);
+    QVERIFY(lines.takeLast().startsWith(QStringLiteral("Итого:")));
+    for (QString piece : diagnostics) {
+        piece.replace(QStringLiteral("{case}"), folder);
+        QVERIFY2(std::any_of(lines.cbegin(), lines.cend(),
+                             [&piece](const QString& line) { return line.contains(piece); }),
+                 qPrintable(piece + QStringLiteral("\nnot in\n") + text.out));
+    }
+    const auto counted = [](const QString& line) {
+        return !line.contains(": warning: ");
+    };
+    QCOMPARE(int(std::count_if(lines.cbegin(), lines.cend(), counted)), errors);
+
+    // The verdict of the workbook just written and of the JSON output.
+    const WorkbookContents book = WorkbookContents::read(workbook);
+    QVERIFY2(book.ok(), qPrintable(book.failure()));
+    QCOMPARE(book.text(9, 3),
+             conforms ? QStringLiteral("Соответствует") : QStringLiteral("Не соответствует"));
+    QCOMPARE(book.text(9, 4), QString::number(errors));
+
+    arguments.insert(1, QStringLiteral("--format"));
+    arguments.insert(2, QStringLiteral("json"));
+    const Result json = check(arguments);
+    QCOMPARE(json.status, text.status);
+    const QJsonObject outcome =
+        QJsonDocument::fromJson(json.out.section(QLatin1Char('\n'), 0, 0).toUtf8()).object();
+    QCOMPARE(outcome.value(QStringLiteral("conforms")).toBool(), conforms);
+    QCOMPARE(outcome.value(QStringLiteral("summary")).toString(), summary);
+    int jsonErrors = 0;
+    for (const QJsonValue& diagnostic : outcome.value(QStringLiteral("diagnostics")).toArray())
+        jsonErrors += diagnostic[QStringLiteral("level")].toString() != QLatin1String("warning");
+    QCOMPARE(jsonErrors, errors);
+}
+
+void tst_CheckCommand::faultPositionsAndLongMessages_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("start");  // of the document's diagnostic line, after its path
+    QTest::addColumn<QString>("ending"); // of that line
+
+    QByteArray lines = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dmodule>\n";
+    for (int line = 3; line < 30; ++line)
+        lines += "<para>строка " + QByteArray::number(line) + "</para>\n";
+    // Not UTF-8: the parser's decoder meets it long before its scanner gets there.
+    lines += "<para>bad \xff\xfe</para>\n</dmodule>\n";
+    const QByteArray name(40000, 'n');
+    const QByteArray longName =
+        "<?xml version=\"1.0\"?>\n<dmodule xmlns:xsi=\"http://www.w3.org/"
+        "2001/XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"doc.xsd\" "
+        "kind=\"descript\">\n<title>Т</title><" +
+        name + "/>\n</dmodule>\n";
+    for (const bool reuse : {true, false}) {
+        const char* how = reuse ? "grammars reused" : "schema per document";
+        QTest::addRow("malformed bytes on line 30, %s", how)
+            << lines << QStringLiteral(":30:11: fatal error: invalid byte") << QString();
+        QTest::addRow("40,000-character element name, %s", how)
+            << longName << QStringLiteral(":3:40020: error: no declaration found for element 'nnnn")
+            << QStringLiteral("nnnn [текст сокращён анализатором XML]");
+    }
+}
+
+// Where the parser met a fault is where the diagnostic points; a message the parser cut short
+// says so.
+void tst_CheckCommand::faultPositionsAndLongMessages()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QString, start);
+    QFETCH(QString, ending);
+    const bool reuse = QString::fromLatin1(QTest::currentDataTag()).endsWith("reused");
+
+    const QString path = write(QStringLiteral("faults/d.xml"), document);
+    QStringList arguments{"--check", "--schemas", schemas, path};
+    if (!reuse)
+        arguments.insert(1, QStringLiteral("--no-schema-reuse"));
+    const Result result = check(arguments);
+    QCOMPARE(result.status, 1);
+    const QStringList lines = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY2(lines.size() >= 3, qPrintable(result.out));
+    QVERIFY2(lines.at(1).startsWith(path + start), qPrintable(lines.at(1).left(200)));
+    QVERIFY2(lines.at(1).endsWith(ending), qPrintable(lines.at(1).right(200)));
 }
 
 QTEST_GUILESS_MAIN(tst_CheckCommand)

@@ -6,6 +6,11 @@
 #include <QProcess>
 #include <QString>
 
+// Tests of other folders name the reader themselves.
+#ifndef ZV_WORKBOOK_READER
+#define ZV_WORKBOOK_READER ZV_TEST_SOURCE_DIR "/read_workbook.py"
+#endif
+
 // What an independent reader, openpyxl, finds in a workbook. Debian's python3-openpyxl belongs
 // to the system interpreter, which need not be the first python3 on the PATH.
 class WorkbookContents
@@ -16,7 +21,7 @@ public:
         WorkbookContents contents;
         QProcess reader;
         reader.start(QStringLiteral("/usr/bin/python3"),
-                     {QStringLiteral(ZV_TEST_SOURCE_DIR "/read_workbook.py"), path});
+                     {QStringLiteral(ZV_WORKBOOK_READER), path});
         if (!reader.waitForFinished(60000) || reader.exitStatus() != QProcess::NormalExit ||
             reader.exitCode() != 0) {
             contents.m_failure = QStringLiteral("the reader failed on %1: %2")

@@ -248,6 +248,28 @@ void tst_ExcelReportWriter::documentRows_data()
         << QStringList{QStringLiteral("DMC-A.xml"), QStringLiteral("descript.xsd"),
                        QStringLiteral("Не соответствует"), QStringLiteral("2"),
                        QStringLiteral("1. Первое замечание\n2. Второе замечание\n")};
+    // The conclusion and the count are the report's verdict; warnings are listed, not counted.
+    FileValidationReport warned(
+        doc, {ValidatorError(doc, QStringLiteral("Предупреждение"), ValidatorError::Warning)},
+        false, schema);
+    warned.conforms = true;
+    warned.errorCount = 0;
+    QTest::newRow("conforming, with a warning")
+        << warned
+        << QStringList{QStringLiteral("DMC-A.xml"), QStringLiteral("descript.xsd"),
+                       QStringLiteral("Соответствует"), QStringLiteral("0"),
+                       QStringLiteral("1. Предупреждение\n")};
+    FileValidationReport counted(
+        doc,
+        {ValidatorError(doc, QStringLiteral("Предупреждение"), ValidatorError::Warning),
+         ValidatorError(doc, QStringLiteral("Ошибка"), ValidatorError::Error)},
+        false, schema);
+    counted.errorCount = 1;
+    QTest::newRow("a warning and an error")
+        << counted
+        << QStringList{QStringLiteral("DMC-A.xml"), QStringLiteral("descript.xsd"),
+                       QStringLiteral("Не соответствует"), QStringLiteral("1"),
+                       QStringLiteral("1. Предупреждение\n2. Ошибка\n")};
     QTest::newRow("structure error")
         << FileValidationReport(doc, diagnostics(doc, {QStringLiteral("a"), QStringLiteral("b")}),
                                 true)

@@ -57,6 +57,8 @@ private slots:
     void successRow_data();
     void successRow();
     void diagnosticRows();
+    void verdictOfTheReport_data();
+    void verdictOfTheReport();
     void signalOrder();
     void sortValue_data();
     void sortValue();
@@ -71,6 +73,8 @@ private slots:
     void currentIndex();
 
     void followsRealRun();
+    void realRunVerdicts_data();
+    void realRunVerdicts();
 
 private:
     // An index into the model by path of rows: {file} or {file, child}; {} for none.
@@ -201,6 +205,46 @@ void tst_ValidationErrorModel::diagnosticRows()
         QCOMPARE(child.data(ValidationErrorModel::FilePathRole).toString(), doc);
         QCOMPARE(m_model->rowCount(child), 0);
     }
+}
+
+// The file row shows the verdict and the count the report carries; warnings are not counted and
+// may come with a conforming document, after its success row.
+void tst_ValidationErrorModel::verdictOfTheReport_data()
+{
+    QTest::addColumn<bool>("conforms");
+    QTest::addColumn<QStringList>("children");
+    QTest::addColumn<int>("errCount");
+
+    QTest::newRow("conforming, with a warning")
+        << true << QStringList{schemaSuccess, QStringLiteral("Предупреждение")} << 0;
+    QTest::newRow("a warning and an error")
+        << false << QStringList{QStringLiteral("Предупреждение"), QStringLiteral("Ошибка")} << 1;
+}
+
+void tst_ValidationErrorModel::verdictOfTheReport()
+{
+    QFETCH(bool, conforms);
+    QFETCH(QStringList, children);
+    QFETCH(int, errCount);
+
+    const QString doc = QStringLiteral("/d/DMC-3.xml");
+    QVector<ValidatorError> records{
+        ValidatorError(doc, QStringLiteral("Предупреждение"), ValidatorError::Warning)};
+    if (!conforms)
+        records.append(ValidatorError(doc, QStringLiteral("Ошибка"), ValidatorError::Error));
+    FileValidationReport report(doc, records, false, QStringLiteral("/s/descript.xsd"));
+    report.conforms = conforms;
+    report.errorCount = errCount;
+    m_model->appendErrors(report);
+
+    const QModelIndex file = indexAt({0});
+    QCOMPARE(file.data(ValidationErrorModel::ValidationSuccessRole), QVariant(conforms));
+    QCOMPARE(file.data(ValidationErrorModel::ErrCountRole), QVariant(errCount));
+    QCOMPARE(m_model->invalidFileCount(), conforms ? 0 : 1);
+    QStringList shown;
+    for (int i = 0; i < m_model->rowCount(file); ++i)
+        shown << indexAt({0, i}).data(Qt::DisplayRole).toString();
+    QCOMPARE(shown, children);
 }
 
 void tst_ValidationErrorModel::signalOrder()
@@ -427,6 +471,45 @@ void tst_ValidationErrorModel::followsRealRun()
         QVERIFY(m_model->rowCount(indexAt({2})) >= 1);
         QCOMPARE(indexAt({3}).data(ValidationErrorModel::ValidationSuccessRole), QVariant(false));
     }
+}
+
+void tst_ValidationErrorModel::realRunVerdicts_data()
+{
+    QTest::addColumn<QString>("schemaDir");
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("firstRow"); // how the first diagnostic row begins
+
+    const QString cases = QStringLiteral(ZV_PROJECT_SOURCE_DIR "/tests/app/fixtures/verdict/");
+    QTest::newRow("schema with an error")
+        << cases + "undefined-type/schemas" << cases + "undefined-type/docs/d.xml"
+        << QStringLiteral("Ошибка разбора схемы %1undefined-type/schemas/doc.xsd, строка 4")
+               .arg(cases);
+    QTest::newRow("error in an external entity")
+        << QStringLiteral(ZV_PROJECT_SOURCE_DIR "/tests/validation/fixtures/schemas")
+        << cases + "external-entity/docs/d.xml"
+        << QStringLiteral("В файле %1external-entity/docs/body.ent, строка 2").arg(cases);
+}
+
+// What the window shows of a real run: a document that does not conform is shown so, with
+// every counted error as a row, whatever file the error lies in.
+void tst_ValidationErrorModel::realRunVerdicts()
+{
+    QFETCH(QString, schemaDir);
+    QFETCH(QString, document);
+    QFETCH(QString, firstRow);
+
+    XmlComponent component(schemaDir);
+    connect(&component, &XmlComponent::errorsForFile, m_model, &ValidationErrorModel::appendErrors);
+    QVERIFY(FixtureRun::run(component, {document}));
+
+    const QModelIndex file = indexAt({0});
+    QCOMPARE(file.data(ValidationErrorModel::ValidationSuccessRole), QVariant(false));
+    QCOMPARE(m_model->invalidFileCount(), 1);
+    const int count = file.data(ValidationErrorModel::ErrCountRole).toInt();
+    QVERIFY(count > 0);
+    QCOMPARE(m_model->rowCount(file), count);
+    QVERIFY2(indexAt({0, 0}).data(Qt::DisplayRole).toString().startsWith(firstRow),
+             qPrintable(indexAt({0, 0}).data(Qt::DisplayRole).toString()));
 }
 
 QTEST_GUILESS_MAIN(tst_ValidationErrorModel)

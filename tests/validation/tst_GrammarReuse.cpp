@@ -35,8 +35,12 @@ namespace {
 
 QString describe(const FileValidationReport& report)
 {
-    QStringList lines{report.filename, report.schema, QString::number(report.schemaSource),
-                      report.xmlStructureError ? "structure" : "-"};
+    QStringList lines{report.filename,
+                      report.schema,
+                      QString::number(report.schemaSource),
+                      report.xmlStructureError ? "structure" : "-",
+                      report.conforms ? "conforms" : "does not conform",
+                      QString::number(report.errorCount)};
     for (const ValidatorError& e : report.errors) {
         lines << QStringLiteral("%1:%2:%3 [%4] %5")
                      .arg(e.getFilename())
@@ -109,6 +113,13 @@ void tst_GrammarReuse::initTestCase()
                                               "<оглавление/></pm>"),
                                "windows-1251"));
     doc("14 blocked import.xml", TestDocuments::dmodule("remote-missing.xsd"));
+    doc("15 schema with an error.xml", TestDocuments::dmodule("undefined-type.xsd"));
+    doc("16 hint outside the folder.xml",
+        "<dmodule xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "xsi:noNamespaceSchemaLocation=\"doc.xsd\" xsi:schemaLocation=\"urn:x ../x.xsd\" "
+        "kind=\"descript\"><title/></dmodule>");
+    doc("17 schema with an error again.xml",
+        TestDocuments::dmodule("undefined-type.xsd", "<title/><para/>"));
     for (int i = 0; i < 3; ++i) // the same schemas again, after others
         m_files << m_files.last();
     for (int i = 0; i < 3; ++i)

@@ -18,6 +18,8 @@ private slots:
     void validate();
     void structureCheck_data();
     void structureCheck();
+    void malformedBytesPosition_data();
+    void malformedBytesPosition();
     void validateWithoutSchemaOrDocument();
     void remoteReferencesNeverConnect_data();
     void remoteReferencesNeverConnect();
@@ -80,12 +82,13 @@ void tst_XmlSchemaValidator::validate_data()
     QTest::newRow("element out of order")
         << doc("<para>п</para>\n<title>Т</title>") << QByteArray() << false << 1
         << QList<int>{ValidatorError::Error} << QList<int>{5} << false;
-    // The undeclared attribute sits in an external entity: counted, but not the document's.
+    // The undeclared attribute sits in an external entity: counted, and kept as a record of
+    // the document at no line of it.
     QTest::newRow("errors of another entity only")
         << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE dmodule [<!ENTITY ext SYSTEM "
                       "\"ext.ent\">]>\n<dmodule kind=\"descript\">&ext;</dmodule>\n")
-        << QByteArray("<title>x</title><para foo=\"1\">p</para>") << false << -1 << QList<int>()
-        << QList<int>() << false;
+        << QByteArray("<title>x</title><para foo=\"1\">p</para>") << false << 1
+        << QList<int>{ValidatorError::Error} << QList<int>{0} << false;
     QTest::newRow("billion laughs stops at the expansion limit")
         << billionLaughs() << QByteArray() << false << -1 << QList<int>{ValidatorError::FatalError}
         << QList<int>{14} << true;
@@ -157,6 +160,44 @@ void tst_XmlSchemaValidator::structureCheck()
         gotLevels << record.getLevel();
     QCOMPARE(gotLevels, levels);
     QCOMPARE(validator.getErrorCount(), size_t(levels.size()));
+}
+
+void tst_XmlSchemaValidator::malformedBytesPosition_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<int>("line");
+
+    // The bad bytes follow "<b>ab" on the next to last line: column 6.
+    const auto doc = [](const QByteArray& lineEnd, const QByteArray& bad, int filler = 0) {
+        QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + lineEnd + "<a>" + lineEnd;
+        for (int i = 0; i < filler; ++i)
+            text += "<b>строка " + QByteArray::number(i) + "</b>" + lineEnd;
+        return text + "<b>ab" + bad + "</b>" + lineEnd + "</a>" + lineEnd;
+    };
+    QTest::newRow("LF") << doc("\n", "\xff") << 3;
+    QTest::newRow("CR LF") << doc("\r\n", "\xff") << 3;
+    QTest::newRow("lone CR") << doc("\r", "\xff") << 3;
+    QTest::newRow("encoded surrogate") << doc("\n", "\xed\xa0\x80") << 3;
+    QTest::newRow("overlong form") << doc("\n", "\xc0\xaf") << 3;
+    QTest::newRow("sequence cut short") << doc("\n", "\xe2\x82") << 3;
+    // Far beyond the first block the parser decodes ahead of its scanner.
+    QTest::newRow("after 5000 lines") << doc("\n", "\xff", 5000) << 5003;
+}
+
+// The parser's decoder runs ahead of its scanner; the record points at the bad bytes.
+void tst_XmlSchemaValidator::malformedBytesPosition()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(int, line);
+
+    const QString path = m_docs.write(QStringLiteral("bytes.xml"), document);
+    XmlSchemaValidator validator;
+    QVERIFY(!validator.checkXmlStructure(XStr(path)));
+    QVERIFY(!validator.getErrors().isEmpty());
+    const ValidatorError& first = validator.getErrors().first();
+    QCOMPARE(first.getLevel(), ValidatorError::FatalError);
+    QCOMPARE(first.getLine(), uint64_t(line));
+    QCOMPARE(first.getCol(), uint64_t(6));
 }
 
 void tst_XmlSchemaValidator::validateWithoutSchemaOrDocument()

@@ -4,6 +4,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 Q_DECLARE_METATYPE(FileChooserModel::DataSource)
 
 // The worker is driven directly on the test's thread: each document yields exactly one report
@@ -91,14 +93,14 @@ void tst_XmlValidationWorker::outcomes_data()
         << QStringLiteral("В заданной папке не найдено схемы для файла {name} (sb.xsd)")
         << QStringList{QStringLiteral("Не удалось найти схему sb.xsd")} << 1 << false << "sb.xsd"
         << true;
-    // The undeclared attribute sits in an external entity: the report is clean, the summary
-    // counts it.
+    // The undeclared attribute sits in an external entity: the report keeps it, naming the
+    // entity's file, and the summary counts it.
     QTest::newRow("errors only in another entity")
         << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE dmodule [<!ENTITY ext SYSTEM "
                       "\"ext.ent\">]>\n<dmodule xmlns:xsi=\"http://www.w3.org/2001/"
                       "XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"doc.xsd\" "
                       "kind=\"descript\">&ext;</dmodule>\n")
-        << QStringLiteral("Несоответствий схеме в файле {name}: 1") << QStringList() << 0 << false
+        << QStringLiteral("Несоответствий схеме в файле {name}: 1") << QStringList() << 1 << false
         << "path" << true;
     QTest::newRow("remote import resolved by name in the folder")
         << TestDocuments::dmodule("remote-by-name.xsd",
@@ -135,6 +137,14 @@ void tst_XmlValidationWorker::outcomes()
     }
     for (const ValidatorError& record : report.errors)
         QCOMPARE(record.getFilename(), path);
+    // One verdict: the report's fields say what the summary says, and every error counted is
+    // one of the records.
+    QCOMPARE(report.conforms, summary.endsWith(QStringLiteral(" соответствует схеме")));
+    QCOMPARE(report.errorCount, int(std::count_if(report.errors.cbegin(), report.errors.cend(),
+                                                  [](const ValidatorError& e) {
+                                                      return e.getLevel() !=
+                                                             ValidatorError::Warning;
+                                                  })));
     QCOMPARE(report.xmlStructureError, structureError);
     QCOMPARE(outcome.structureError, structureError);
     if (schema == QLatin1String("path"))
