@@ -1,6 +1,8 @@
 #include "XmlValidationWorker.h"
 
 #include "DocumentQueue.h"
+#include "RegularFile.h"
+#include "RegularFileMgr.h"
 #include "SchemaGrammarCache.h"
 #include "XmlSchemaValidator.h"
 
@@ -32,6 +34,7 @@ void initialiseXerces()
     // so the accessor goes; remote references are answered offline by the entity resolver.
     delete XMLPlatformUtils::fgNetAccessor;
     XMLPlatformUtils::fgNetAccessor = nullptr;
+    RegularFileMgr::install();
 }
 
 // Runs one step of a document's check and turns any failure that escapes it into a
@@ -182,6 +185,17 @@ DocumentOutcome XmlValidationWorker::validateFile(const QString& filename,
         return outcome;
     }
 
+    // A pipe or a device would stop the run: the parser would wait on it for ever.
+    const QString kind = RegularFile::kindOf(filename);
+    if (!kind.isEmpty()) {
+        const QString why = QStringLiteral("это не обычный файл, а %1").arg(kind);
+        outcome.report = FileValidationReport(
+            filename, QStringLiteral("Не удалось открыть файл: %1").arg(why), false);
+        summary << QStringLiteral("Не удалось открыть файл ") << filename << ": " << why;
+        summary.flush();
+        return outcome;
+    }
+
     bool wellFormed = false;
     if (const auto failure =
             failureOf([&] { wellFormed = checkXmlStructure(filename, outcome); })) {
@@ -310,8 +324,8 @@ QString XmlValidationWorker::getSchemaLocationFromXsi(const QString& xmlFilename
 
 QString XmlValidationWorker::readSchemaLocation(const QString& xmlFilename, QString* readerError)
 {
-    QFile file(xmlFilename);
-    file.open(QIODevice::ReadOnly);
+    QFile file;
+    RegularFile::open(file, xmlFilename);
     QXmlStreamReader reader(&file);
     static const QString qualifiedName = QStringLiteral("xsi:noNamespaceSchemaLocation");
     while (reader.readNextStartElement()) {
