@@ -1,5 +1,6 @@
 #include "SchemaGrammarCache.h"
 
+#include "BoundedParser.h"
 #include "OfflineEntityResolver.h"
 #include "XStr.h"
 #include "XmlSchemaValidator.h"
@@ -10,7 +11,6 @@
 #include <xercesc/framework/XMLGrammarPoolImpl.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
-#include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/validators/common/Grammar.hpp>
 
 using namespace xercesc;
@@ -42,11 +42,10 @@ SchemaGrammarCache::load(const QString& schemaPath) const
     grammar->pool = std::make_unique<XMLGrammarPoolImpl>(XMLPlatformUtils::fgMemoryManager);
 
     OfflineEntityResolver resolver(QFileInfo(schemaPath).absolutePath());
-    SecurityManager security;
-    security.setEntityExpansionLimit(XmlSchemaValidator::entityExpansionLimit);
     {
-        XercesDOMParser loader(nullptr, XMLPlatformUtils::fgMemoryManager, grammar->pool.get());
-        loader.setSecurityManager(&security);
+        BoundedParser<XercesDOMParser> loader(
+            grammar->pool.get(), XmlSchemaValidator::entityExpansionLimit,
+            CappedMemoryManager::capForFile(QFileInfo(schemaPath).size()));
         loader.setXMLEntityResolver(&resolver);
         loader.setDoNamespaces(true);
         loader.setDoSchema(true);
