@@ -45,10 +45,14 @@ public:
     {
     };
 
+    // With a memory cap of 0 the parse uses Xerces' own memory manager: for a parse whose
+    // results outlive the parser, such as a grammar loaded into a pool.
     BoundedParser(XERCES_CPP_NAMESPACE::XMLGrammarPool* pool, XMLSize_t expansionLimit,
                   std::size_t memoryCap)
         : BoundedParserMemory(memoryCap)
-        , Base(nullptr, &memory, pool)
+        , Base(nullptr,
+               memoryCap > 0 ? &memory : XERCES_CPP_NAMESPACE::XMLPlatformUtils::fgMemoryManager,
+               pool)
     {
         m_security.setEntityExpansionLimit(expansionLimit);
         Base::setSecurityManager(&m_security);

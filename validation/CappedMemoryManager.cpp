@@ -5,12 +5,17 @@
 
 #include <new>
 
+// Each allocation starts with its block, padded so that what follows keeps the strictest
+// alignment; the blocks form a list, so whatever is left can be found at the end.
+struct alignas(std::max_align_t) CappedMemoryManager::Block
+{
+    Block* previous;
+    Block* next;
+    std::size_t size;
+};
+
 namespace {
 
-// Each block starts with its size, padded so that what follows keeps the strictest alignment.
-constexpr std::size_t header = alignof(std::max_align_t) > sizeof(std::size_t)
-                                   ? alignof(std::max_align_t)
-                                   : sizeof(std::size_t);
 constexpr std::size_t baseCap = std::size_t(128) << 20;
 constexpr std::size_t capPerFileByte = 32;
 
@@ -19,6 +24,16 @@ constexpr std::size_t capPerFileByte = 32;
 CappedMemoryManager::CappedMemoryManager(std::size_t cap)
     : m_cap(cap)
 {}
+
+CappedMemoryManager::~CappedMemoryManager()
+{
+    while (m_blocks) {
+        Block* block = m_blocks;
+        m_blocks = block->next;
+        block->~Block();
+        ::operator delete(block);
+    }
+}
 
 std::size_t CappedMemoryManager::capForFile(long long fileSize)
 {
@@ -36,22 +51,32 @@ void* CappedMemoryManager::allocate(XMLSize_t size)
         m_capReached = true;
         throw XERCES_CPP_NAMESPACE::OutOfMemoryException();
     }
-    void* block = nullptr;
+    void* memory = nullptr;
     try {
-        block = ::operator new(header + size);
+        memory = ::operator new(sizeof(Block) + size);
     } catch (const std::bad_alloc&) {
         throw XERCES_CPP_NAMESPACE::OutOfMemoryException();
     }
-    *static_cast<std::size_t*>(block) = size;
+    Block* block = new (memory) Block{nullptr, m_blocks, size};
+    if (m_blocks)
+        m_blocks->previous = block;
+    m_blocks = block;
     m_used += size;
-    return static_cast<char*>(block) + header;
+    return block + 1;
 }
 
 void CappedMemoryManager::deallocate(void* p)
 {
     if (!p)
         return;
-    void* block = static_cast<char*>(p) - header;
-    m_used -= *static_cast<std::size_t*>(block);
+    Block* block = static_cast<Block*>(p) - 1;
+    if (block->previous)
+        block->previous->next = block->next;
+    else
+        m_blocks = block->next;
+    if (block->next)
+        block->next->previous = block->previous;
+    m_used -= block->size;
+    block->~Block();
     ::operator delete(block);
 }

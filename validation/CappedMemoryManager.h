@@ -7,11 +7,13 @@
 // The memory of one parse, up to a cap. Past it, Xerces gets the out-of-memory exception it
 // expects from any memory manager and the parse ends, instead of taking the machine's memory
 // for a document whose DTD expands a parameter entity, an attribute default or an entity value
-// into gigabytes.
+// into gigabytes. What the parse left allocated when the manager goes is released then: Xerces
+// 3.2 loses the entity declaration of every external DTD subset it reads.
 class CappedMemoryManager : public XERCES_CPP_NAMESPACE::MemoryManager
 {
 public:
     explicit CappedMemoryManager(std::size_t cap);
+    ~CappedMemoryManager() override;
     CappedMemoryManager(const CappedMemoryManager&) = delete;
     CappedMemoryManager& operator=(const CappedMemoryManager&) = delete;
 
@@ -28,7 +30,10 @@ public:
     static std::size_t capForFile(long long fileSize);
 
 private:
+    struct Block;
+
     std::size_t m_cap;
     std::size_t m_used = 0;
     bool m_capReached = false;
+    Block* m_blocks = nullptr;
 };

@@ -43,9 +43,9 @@ SchemaGrammarCache::load(const QString& schemaPath) const
 
     OfflineEntityResolver resolver(QFileInfo(schemaPath).absolutePath());
     {
-        BoundedParser<XercesDOMParser> loader(
-            grammar->pool.get(), XmlSchemaValidator::entityExpansionLimit,
-            CappedMemoryManager::capForFile(QFileInfo(schemaPath).size()));
+        // The grammar outlives the loader, so the loader has no memory of its own.
+        BoundedParser<XercesDOMParser> loader(grammar->pool.get(),
+                                              XmlSchemaValidator::entityExpansionLimit, 0);
         loader.setXMLEntityResolver(&resolver);
         loader.setDoNamespaces(true);
         loader.setDoSchema(true);

@@ -136,6 +136,9 @@ tst_CheckCommand::Result tst_CheckCommand::run(const QString& program, const QSt
     result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     result.out = QString::fromUtf8(process.readAllStandardOutput());
     result.err = QString::fromUtf8(process.readAllStandardError());
+    // Debug builds announce the Qt Quick debugger before anything else.
+    result.err.remove(QStringLiteral("QML debugging is enabled. Only use this in a safe "
+                                     "environment.\n"));
     return result;
 }
 
