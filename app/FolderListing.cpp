@@ -69,7 +69,8 @@ FolderListing::FolderListing(const QString& folder)
     QStringList names;
     while (const dirent* entry = readdir(dir.get())) {
         const QByteArray raw(entry->d_name);
-        if (!raw.toLower().endsWith(".xml"))
+        // Hidden files (editors' backups and locks among them) are not documents of the folder.
+        if (raw.startsWith('.') || !raw.toLower().endsWith(".xml"))
             continue;
         // A folder named like a document is a folder; links are followed to what they name.
         struct stat status = {};

@@ -4,7 +4,8 @@
 #include <QStringList>
 
 // The documents of one folder as the batch mode checks them: every entry whose name ends in
-// ".xml" (in any letter case) that is not a folder, sorted by name without regard to case. Qt's
+// ".xml" (in any letter case) that is neither a folder nor hidden, sorted by name without
+// regard to case. Qt's
 // own listing leaves out names that are not valid in the file-name encoding, and pipes and
 // devices; here no such entry goes missing: pipes and devices are listed (the check refuses
 // them with a message of their own) and undecodable names are kept apart to be named.

@@ -94,6 +94,8 @@ void tst_CheckCommand::initTestCase()
 
     // A name whose bytes are not UTF-8 cannot be written through QString.
     write(QStringLiteral("names/good.xml"), module("descript"));
+    // Hidden files are not documents of a folder: the run over it counts one document.
+    write(QStringLiteral("names/.hidden.xml"), "<not a document");
     const QByteArray rawName = QFile::encodeName(m_dir.filePath("names")) + "/bad\xff.xml";
     const int fd = ::open(rawName.constData(), O_WRONLY | O_CREAT, 0644);
     QVERIFY(fd >= 0);
@@ -312,7 +314,7 @@ void tst_CheckCommand::badInputAmongGood_data()
         << QStringList{"ok/а.xml", "loop.xml"} << 2 << QStringList{ok}
         << "zorvane: Путь loop.xml недоступен: символические ссылки указывают друг на друга по "
            "кругу.\n";
-    QTest::newRow("name not in UTF-8")
+    QTest::newRow("name not in UTF-8 beside a hidden file")
         << QStringList{"names"} << 2
         << QStringList{good,
                        "Итого: проверено документов 1, соответствуют схеме 1, не соответствуют 0"}
