@@ -16,6 +16,15 @@
 
 #include <type_traits>
 
+// The memory manager has to be there before the parser that uses it and go after it.
+struct BoundedParserMemory
+{
+    explicit BoundedParserMemory(std::size_t cap)
+        : memory(cap)
+    {}
+    CappedMemoryManager memory;
+};
+
 // A Xerces parser (SAXParser or XercesDOMParser) that stops a document before it costs time
 // or memory without bound:
 // - past a cap on the memory of the parse (CappedMemoryManager);
@@ -26,15 +35,6 @@
 //   expansions allowed is cut to what the budget leaves for one of that length (rounded up to
 //   a power of two, so the limit changes only a few times: each change restarts Xerces' count).
 // A stop throws LimitExceeded out of the parse after a fatal diagnostic at the place reached.
-// The memory manager has to be there before the parser that uses it and go after it.
-struct BoundedParserMemory
-{
-    explicit BoundedParserMemory(std::size_t cap)
-        : memory(cap)
-    {}
-    CappedMemoryManager memory;
-};
-
 template<typename Base> class BoundedParser : private BoundedParserMemory, public Base
 {
 public:

@@ -16,8 +16,8 @@ using namespace xercesc;
 
 namespace {
 
-// Settings every parse gets, whatever it checks: no network, bounded nesting and bounded
-// entity expansion.
+// Settings every parse gets, whatever it checks: no network, and bounded nesting, entity
+// expansion and memory.
 template<typename Parser> class GuardedParser
 {
 public:
