@@ -1,5 +1,6 @@
 #include "RegularFileMgr.h"
 
+#include "EncodingDeclaration.h"
 #include "RegularFile.h"
 
 #include <xercesc/util/PlatformUtils.hpp>
@@ -27,7 +28,8 @@ RegularFileMgr::~RegularFileMgr()
 }
 
 // Xerces' own POSIX manager works on C streams, so the descriptor is handed over as one and
-// the other operations stay with that manager.
+// the other operations stay with that manager. A file whose declaration names an encoding that
+// would overflow ICU (EncodingDeclaration) is not opened either.
 FileHandle RegularFileMgr::fileOpen(const char* path, bool toWrite, MemoryManager* const manager)
 {
     if (toWrite)
@@ -35,6 +37,13 @@ FileHandle RegularFileMgr::fileOpen(const char* path, bool toWrite, MemoryManage
     const int fd = RegularFile::openForReading(QByteArray(path));
     if (fd < 0)
         return nullptr;
+    QByteArray head(EncodingDeclaration::headSize, Qt::Uninitialized);
+    const ssize_t read = ::pread(fd, head.data(), size_t(head.size()), 0);
+    head.resize(read > 0 ? int(read) : 0);
+    if (EncodingDeclaration::isUnsafe(head)) {
+        ::close(fd);
+        return nullptr;
+    }
     FILE* stream = ::fdopen(fd, "rb");
     if (!stream)
         ::close(fd);

@@ -4,7 +4,8 @@
 
 // The file access of Xerces with one change: a file is opened for reading only when it is a
 // regular file (RegularFile), so a document, DTD, schema or include that names a named pipe or
-// a device cannot stop a check. Everything else is left to the manager Xerces brought.
+// a device cannot stop a check, and only when its declaration names a safe encoding
+// (EncodingDeclaration). Everything else is left to the manager Xerces brought.
 class RegularFileMgr : public XERCES_CPP_NAMESPACE::XMLFileMgr
 {
 public:

@@ -1,6 +1,7 @@
 #include "XmlValidationWorker.h"
 
 #include "DocumentQueue.h"
+#include "EncodingDeclaration.h"
 #include "RegularFile.h"
 #include "RegularFileMgr.h"
 #include "SchemaGrammarCache.h"
@@ -192,6 +193,21 @@ DocumentOutcome XmlValidationWorker::validateFile(const QString& filename,
         outcome.report = FileValidationReport(
             filename, QStringLiteral("Не удалось открыть файл: %1").arg(why), false);
         summary << QStringLiteral("Не удалось открыть файл ") << filename << ": " << why;
+        summary.flush();
+        return outcome;
+    }
+
+    // Read by Xerces, such a declaration would end the program (EncodingDeclaration).
+    QFile head;
+    if (RegularFile::open(head, filename) &&
+        EncodingDeclaration::isUnsafe(head.read(EncodingDeclaration::headSize))) {
+        outcome.xmlStructureError = true;
+        outcome.report = FileValidationReport(
+            filename,
+            QStringLiteral("Недопустимое имя кодировки в XML-объявлении: в нём есть символы вне "
+                           "ASCII, или объявление не заканчивается"),
+            true);
+        summary << QStringLiteral("Некорректная структура xml ") << filename;
         summary.flush();
         return outcome;
     }

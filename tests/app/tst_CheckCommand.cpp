@@ -92,6 +92,13 @@ void tst_CheckCommand::initTestCase()
     QCOMPARE(::mkfifo(QFile::encodeName(m_dir.filePath("pipe-schemas/pipe.xsd")).constData(), 0600),
              0);
 
+    // Found by fuzzing: read by Xerces, this declaration overflowed a buffer in ICU and ended
+    // the program.
+    write(QStringLiteral("encoding/good.xml"), module("descript"));
+    write(QStringLiteral("encoding/long.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8 " +
+                                                   QString(40, QChar(0x0416)).toUtf8() + "\"?>\n" +
+                                                   module("descript").mid(22));
+
     // A name whose bytes are not UTF-8 cannot be written through QString.
     write(QStringLiteral("names/good.xml"), module("descript"));
     // Hidden files are not documents of a folder: the run over it counts one document.
@@ -305,6 +312,14 @@ void tst_CheckCommand::badInputAmongGood_data()
                            m_dir.filePath("dtd/pipe.dtd") + "'",
                        "Итого: проверено документов 2, соответствуют схеме 1, не соответствуют 1"}
         << QString();
+    const QString longName = m_dir.filePath(QStringLiteral("encoding/long.xml"));
+    QTest::newRow("encoding name that overflowed ICU")
+        << QStringList{"encoding"} << 1
+        << QStringList{good, "Некорректная структура xml " + longName,
+                       longName + ":0:0: fatal error: Недопустимое имя кодировки в XML-объявлении: "
+                                  "в нём есть символы вне ASCII, или объявление не заканчивается"}
+        << "zorvane: Некоторые документы не соответствуют спецификации XML и не могут быть "
+           "корректно проверены на соответствие схеме данных\n";
     QTest::newRow("missing path") << QStringList{"нет", "ok/а.xml"} << 2 << QStringList{ok}
                                   << "zorvane: Путь нет не найден.\n";
     QTest::newRow("folder named like a document")
