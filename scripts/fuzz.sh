@@ -12,8 +12,9 @@ TARGETS=(fuzz_document fuzz_schema_location fuzz_text_reader fuzz_file_names fuz
     fuzz_highlighter fuzz_version_file)
 
 ZORVANE_BUILD_TARGETS="${TARGETS[*]}" ASAN_OPTIONS=detect_leaks=0 \
-    "$ROOT/scripts/setup.sh" "$BUILD" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DZORVANE_FUZZ=ON -DZORVANE_SANITIZE=fuzzer-no-link,address,undefined
+    "$ROOT/scripts/setup.sh" "$BUILD" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVANE_FUZZ=ON \
+    -DZORVANE_SANITIZE=fuzzer-no-link,address,undefined
 
 failed=0
 for target in "${TARGETS[@]}"; do
