@@ -1,6 +1,9 @@
 #include "CheckCommand.h"
 
+#include "FolderListing.h"
+#include "SystemErrorText.h"
 #include "results/ExcelReportWriter.h"
+#include "validation/DocumentQueue.h"
 #include "validation/XmlComponent.h"
 
 #include <QDir>
@@ -9,6 +12,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace {
 
@@ -23,6 +29,47 @@ QString levelName(ValidatorError::Level level)
         break;
     }
     return QStringLiteral("fatal error");
+}
+
+// One diagnostic is one line: a line break or another control character in a file name or a
+// message is written as an escape, so that no name can forge a line of its own.
+QString oneLine(const QString& text)
+{
+    QString line;
+    line.reserve(text.size());
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u == '\n')
+            line += QLatin1String("\\n");
+        else if (u == '\r')
+            line += QLatin1String("\\r");
+        else if (u == '\t')
+            line += QLatin1String("\\t");
+        else if (u < 0x20 || (u >= 0x7f && u < 0xa0) || u == 0x2028 || u == 0x2029)
+            line += QStringLiteral("\\u%1").arg(u, 4, 16, QLatin1Char('0'));
+        else
+            line += c;
+    }
+    return line;
+}
+
+// Why a path named on the command line cannot be checked at all.
+QString pathProblem(const QString& path)
+{
+    struct stat status = {};
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0)
+        return QString();
+    const int error = errno;
+    if (error == ENOENT)
+        return QStringLiteral("Путь %1 не найден.").arg(oneLine(path));
+    return QStringLiteral("Путь %1 недоступен: %2.")
+        .arg(oneLine(path), SystemErrorText::describe(error));
+}
+
+// A name given without a suffix gets the workbook's.
+QString reportFileName(const QString& given)
+{
+    return QFileInfo(given).suffix().isEmpty() ? given + QStringLiteral(".xlsx") : given;
 }
 
 } // namespace
@@ -50,14 +97,15 @@ QString CheckCommand::usage()
         "программой\n"
         "  --report ФАЙЛ.xlsx  сохранить отчёт Excel о проверке\n"
         "  --format text|json  вид вывода: текст (по умолчанию) или JSON, по объекту в строке\n"
-        "  --jobs N            сколько документов проверять одновременно (по умолчанию — по\n"
-        "                      числу ядер)\n"
+        "  --jobs N            сколько документов проверять одновременно, от 1 до 256\n"
+        "                      (по умолчанию — по числу ядер)\n"
         "  --no-schema-reuse   загружать схему заново для каждого документа (медленнее; для\n"
         "                      сравнения)\n"
         "\n"
         "Каждое замечание выводится строкой «путь:строка:столбец: уровень: сообщение».\n"
         "Код завершения: 0 — все документы соответствуют схемам, 1 — есть несоответствия,\n"
-        "2 — ошибка в аргументах или проверять нечего.\n");
+        "2 — ошибка в аргументах, проверять нечего, не удалось сохранить отчёт или вывести\n"
+        "результаты.\n");
 }
 
 bool CheckCommand::fail(const QString& message)
@@ -82,11 +130,15 @@ bool CheckCommand::parseArguments(const QStringList& arguments)
             const QString* dir = value(QStringLiteral("папку со схемами"));
             if (!dir)
                 return false;
+            if (dir->isEmpty())
+                return fail(QStringLiteral("После --schemas нужно указать папку со схемами."));
             m_schemaDir = *dir;
         } else if (argument == QLatin1String("--report")) {
             const QString* path = value(QStringLiteral("файл отчёта"));
             if (!path)
                 return false;
+            if (path->isEmpty())
+                return fail(QStringLiteral("После --report нужно указать файл отчёта."));
             m_reportPath = *path;
         } else if (argument == QLatin1String("--format")) {
             const QString* format = value(QStringLiteral("вид вывода: text или json"));
@@ -102,8 +154,11 @@ bool CheckCommand::parseArguments(const QStringList& arguments)
                 return false;
             bool ok = false;
             m_jobs = jobs->toInt(&ok);
-            if (!ok || m_jobs < 1)
-                return fail(QStringLiteral("После --jobs нужно указать число от 1."));
+            if (!ok || m_jobs < 1 || m_jobs > DocumentQueue::maxJobs) {
+                return fail(QStringLiteral("После --jobs нужно указать число от 1 до %1.\n\n%2")
+                                .arg(DocumentQueue::maxJobs)
+                                .arg(usage()));
+            }
         } else if (argument == QLatin1String("--no-schema-reuse")) {
             m_reuseGrammars = false;
         } else if (argument.startsWith(QLatin1String("--"))) {
@@ -121,6 +176,14 @@ bool CheckCommand::start(const QStringList& arguments)
 {
     if (!parseArguments(arguments))
         return false;
+
+    // Everything that can be known before the run is checked before it: a run over thousands
+    // of documents must not end in a refusal of the report's name.
+    if (!m_reportPath.isEmpty()) {
+        const QString refused = ExcelReportWriter::pathRefusal(reportFileName(m_reportPath));
+        if (!refused.isEmpty())
+            return fail(refused);
+    }
 
     const bool bundled = m_schemaDir.isEmpty();
     const QFileInfo schemaInfo(bundled ? m_defaultSchemaDir : m_schemaDir);
@@ -149,14 +212,21 @@ bool CheckCommand::start(const QStringList& arguments)
     return true;
 }
 
+// A path that cannot be checked is named on a line of its own and the others are checked
+// all the same; the exit status then tells that something went wrong.
 QStringList CheckCommand::collectDocuments(const QStringList& paths)
 {
     QStringList documents;
+    const auto problem = [this](const QString& message) {
+        m_err << "zorvane: " << message << Qt::endl;
+        m_pathProblems = true;
+    };
     for (const QString& path : paths) {
         const QFileInfo info(path);
-        if (!info.exists()) {
-            fail(QStringLiteral("Путь %1 не найден.").arg(path));
-            return {};
+        const QString unusable = pathProblem(path);
+        if (!unusable.isEmpty()) {
+            problem(unusable);
+            continue;
         }
         if (!info.isDir()) {
             // The parser names a document by the path it was given; absolute paths keep
@@ -164,25 +234,31 @@ QStringList CheckCommand::collectDocuments(const QStringList& paths)
             documents.append(info.absoluteFilePath());
             continue;
         }
-        const QDir dir(info.absoluteFilePath(), QStringLiteral("*.xml"),
-                       QDir::Name | QDir::IgnoreCase, QDir::Files);
-        const QFileInfoList entries = dir.entryInfoList();
-        if (entries.isEmpty()) {
-            fail(QStringLiteral("В папке %1 нет XML-документов.").arg(path));
-            return {};
+        const FolderListing listing(info.absoluteFilePath());
+        if (!listing.isReadable()) {
+            problem(QStringLiteral("Не удалось прочитать папку %1: %2.")
+                        .arg(oneLine(path), SystemErrorText::describe(listing.error())));
+            continue;
         }
-        for (const QFileInfo& entry : entries)
-            documents.append(entry.absoluteFilePath());
+        for (const QString& name : listing.undecodableNames()) {
+            problem(QStringLiteral("Имя файла %1 в папке %2 не в кодировке UTF-8; файл не "
+                                   "проверен.")
+                        .arg(oneLine(name), oneLine(path)));
+        }
+        if (listing.documents().isEmpty() && listing.undecodableNames().isEmpty())
+            problem(QStringLiteral("В папке %1 нет XML-документов.").arg(oneLine(path)));
+        documents += listing.documents();
     }
     return documents;
 }
 
 void CheckCommand::printText(const FileValidationReport& report, const QString& summary)
 {
-    m_out << summary << '\n';
+    m_out << oneLine(summary) << '\n';
     for (const ValidatorError& record : report.errors) {
-        m_out << record.getFilename() << ':' << record.getLine() << ':' << record.getCol() << ": "
-              << levelName(record.getLevel()) << ": " << record.getMsg().trimmed() << '\n';
+        m_out << oneLine(record.getFilename()) << ':' << record.getLine() << ':' << record.getCol()
+              << ": " << levelName(record.getLevel()) << ": " << oneLine(record.getMsg().trimmed())
+              << '\n';
     }
 }
 
@@ -214,14 +290,40 @@ bool CheckCommand::writeWorkbook(const QStringList& documents)
                common != QLatin1String("/"))
             common = QFileInfo(common).absolutePath();
     }
-    QString path = m_reportPath;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".xlsx");
+    const QString path = reportFileName(m_reportPath);
     ExcelReportWriter writer;
-    if (writer.write(path, m_reports, QDir::toNativeSeparators(common), m_schemaDir,
-                     m_schemaSource))
+    if (!writer.write(path, m_reports, QDir::toNativeSeparators(common), m_schemaDir,
+                      m_schemaSource)) {
+        m_err << "zorvane: " << writer.errorString() << Qt::endl;
+        return false;
+    }
+    if (path != m_reportPath)
+        m_err << "zorvane: " << QStringLiteral("Отчёт записан в файл %1.").arg(oneLine(path))
+              << Qt::endl;
+    if (QFileInfo(path).suffix() == QLatin1String("xls")) {
+        m_err << "zorvane: "
+              << QStringLiteral("Отчёт %1 записан в формате .xlsx (Excel 2007 и новее); "
+                                "расширение .xls этому формату не соответствует.")
+                     .arg(oneLine(path))
+              << Qt::endl;
+    }
+    return true;
+}
+
+// Results that did not reach their reader are a failure, though every check succeeded. The
+// stream stops writing at its first failure, so the cause is known only when that failure was
+// this last flush.
+bool CheckCommand::outputWritten()
+{
+    errno = 0;
+    m_out.flush();
+    if (m_out.status() == QTextStream::Ok)
         return true;
-    m_err << "zorvane: " << writer.errorString() << Qt::endl;
+    const int error = errno;
+    QString message = QStringLiteral("Не удалось записать результаты в стандартный вывод");
+    if (error != 0)
+        message += QStringLiteral(": ") + SystemErrorText::describe(error);
+    m_err << "zorvane: " << message << '.' << Qt::endl;
     return false;
 }
 
@@ -245,16 +347,18 @@ void CheckCommand::onComplete(const QStringList& summaryLines)
                                  {"conforming", conforming},
                                  {"nonConforming", total - conforming}};
         m_out << QJsonDocument(QJsonObject{{"totals", totals}}).toJson(QJsonDocument::Compact)
-              << Qt::endl;
+              << '\n';
     } else {
         m_out << QStringLiteral("Итого: проверено документов %1, соответствуют схеме %2, "
                                 "не соответствуют %3")
                      .arg(total)
                      .arg(conforming)
                      .arg(total - conforming)
-              << Qt::endl;
+              << '\n';
     }
     m_exitStatus = conforming == total ? AllConform : SomeDoNotConform;
+    if (m_pathProblems || !outputWritten())
+        m_exitStatus = UsageError;
     if (!m_reportPath.isEmpty() && !writeWorkbook(m_documents))
         m_exitStatus = UsageError;
     emit finished(m_exitStatus);

@@ -40,6 +40,7 @@ private:
     void printText(const FileValidationReport& report, const QString& summary);
     void printJson(const FileValidationReport& report, const QString& summary, bool conforms);
     bool writeWorkbook(const QStringList& documents);
+    bool outputWritten();
 
     QString m_defaultSchemaDir;
     QString m_schemaDir;
@@ -54,5 +55,7 @@ private:
     QTextStream& m_err;
     XmlComponent* m_component = nullptr;
     QVector<FileValidationReport> m_reports;
+    // A path named on the command line could not be checked.
+    bool m_pathProblems = false;
     int m_exitStatus = UsageError;
 };

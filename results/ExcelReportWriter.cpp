@@ -1,5 +1,6 @@
 #include "ExcelReportWriter.h"
 
+#include "FileReplacement.h"
 #include "XlsxWorkbook.h"
 #include "app/Settings.h"
 
@@ -20,11 +21,9 @@ const QString& truncationMarker()
     return marker;
 }
 
-const QString& writeErrorText()
+QString writeErrorText(const QString& path, const QString& cause)
 {
-    static const QString text =
-        QStringLiteral("Ошибка записи файла отчёта.\nВозможно, файл занят другой программой");
-    return text;
+    return QStringLiteral("Ошибка записи файла отчёта %1.\nПричина: %2.").arg(path, cause);
 }
 
 bool storable(QChar c)
@@ -49,6 +48,19 @@ QString schemaSetText(FileChooserModel::DataSource source, const QString& schema
         break;
     }
     return line.arg(QStringLiteral("пользовательские"), QDir::toNativeSeparators(schemaDir));
+}
+
+// The document as its row names it: its path below the documents' folder, so that documents of
+// the same name in different folders can be told apart. Documents directly in that folder keep
+// their bare names.
+QString documentName(const QString& filename, const QString& documentsDir)
+{
+    if (!documentsDir.isEmpty()) {
+        const QString relative = QDir(documentsDir).relativeFilePath(filename);
+        if (!relative.startsWith(QLatin1String("../")) && QDir::isRelativePath(relative))
+            return QDir::toNativeSeparators(relative);
+    }
+    return QFileInfo(filename).fileName();
 }
 
 QString conclusionText(const FileValidationReport& report)
@@ -230,18 +242,18 @@ bool ExcelReportWriter::write(const QString& path, const QVector<FileValidationR
                               FileChooserModel::DataSource schemaSource)
 {
     m_errorString.clear();
-    const QString suffix = QFileInfo(path).suffix();
-    if (suffix != QLatin1String("xlsx") && suffix != QLatin1String("xls"))
-        return fail(QStringLiteral("Ошибка. Формат .%1 не поддерживается").arg(suffix));
+    const QString refused = pathRefusal(path);
+    if (!refused.isEmpty())
+        return fail(refused);
 
     XlsxWorkbook workbook;
     if (!workbook.isValid())
-        return fail(writeErrorText());
+        return fail(writeErrorText(path, workbook.errorString()));
     workbook.setDefaultColumnWidth(defaultColumnWidth);
     workbook.setDefaultRowHeight(defaultRowHeight);
     const Formats formats = makeFormats(workbook);
     if (!formats.isValid())
-        return fail(writeErrorText());
+        return fail(writeErrorText(path, QStringLiteral("не хватает памяти")));
 
     SheetFiller sheet(workbook.sheet());
     sheet.setMergedText(1, 2, QStringLiteral("ОТЧЁТ"), formats.title, formats.headerFrame);
@@ -272,7 +284,7 @@ bool ExcelReportWriter::write(const QString& path, const QVector<FileValidationR
     for (const FileValidationReport& report : reports) {
         ++row;
         const bool judged = !report.xmlStructureError;
-        sheet.setText(row, 1, QFileInfo(report.filename).fileName(), formats.data);
+        sheet.setText(row, 1, documentName(report.filename, documentsDir), formats.data);
         sheet.setText(row, 2, QFileInfo(report.schema).fileName(), formats.data);
         sheet.setText(row, 3, conclusionText(report), formats.data);
         sheet.setText(row, 4, judged ? QString::number(report.errorCount) : QStringLiteral("-"),
@@ -280,7 +292,18 @@ bool ExcelReportWriter::write(const QString& path, const QVector<FileValidationR
         sheet.setText(row, 5, descriptionText(report), formats.data);
     }
 
-    if (!sheet.ok() || !workbook.save(path))
-        return fail(writeErrorText());
+    if (!sheet.ok())
+        return fail(writeErrorText(path, QStringLiteral("не удалось заполнить лист отчёта")));
+    if (!workbook.save(path))
+        return fail(writeErrorText(path, workbook.errorString()));
     return true;
+}
+
+QString ExcelReportWriter::pathRefusal(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix != QLatin1String("xlsx") && suffix != QLatin1String("xls"))
+        return QStringLiteral("Ошибка. Формат .%1 не поддерживается").arg(suffix);
+    const QString refused = FileReplacement::refusal(path);
+    return refused.isEmpty() ? QString() : writeErrorText(path, refused);
 }

@@ -22,6 +22,10 @@ public:
                const QString& documentsDir, const QString& schemaDir,
                FileChooserModel::DataSource schemaSource);
     QString errorString() const { return m_errorString; }
+    // Why the workbook could not be written to path, found without writing anything (a name
+    // without ".xlsx" or ".xls", a folder that does not exist, a target that is a folder or
+    // not a regular file); empty when nothing speaks against it yet.
+    static QString pathRefusal(const QString& path);
 
     // The text as a cell can hold it: characters a workbook cannot store are replaced, and
     // text beyond the cell limit is cut, with a marker saying so.

@@ -1,8 +1,13 @@
 #include "XlsxWorkbook.h"
 
+#include "FileReplacement.h"
+#include "app/SystemErrorText.h"
+
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
-#include <QSaveFile>
+
+#include <cerrno>
 
 #include <memory>
 
@@ -107,35 +112,21 @@ bool copySheetWithFormat(unzFile in, zipFile out, const char* name, const unz_fi
     return zipCloseFileInZip(out) == ZIP_OK && written;
 }
 
-bool copyToTarget(const QString& source, const QString& target)
-{
-    QFile in(source);
-    QSaveFile out(target);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray buffer(copyChunk, Qt::Uninitialized);
-    for (;;) {
-        const qint64 read = in.read(buffer.data(), buffer.size());
-        if (read < 0)
-            return false;
-        if (read == 0)
-            break;
-        if (out.write(buffer.constData(), read) != read)
-            return false;
-    }
-    return out.commit();
-}
-
 } // namespace
 
 XlsxWorkbook::XlsxWorkbook()
 {
-    if (!m_scratch.isValid())
+    errno = 0;
+    if (!m_scratch.isValid()) {
+        failInScratch();
         return;
+    }
     const QByteArray rawPath = QFile::encodeName(m_scratch.path() + rawArchiveName());
     m_workbook = workbook_new(rawPath.constData());
     if (m_workbook)
         m_sheet = workbook_add_worksheet(m_workbook, nullptr);
+    if (!m_sheet)
+        failInScratch();
 }
 
 XlsxWorkbook::~XlsxWorkbook()
@@ -160,22 +151,45 @@ QByteArray XlsxWorkbook::sheetFormat() const
     return format + " defaultRowHeight=\"" + QByteArray::number(rowHeight) + "\"/>";
 }
 
+bool XlsxWorkbook::fail(const QString& cause)
+{
+    m_errorString = cause;
+    return false;
+}
+
+// The library and the archive code report failures without their cause; the system's error
+// number, where one was set, tells it.
+bool XlsxWorkbook::failInScratch()
+{
+    const int error = errno;
+    QString cause = QStringLiteral("не удалось собрать отчёт во временной папке %1")
+                        .arg(m_scratch.isValid() ? m_scratch.path() : QDir::tempPath());
+    if (error != 0)
+        cause += QStringLiteral(": ") + SystemErrorText::describe(error);
+    return fail(cause);
+}
+
 bool XlsxWorkbook::save(const QString& path)
 {
     if (!m_workbook || !m_sheet)
         return false;
+    errno = 0;
     const lxw_error closed = workbook_close(m_workbook);
     m_workbook = nullptr;
     m_sheet = nullptr;
     if (closed != LXW_NO_ERROR)
-        return false;
+        return failInScratch();
 
     const QString raw = m_scratch.path() + rawArchiveName();
     const QString finished = m_scratch.path() + finishedArchiveName();
+    errno = 0;
     if (!finishArchive(raw, finished))
-        return false;
+        return failInScratch();
     QFile::remove(raw);
-    return copyToTarget(finished, path);
+    FileReplacement replacement;
+    if (!replacement.copy(finished, path))
+        return fail(replacement.errorString());
+    return true;
 }
 
 bool XlsxWorkbook::finishArchive(const QString& source, const QString& target) const

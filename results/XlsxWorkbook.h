@@ -6,8 +6,8 @@
 #include <xlsxwriter.h>
 
 // A new one-sheet workbook and the saving of it. The workbook is first completed in a scratch
-// folder, so whatever was at the target before is replaced only by a whole workbook and is left
-// as it was when the save fails.
+// folder and then put in place of the target (FileReplacement), so whatever was at the target
+// before is replaced only by a whole workbook and is left as it was when the save fails.
 class XlsxWorkbook
 {
 public:
@@ -16,7 +16,8 @@ public:
     XlsxWorkbook(const XlsxWorkbook&) = delete;
     XlsxWorkbook& operator=(const XlsxWorkbook&) = delete;
 
-    // False when no workbook could be started (no scratch folder, no memory).
+    // False when no workbook could be started (no scratch folder, no memory); errorString()
+    // then tells why.
     bool isValid() const { return m_sheet != nullptr; }
     lxw_worksheet* sheet() const { return m_sheet; }
     // The format belongs to the workbook; null when the workbook is not valid.
@@ -28,9 +29,15 @@ public:
     void setDefaultRowHeight(double height) { m_defaultRowHeight = height; }
 
     // Writes the workbook to path. The workbook is finished by this call whatever its result.
+    // False, with the cause in errorString(), when it could not be written; whatever was at
+    // path is then left as it was.
     bool save(const QString& path);
+    // The cause of a failed start or save, a Russian clause without the final full stop.
+    QString errorString() const { return m_errorString; }
 
 private:
+    bool fail(const QString& cause);
+    bool failInScratch();
     bool finishArchive(const QString& source, const QString& target) const;
     QByteArray sheetFormat() const;
 
@@ -39,4 +46,5 @@ private:
     lxw_worksheet* m_sheet = nullptr;
     double m_defaultColumnWidth = 0;
     double m_defaultRowHeight = 0;
+    QString m_errorString;
 };

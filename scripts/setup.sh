@@ -3,6 +3,8 @@
 # and builds it. Safe to run again: with everything in place it only brings the build up to date.
 #
 #   scripts/setup.sh [BUILD_DIR [extra cmake arguments...]]
+#
+# ZORVANE_BUILD_TARGETS, when set, names the only targets to build (space-separated).
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -20,6 +22,10 @@ PACKAGES=(
     python3 python3-openpyxl openssl xvfb xauth fonts-roboto-unhinted
     x11-utils xdotool
 )
+# The fuzzing build (-DZORVANE_FUZZ=ON) needs clang and its libFuzzer runtime; no other does.
+if [[ " $* " == *" -DZORVANE_FUZZ=ON "* ]]; then
+    PACKAGES+=(clang libclang-rt-14-dev)
+fi
 # npm fetches the Roboto Mono fonts. A machine may carry its own Node.js with npm, which
 # Debian's npm package conflicts with; Debian's is installed only where there is none.
 if ! command -v npm >/dev/null 2>&1; then
@@ -61,4 +67,9 @@ fi
 if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
     cmake -S "$ROOT" -B "$BUILD_DIR" "$@"
 fi
-cmake --build "$BUILD_DIR" -j "$(nproc)"
+if [ -n "${ZORVANE_BUILD_TARGETS:-}" ]; then
+    # shellcheck disable=SC2086 # one word per target
+    cmake --build "$BUILD_DIR" -j "$(nproc)" --target ${ZORVANE_BUILD_TARGETS}
+else
+    cmake --build "$BUILD_DIR" -j "$(nproc)"
+fi

@@ -9,7 +9,7 @@ constexpr int lookAheadPerJob = 4;
 
 DocumentQueue::DocumentQueue(QStringList files, int jobs, Check check)
     : m_files(std::move(files))
-    , m_jobs(qMax(1, jobs))
+    , m_jobs(qBound(1, jobs, maxJobs))
     , m_check(std::move(check))
 {
     if (m_jobs > 1) {

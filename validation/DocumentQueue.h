@@ -19,6 +19,10 @@ class DocumentQueue
 public:
     using Check = std::function<DocumentOutcome(const QString& file)>;
 
+    // More jobs than this are not used: each holds a parser and its schemas, and the
+    // look-ahead grows with them.
+    static constexpr int maxJobs = 256;
+
     DocumentQueue(QStringList files, int jobs, Check check);
     // Drops the documents not yet started and waits for those being checked.
     ~DocumentQueue();

@@ -1,5 +1,6 @@
 #include "SchemaGrammarCache.h"
 
+#include "BoundedParser.h"
 #include "OfflineEntityResolver.h"
 #include "ValidatorError.h"
 #include "XStr.h"
@@ -13,7 +14,6 @@
 #include <xercesc/sax/ErrorHandler.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
-#include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/validators/common/Grammar.hpp>
 
 using namespace xercesc;
@@ -88,12 +88,11 @@ std::unique_ptr<SchemaGrammarCache::Grammar> SchemaGrammarCache::load(const QStr
 
     OfflineEntityResolver resolver(QFileInfo(schemaPath).absolutePath());
     SchemaProblemCollector collector(schemaPath);
-    SecurityManager security;
-    security.setEntityExpansionLimit(XmlSchemaValidator::entityExpansionLimit);
     bool loaded = false;
     {
-        XercesDOMParser loader(nullptr, XMLPlatformUtils::fgMemoryManager, grammar->pool.get());
-        loader.setSecurityManager(&security);
+        // The grammar outlives the loader, so the loader has no memory of its own.
+        BoundedParser<XercesDOMParser> loader(grammar->pool.get(),
+                                              XmlSchemaValidator::entityExpansionLimit, 0);
         loader.setXMLEntityResolver(&resolver);
         loader.setErrorHandler(&collector);
         loader.setDoNamespaces(true);

@@ -1,5 +1,6 @@
 #include "XmlComponent.h"
 
+#include "RegularFile.h"
 #include "viewer/TextFileReader.h"
 #include "viewer/XmlSyntaxHighlighter.h"
 
@@ -86,12 +87,18 @@ bool XmlComponent::loadFileToTextEdit()
     if (m_xmlFilename.isEmpty() || !document)
         return false;
 
-    QFile file(m_xmlFilename);
-    if (!file.open(QIODevice::ReadOnly)) {
-        emit error(QStringLiteral("Не удалось открыть файл %1.").arg(m_xmlFilename));
+    // A pipe named like a document would block the window until something wrote to it.
+    QFile file;
+    if (!RegularFile::open(file, m_xmlFilename)) {
+        const QString kind = RegularFile::kindOf(m_xmlFilename);
+        emit error(kind.isEmpty()
+                       ? QStringLiteral("Не удалось открыть файл %1.").arg(m_xmlFilename)
+                       : QStringLiteral("Не удалось открыть файл %1: это не обычный файл, а %2.")
+                             .arg(m_xmlFilename, kind));
         return false;
     }
-    const QString text = TextFileReader::readAll(file, TextFileReader::declaredEncoding(m_xmlFilename));
+    const QString text =
+        TextFileReader::readAll(file, TextFileReader::declaredEncoding(m_xmlFilename));
     file.close();
 
     document->setPlainText(text);

@@ -1,5 +1,6 @@
 #include "XmlSchemaValidator.h"
 
+#include "BoundedParser.h"
 #include "OfflineEntityResolver.h"
 #include "SchemaGrammarCache.h"
 
@@ -8,7 +9,7 @@
 #include <xercesc/framework/XMLGrammarPool.hpp>
 #include <xercesc/parsers/SAXParser.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
-#include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
 
 #include <algorithm>
 #include <memory>
@@ -17,17 +18,17 @@ using namespace xercesc;
 
 namespace {
 
-// Settings every parse gets, whatever it checks: no network and bounded entity expansion.
+// Settings every parse gets, whatever it checks: no network, and bounded nesting, entity
+// expansion and memory.
 template<typename Parser> class GuardedParser
 {
 public:
-    explicit GuardedParser(const QString& schemaDir, const QString& chosenSchema = QString(),
-                           XMLGrammarPool* pool = nullptr)
+    GuardedParser(const QString& document, const QString& schemaDir,
+                  const QString& chosenSchema = QString(), XMLGrammarPool* pool = nullptr)
         : resolver(schemaDir, chosenSchema)
-        , parser(nullptr, XMLPlatformUtils::fgMemoryManager, pool)
+        , parser(pool, XmlSchemaValidator::entityExpansionLimit,
+                 CappedMemoryManager::capForFile(QFileInfo(document).size()))
     {
-        security.setEntityExpansionLimit(XmlSchemaValidator::entityExpansionLimit);
-        parser.setSecurityManager(&security);
         parser.setXMLEntityResolver(&resolver);
     }
 
@@ -42,9 +43,31 @@ public:
         }
     }
 
-    SecurityManager security;
+    // Said after Xerces' own message, which gives the cut limit as a bare number.
+    void explainExpansionLimit(ValidatorErrorHandler& handler) const
+    {
+        if (!parser.expansionLimitCut())
+            return;
+        handler.addError(QStringLiteral("Раскрытые сущности документа длиннее %1 символов; "
+                                        "документ дальше не читается")
+                             .arg(BoundedParser<Parser>::expansionBudget));
+    }
+
+    // True, with the document's diagnostic, when the memory cap ended the parse; otherwise
+    // the machine itself ran out of memory, which the caller reports.
+    bool explainMemoryCap(ValidatorErrorHandler& handler) const
+    {
+        if (!parser.memoryCapReached())
+            return false;
+        handler.addError(QStringLiteral("Разбор документа требует больше %1 МБ памяти "
+                                        "(вероятно, сущности раскрываются в огромный текст); "
+                                        "документ дальше не читается")
+                             .arg(parser.memoryCap() >> 20));
+        return true;
+    }
+
     OfflineEntityResolver resolver;
-    Parser parser;
+    BoundedParser<Parser> parser;
 };
 
 size_t countErrors(const QVector<ValidatorError>& records)
@@ -107,9 +130,9 @@ bool XmlSchemaValidator::validate(const XStr& xml)
         return false;
     }
 
-    GuardedParser<XercesDOMParser> guarded(QFileInfo(schemaPath).absolutePath(), schemaPath,
-                                           grammar->pool.get());
-    XercesDOMParser& parser = guarded.parser;
+    GuardedParser<XercesDOMParser> guarded(xml.q_str(), QFileInfo(schemaPath).absolutePath(),
+                                           schemaPath, grammar->pool.get());
+    BoundedParser<XercesDOMParser>& parser = guarded.parser;
     parser.useCachedGrammarInParse(true);
 
     parser.setExternalNoNamespaceSchemaLocation(schemaFilename);
@@ -128,6 +151,17 @@ bool XmlSchemaValidator::validate(const XStr& xml)
         xmlStructureError = true;
         return false;
     } catch (const ValidatorErrorHandler::ExpansionLimitExceeded&) {
+        guarded.explainExpansionLimit(validatorErrorHandler);
+        xmlStructureError = true;
+        errorCount = validatorErrorHandler.getErrorsCount();
+        return false;
+    } catch (const BoundedParser<XercesDOMParser>::LimitExceeded&) {
+        xmlStructureError = true;
+        errorCount = validatorErrorHandler.getErrorsCount();
+        return false;
+    } catch (const OutOfMemoryException&) {
+        if (!guarded.explainMemoryCap(validatorErrorHandler))
+            throw;
         xmlStructureError = true;
         errorCount = validatorErrorHandler.getErrorsCount();
         return false;
@@ -151,8 +185,8 @@ bool XmlSchemaValidator::checkXmlStructure(const XStr& xml)
 {
     // Well-formedness needs no document tree: the same scanner without one reports the same
     // diagnostics in a third of the time, which matters over hundreds of documents.
-    GuardedParser<SAXParser> guarded{QString()};
-    SAXParser& parser = guarded.parser;
+    GuardedParser<SAXParser> guarded(xml.q_str(), QString());
+    BoundedParser<SAXParser>& parser = guarded.parser;
     parser.useCachedGrammarInParse(false);
     // Well-formedness does not depend on an external DTD subset, so it is not read here;
     // the schema check reads it (offline) when the document has one.
@@ -172,6 +206,17 @@ bool XmlSchemaValidator::checkXmlStructure(const XStr& xml)
         xmlStructureError = true;
         return false;
     } catch (const ValidatorErrorHandler::ExpansionLimitExceeded&) {
+        guarded.explainExpansionLimit(validatorErrorHandler);
+        xmlStructureError = true;
+        errorCount = validatorErrorHandler.getErrorsCount();
+        return false;
+    } catch (const BoundedParser<SAXParser>::LimitExceeded&) {
+        xmlStructureError = true;
+        errorCount = validatorErrorHandler.getErrorsCount();
+        return false;
+    } catch (const OutOfMemoryException&) {
+        if (!guarded.explainMemoryCap(validatorErrorHandler))
+            throw;
         xmlStructureError = true;
         errorCount = validatorErrorHandler.getErrorsCount();
         return false;

@@ -1,6 +1,9 @@
 #include "XmlValidationWorker.h"
 
 #include "DocumentQueue.h"
+#include "EncodingDeclaration.h"
+#include "RegularFile.h"
+#include "RegularFileMgr.h"
 #include "SchemaGrammarCache.h"
 #include "XercesSchemaLocationReader.h"
 #include "XmlSchemaValidator.h"
@@ -33,6 +36,7 @@ void initialiseXerces()
     // so the accessor goes; remote references are answered offline by the entity resolver.
     delete XMLPlatformUtils::fgNetAccessor;
     XMLPlatformUtils::fgNetAccessor = nullptr;
+    RegularFileMgr::install();
 }
 
 // Runs one step of a document's check and turns any failure that escapes it into a
@@ -183,6 +187,32 @@ DocumentOutcome XmlValidationWorker::validateFile(const QString& filename,
         return outcome;
     }
 
+    // A pipe or a device would stop the run: the parser would wait on it for ever.
+    const QString kind = RegularFile::kindOf(filename);
+    if (!kind.isEmpty()) {
+        const QString why = QStringLiteral("это не обычный файл, а %1").arg(kind);
+        outcome.report = FileValidationReport(
+            filename, QStringLiteral("Не удалось открыть файл: %1").arg(why), false);
+        summary << QStringLiteral("Не удалось открыть файл ") << filename << ": " << why;
+        summary.flush();
+        return outcome;
+    }
+
+    // Read by Xerces, such a declaration would end the program (EncodingDeclaration).
+    QFile head;
+    if (RegularFile::open(head, filename) &&
+        EncodingDeclaration::isUnsafe(head.read(EncodingDeclaration::headSize))) {
+        outcome.xmlStructureError = true;
+        outcome.report = FileValidationReport(
+            filename,
+            QStringLiteral("Недопустимое имя кодировки в XML-объявлении: в нём есть символы вне "
+                           "ASCII, или объявление не заканчивается"),
+            true);
+        summary << QStringLiteral("Некорректная структура xml ") << filename;
+        summary.flush();
+        return outcome;
+    }
+
     bool wellFormed = false;
     if (const auto failure =
             failureOf([&] { wellFormed = checkXmlStructure(filename, outcome); })) {
@@ -321,8 +351,8 @@ QString XmlValidationWorker::getSchemaLocationFromXsi(const QString& xmlFilename
 
 QString XmlValidationWorker::readSchemaLocation(const QString& xmlFilename, QString* readerError)
 {
-    QFile file(xmlFilename);
-    file.open(QIODevice::ReadOnly);
+    QFile file;
+    RegularFile::open(file, xmlFilename);
     QXmlStreamReader reader(&file);
     static const QString qualifiedName = QStringLiteral("xsi:noNamespaceSchemaLocation");
     while (reader.readNextStartElement()) {

@@ -2,6 +2,7 @@
 
 #include "TextFileReader.h"
 #include "ThreadedHighlighter.h"
+#include "validation/RegularFile.h"
 
 #include <QFile>
 
@@ -114,8 +115,9 @@ QVariant FileTextModel::data(const QModelIndex& index, int role) const
 
 bool FileTextModel::loadFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A pipe named like a document would hold up the window until something wrote to it.
+    QFile file;
+    if (!RegularFile::open(file, path))
         return false;
     const QString text = TextFileReader::readAll(file, TextFileReader::declaredEncoding(path));
     file.close();

@@ -1,5 +1,7 @@
 #include "TextFileReader.h"
 
+#include "validation/RegularFile.h"
+
 #include <QFile>
 #include <QIODevice>
 #include <QTextStream>
@@ -19,8 +21,8 @@ QString TextFileReader::readAll(QIODevice& device, const QString& encoding)
 
 QString TextFileReader::declaredEncoding(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!RegularFile::open(file, path))
         return QString();
     QXmlStreamReader reader(&file);
     while (!reader.atEnd()) {

@@ -10,6 +10,10 @@
 
 #include <algorithm>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 // The batch mode as a pipeline sees it: the real program, its output and its exit status.
 class tst_CheckCommand : public QObject
 {
@@ -17,6 +21,7 @@ class tst_CheckCommand : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void exitStatus_data();
     void exitStatus();
     void diagnosticLines();
@@ -25,6 +30,14 @@ private slots:
     void verdicts();
     void faultPositionsAndLongMessages_data();
     void faultPositionsAndLongMessages();
+    void refusedBeforeRun_data();
+    void refusedBeforeRun();
+    void badInputAmongGood_data();
+    void badInputAmongGood();
+    void lineBreaksCannotForgeLines();
+    void schemaIncludingAPipe();
+    void fullStandardOutput();
+    void reportOnFullDisk();
 
 private:
     struct Result
@@ -33,7 +46,9 @@ private:
         QString out;
         QString err;
     };
-    Result check(const QStringList& arguments) const;
+    Result check(const QStringList& arguments, const QString& outputFile = QString()) const;
+    Result run(const QString& program, const QStringList& arguments,
+               const QString& outputFile = QString()) const;
     QString write(const QString& name, const QByteArray& bytes) const;
 
     QTemporaryDir m_dir;
@@ -58,7 +73,57 @@ void tst_CheckCommand::initTestCase()
     write(QStringLiteral("ok/b.XML"), module("proced"));
     write(QStringLiteral("mixed/good.xml"), module("descript"));
     write(QStringLiteral("mixed/bad.xml"), module("draft"));
-    QDir(m_dir.path()).mkpath(QStringLiteral("empty"));
+    QDir root(m_dir.path());
+    root.mkpath(QStringLiteral("empty"));
+
+    // Inputs a hostile tester offers, each beside a good document.
+    write(QStringLiteral("pipes/good.xml"), module("descript"));
+    QCOMPARE(::mkfifo(QFile::encodeName(m_dir.filePath("pipes/pipe.xml")).constData(), 0600), 0);
+    QCOMPARE(::mkfifo(QFile::encodeName(m_dir.filePath("pipe.xlsx")).constData(), 0600), 0);
+    root.mkpath(QStringLiteral("pipes/folder.xml"));
+    root.mkpath(QStringLiteral("folder.xml"));
+    QVERIFY(QFile::link(QStringLiteral("loop.xml"), m_dir.filePath("loop.xml")));
+    QVERIFY(QFile::link(QStringLiteral("/dev/null"), m_dir.filePath("device.xlsx")));
+    root.mkpath(QStringLiteral("report folder.xlsx"));
+
+    write(QStringLiteral("dtd/good.xml"), module("descript"));
+    write(QStringLiteral("dtd/pipe-dtd.xml"), "<?xml version=\"1.0\"?>\n"
+                                              "<!DOCTYPE dmodule SYSTEM \"pipe.dtd\">\n" +
+                                                  module("descript").mid(22));
+    QCOMPARE(::mkfifo(QFile::encodeName(m_dir.filePath("dtd/pipe.dtd")).constData(), 0600), 0);
+
+    // A schema folder whose schema includes a pipe.
+    root.mkpath(QStringLiteral("pipe-schemas"));
+    QFile schema(schemas + QStringLiteral("/doc.xsd"));
+    QVERIFY(schema.open(QIODevice::ReadOnly));
+    QByteArray xsd = schema.readAll();
+    const int rootEnd = xsd.indexOf('>', xsd.indexOf("<xs:schema"));
+    xsd.insert(rootEnd + 1, "<xs:include schemaLocation=\"pipe.xsd\"/>");
+    write(QStringLiteral("pipe-schemas/doc.xsd"), xsd);
+    QCOMPARE(::mkfifo(QFile::encodeName(m_dir.filePath("pipe-schemas/pipe.xsd")).constData(), 0600),
+             0);
+
+    // Found by fuzzing: read by Xerces, this declaration overflowed a buffer in ICU and ended
+    // the program.
+    write(QStringLiteral("encoding/good.xml"), module("descript"));
+    write(QStringLiteral("encoding/long.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8 " +
+                                                   QString(40, QChar(0x0416)).toUtf8() + "\"?>\n" +
+                                                   module("descript").mid(22));
+
+    // A name whose bytes are not UTF-8 cannot be written through QString.
+    write(QStringLiteral("names/good.xml"), module("descript"));
+    // Hidden files are not documents of a folder: the run over it counts one document.
+    write(QStringLiteral("names/.hidden.xml"), "<not a document");
+    const QByteArray rawName = QFile::encodeName(m_dir.filePath("names")) + "/bad\xff.xml";
+    const int fd = ::open(rawName.constData(), O_WRONLY | O_CREAT, 0644);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+}
+
+// Qt lists no name that is not valid in the file-name encoding, so it cannot remove it either.
+void tst_CheckCommand::cleanupTestCase()
+{
+    ::unlink((QFile::encodeName(m_dir.filePath("names")) + "/bad\xff.xml").constData());
 }
 
 QString tst_CheckCommand::write(const QString& name, const QByteArray& bytes) const
@@ -71,17 +136,29 @@ QString tst_CheckCommand::write(const QString& name, const QByteArray& bytes) co
     return path;
 }
 
-tst_CheckCommand::Result tst_CheckCommand::check(const QStringList& arguments) const
+tst_CheckCommand::Result tst_CheckCommand::check(const QStringList& arguments,
+                                                 const QString& outputFile) const
+{
+    return run(QStringLiteral(ZV_PROGRAM), arguments, outputFile);
+}
+
+tst_CheckCommand::Result tst_CheckCommand::run(const QString& program, const QStringList& arguments,
+                                               const QString& outputFile) const
 {
     QProcess process;
     process.setWorkingDirectory(m_dir.path());
-    process.start(QStringLiteral(ZV_PROGRAM), arguments);
+    if (!outputFile.isEmpty())
+        process.setStandardOutputFile(outputFile);
+    process.start(program, arguments);
     Result result;
     if (!process.waitForFinished(60000))
         return result;
     result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     result.out = QString::fromUtf8(process.readAllStandardOutput());
     result.err = QString::fromUtf8(process.readAllStandardError());
+    // Debug builds announce the Qt Quick debugger before anything else.
+    result.err.remove(QStringLiteral("QML debugging is enabled. Only use this in a safe "
+                                     "environment.\n"));
     return result;
 }
 
@@ -122,7 +199,19 @@ void tst_CheckCommand::exitStatus_data()
         << QStringList{"--check", "--jobs", "1", "--no-schema-reuse", s, schemas, "ok"} << 0
         << "соответствуют схеме 2";
     QTest::newRow("jobs not a number") << QStringList{"--check", "--jobs", "all", "ok"} << 2
-                                       << "После --jobs нужно указать число от 1.";
+                                       << "После --jobs нужно указать число от 1 до 256.";
+    QTest::newRow("jobs past the cap")
+        << QStringList{"--check", "--jobs", "536870912", s, schemas, "ok"} << 2
+        << "После --jobs нужно указать число от 1 до 256.\n\nИспользование:";
+    QTest::newRow("jobs at the cap") << QStringList{"--check", "--jobs", "256", s, schemas, "ok"}
+                                     << 0 << "соответствуют схеме 2";
+    QTest::newRow("empty schema folder name") << QStringList{"--check", s, "", "ok"} << 2
+                                              << "После --schemas нужно указать папку со схемами.";
+    QTest::newRow("empty report name") << QStringList{"--check", "--report", "", "ok"} << 2
+                                       << "После --report нужно указать файл отчёта.";
+    QTest::newRow("report named xls says what it holds")
+        << QStringList{"--check", "--report", "old.xls", s, schemas, "ok"} << 0
+        << "Отчёт old.xls записан в формате .xlsx (Excel 2007 и новее)";
     QTest::newRow("report name refused")
         << QStringList{"--check", "--report", "report.txt", s, schemas, "ok"} << 2
         << "Ошибка. Формат .txt не поддерживается";
@@ -163,6 +252,185 @@ void tst_CheckCommand::workbookReport()
     QFile workbook(m_dir.filePath(QStringLiteral("отчёт.xlsx")));
     QVERIFY(workbook.open(QIODevice::ReadOnly));
     QCOMPARE(workbook.read(2), QByteArray("PK")); // a zip container, as a workbook is
+    // The name was changed, so the program says which file it wrote.
+    QCOMPARE(result.err, QStringLiteral("zorvane: Отчёт записан в файл отчёт.xlsx.\n"));
+}
+
+// Whatever can be known before the run is refused before it: no document is checked.
+void tst_CheckCommand::refusedBeforeRun_data()
+{
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("suffix in capitals") << "REPORT.XLSX"
+                                        << "zorvane: Ошибка. Формат .XLSX не поддерживается\n";
+    QTest::newRow("folder missing") << "нет/r.xlsx"
+                                    << "Причина: папка %1/нет не существует.\n";
+    QTest::newRow("target is a folder")
+        << "report folder.xlsx"
+        << "Причина: %1/report folder.xlsx — это папка, а не файл.\n";
+    QTest::newRow("target leads to a device")
+        << "device.xlsx"
+        << "Причина: /dev/null — это не обычный файл, а устройство; он не заменяется.\n";
+    QTest::newRow("target is a pipe")
+        << "pipe.xlsx"
+        << "Причина: %1/pipe.xlsx — это не обычный файл, а именованный канал; он не заменяется.\n";
+}
+
+void tst_CheckCommand::refusedBeforeRun()
+{
+    QFETCH(QString, report);
+    QFETCH(QString, said);
+
+    const Result result = check({"--check", "--report", report, "--schemas", schemas, "ok"});
+    QCOMPARE(result.status, 2);
+    QCOMPARE(result.out, QString());
+    const QString expected = said.contains(QLatin1String("%1")) ? said.arg(m_dir.path()) : said;
+    QVERIFY2(result.err.endsWith(expected), qPrintable(result.err));
+    QVERIFY(QFileInfo(m_dir.filePath(QStringLiteral("device.xlsx"))).isSymLink());
+    QVERIFY(QFileInfo(m_dir.filePath(QStringLiteral("report folder.xlsx"))).isDir());
+}
+
+// A path or file that cannot be checked gets a line of its own, the good documents are still
+// checked, and the exit status tells that something went wrong.
+void tst_CheckCommand::badInputAmongGood_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("out"); // lines, in order, among the lines printed
+    QTest::addColumn<QString>("err");
+
+    const QString pipe = m_dir.filePath(QStringLiteral("pipes/pipe.xml"));
+    const QString pipeOut = QStringLiteral("Не удалось открыть файл %1: это не обычный файл, а "
+                                           "именованный канал")
+                                .arg(pipe);
+    const QString pipeDiagnostic = pipe + QStringLiteral(":0:0: fatal error: Не удалось открыть "
+                                                         "файл: это не обычный файл, а "
+                                                         "именованный канал");
+    const QString good = QStringLiteral("Файл good.xml соответствует схеме");
+    const QString ok = QStringLiteral("Файл а.xml соответствует схеме");
+
+    QTest::newRow("pipe in a folder")
+        << QStringList{"pipes"} << 1 << QStringList{good, pipeOut, pipeDiagnostic} << QString();
+    QTest::newRow("pipe by path") << QStringList{"pipes/pipe.xml", "ok/а.xml"} << 1
+                                  << QStringList{pipeOut, ok} << QString();
+    QTest::newRow("DTD is a pipe")
+        << QStringList{"dtd"} << 1
+        << QStringList{"Несоответствий схеме в файле pipe-dtd.xml: 1",
+                       m_dir.filePath("dtd/pipe-dtd.xml") +
+                           ":2:37: fatal error: unable to open "
+                           "DTD document '" +
+                           m_dir.filePath("dtd/pipe.dtd") + "'",
+                       "Итого: проверено документов 2, соответствуют схеме 1, не соответствуют 1"}
+        << QString();
+    const QString longName = m_dir.filePath(QStringLiteral("encoding/long.xml"));
+    QTest::newRow("encoding name that overflowed ICU")
+        << QStringList{"encoding"} << 1
+        << QStringList{good, "Некорректная структура xml " + longName,
+                       longName + ":0:0: fatal error: Недопустимое имя кодировки в XML-объявлении: "
+                                  "в нём есть символы вне ASCII, или объявление не заканчивается"}
+        << "zorvane: Некоторые документы не соответствуют спецификации XML и не могут быть "
+           "корректно проверены на соответствие схеме данных\n";
+    QTest::newRow("missing path") << QStringList{"нет", "ok/а.xml"} << 2 << QStringList{ok}
+                                  << "zorvane: Путь нет не найден.\n";
+    QTest::newRow("folder named like a document")
+        << QStringList{"folder.xml", "ok/а.xml"} << 2 << QStringList{ok}
+        << "zorvane: В папке folder.xml нет XML-документов.\n";
+    QTest::newRow("symbolic link loop")
+        << QStringList{"ok/а.xml", "loop.xml"} << 2 << QStringList{ok}
+        << "zorvane: Путь loop.xml недоступен: символические ссылки указывают друг на друга по "
+           "кругу.\n";
+    QTest::newRow("name not in UTF-8 beside a hidden file")
+        << QStringList{"names"} << 2
+        << QStringList{good,
+                       "Итого: проверено документов 1, соответствуют схеме 1, не соответствуют 0"}
+        << "zorvane: Имя файла bad\\xff.xml в папке names не в кодировке UTF-8; файл не "
+           "проверен.\n";
+}
+
+void tst_CheckCommand::badInputAmongGood()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QStringList, out);
+    QFETCH(QString, err);
+
+    const Result result = check(QStringList{"--check", "--schemas", schemas} + arguments);
+    QCOMPARE(result.status, status);
+    QCOMPARE(result.err, err);
+    const QStringList lines = result.out.split(QLatin1Char('\n'));
+    int at = 0;
+    for (const QString& line : out) {
+        const int found = lines.indexOf(line, at);
+        QVERIFY2(found >= 0,
+                 qPrintable(QStringLiteral("missing: %1\nin:\n%2").arg(line, result.out)));
+        at = found + 1;
+    }
+}
+
+void tst_CheckCommand::lineBreaksCannotForgeLines()
+{
+    const QString forged = QStringLiteral("Файл a.xml соответствует схеме");
+    const QString name = QStringLiteral("x\n%1\ny.xml").arg(forged);
+    write(QStringLiteral("forge/") + name, module("draft\r\n" + forged.toUtf8()));
+
+    const Result result = check({"--check", "--schemas", schemas, "forge"});
+    QCOMPARE(result.status, 1);
+    const QStringList lines = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3); // summary, its one diagnostic, totals
+    QCOMPARE(lines.at(0),
+             QStringLiteral("Несоответствий схеме в файле x\\n%1\\ny.xml: 1").arg(forged));
+    QVERIFY2(lines.at(1).startsWith(m_dir.filePath(QStringLiteral("forge/x\\n"))),
+             qPrintable(lines.at(1)));
+    QVERIFY(!lines.contains(forged));
+}
+
+// The outcome of such a schema is not the point here: the run ends, and every document gets
+// its line.
+void tst_CheckCommand::schemaIncludingAPipe()
+{
+    const Result result = check({"--check", "--schemas", "pipe-schemas", "ok"});
+    QVERIFY2(result.status >= 0, "the run over a schema that includes a pipe did not end");
+    QVERIFY2(result.out.contains(QStringLiteral("Итого: проверено документов 2")),
+             qPrintable(result.out + result.err));
+}
+
+void tst_CheckCommand::fullStandardOutput()
+{
+    const Result text = check({"--check", "--schemas", schemas, "ok"}, "/dev/full");
+    QCOMPARE(text.status, 2);
+    QCOMPARE(text.err, QStringLiteral("zorvane: Не удалось записать результаты в стандартный "
+                                      "вывод: на диске не хватает места.\n"));
+    const Result json =
+        check({"--check", "--format", "json", "--schemas", schemas, "ok"}, "/dev/full");
+    QCOMPARE(json.status, 2);
+    QCOMPARE(json.err, text.err);
+}
+
+// A disk that fills while the report is written: a small file system of its own, mounted in
+// a private namespace, holds the previous report and leaves no room for a new one.
+void tst_CheckCommand::reportOnFullDisk()
+{
+    const QString disk = m_dir.filePath(QStringLiteral("disk"));
+    QVERIFY(QDir().mkpath(disk));
+    const QString script =
+        QStringLiteral("mount -t tmpfs -o size=32k tmpfs \"$1\" || exit 99\n"
+                       "printf previous > \"$1/report.xlsx\"\n"
+                       "head -c 24576 /dev/zero > \"$1/fill\"\n"
+                       "\"$2\" --check --schemas \"$3\" --report \"$1/report.xlsx\" ok\n"
+                       "status=$?\n"
+                       "echo \"status $status\"; cat \"$1/report.xlsx\"; echo; ls -A \"$1\"\n");
+    const Result result =
+        run(QStringLiteral("unshare"), {"--user", "--map-root-user", "--mount", "sh", "-c", script,
+                                        "sh", disk, ZV_PROGRAM, schemas});
+    if (result.status == 99 || result.status == 1 || result.status < 0)
+        QSKIP("no private mount namespace with a small file system here");
+    QCOMPARE(result.status, 0);
+    QVERIFY2(result.out.endsWith(QStringLiteral("status 2\nprevious\nfill\nreport.xlsx\n")),
+             qPrintable(result.out));
+    QCOMPARE(result.err, QStringLiteral("zorvane: Ошибка записи файла отчёта %1/report.xlsx.\n"
+                                        "Причина: на диске не хватает места.\n")
+                             .arg(disk));
 }
 
 // Documents checked against broken or unreachable schemas, or naming files that would let them
@@ -263,12 +531,13 @@ void tst_CheckCommand::verdicts_data()
          {"{case}/docs/d.xml:0:0: error: В файле {case}/docs/body.ent, строка 2, столбец 15: "
           "attribute 'foo' is not declared for element 'para'"},
          1},
+        // A device is never read: the document is not judged without its DTD.
         {"DTD read from /dev/zero",
          "dtd-dev-zero",
          false,
          "d.xml",
          "Несоответствий схеме в файле d.xml: 1",
-         {"d.xml:0:0: fatal error: В файле /dev/zero, строка 1, столбец 1: "},
+         {"{case}/docs/d.xml:2:38: fatal error: unable to open DTD document '/dev/zero'"},
          1},
         {"imports naming no file",
          "import-without-location",

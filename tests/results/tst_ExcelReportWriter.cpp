@@ -15,8 +15,10 @@ Q_DECLARE_METATYPE(FileValidationReport)
 
 namespace {
 
-const QString writeError =
-    QStringLiteral("Ошибка записи файла отчёта.\nВозможно, файл занят другой программой");
+QString writeError(const QString& path, const QString& cause)
+{
+    return QStringLiteral("Ошибка записи файла отчёта %1.\nПричина: %2.").arg(path, cause);
+}
 const QString structureConclusion =
     QStringLiteral("Документ не соответствует спецификации XML и не может быть корректно "
                    "проверен на соответствие схеме данных");
@@ -56,6 +58,7 @@ private slots:
     void documentRows_data();
     void documentRows();
     void rowsFollowReportOrder();
+    void documentNames();
 
     void cellText_data();
     void cellText();
@@ -425,28 +428,51 @@ void tst_ExcelReportWriter::suffix()
 
 void tst_ExcelReportWriter::writeFailure_data()
 {
-    QTest::addColumn<QString>("folder");
-    QTest::addColumn<bool>("locked");
+    QTest::addColumn<QString>("target"); // below the scratch folder
+    QTest::addColumn<QString>("obstacle");
+    QTest::addColumn<QString>("cause"); // %1: the scratch folder
 
-    QTest::newRow("folder missing") << QStringLiteral("missing/deeper") << false;
-    QTest::newRow("folder without write permission") << QStringLiteral("locked") << true;
+    QTest::newRow("folder missing") << QStringLiteral("missing/deeper/report.xlsx") << QString()
+                                    << QStringLiteral("папка %1/missing/deeper не существует");
+    QTest::newRow("folder without write permission")
+        << QStringLiteral("locked/report.xlsx") << QStringLiteral("locked folder")
+        << QStringLiteral("нет прав на запись в папку %1/locked");
+    QTest::newRow("target is a folder") << QStringLiteral("report.xlsx") << QStringLiteral("folder")
+                                        << QStringLiteral("%1/report.xlsx — это папка, а не файл");
+    // The link stays, and what it leads to is not replaced by a regular file.
+    QTest::newRow("target leads to a device")
+        << QStringLiteral("report.xlsx") << QStringLiteral("link to a device")
+        << QStringLiteral("/dev/null — это не обычный файл, а устройство; он не заменяется");
+    QTest::newRow("target is a link to nowhere")
+        << QStringLiteral("report.xlsx") << QStringLiteral("dangling link")
+        << QStringLiteral("символическая ссылка %1/report.xlsx никуда не ведёт");
 }
 
 void tst_ExcelReportWriter::writeFailure()
 {
-    QFETCH(QString, folder);
-    QFETCH(bool, locked);
+    QFETCH(QString, target);
+    QFETCH(QString, obstacle);
+    QFETCH(QString, cause);
 
     // The unprivileged user has to reach the folder before it can be refused there.
     QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                              QFile::ReadOther | QFile::ExeOther);
-    const QString folderPath = m_dir->filePath(folder);
-    if (locked) {
-        QVERIFY(QDir(m_dir->path()).mkdir(folder));
+    const QString path = m_dir->filePath(target);
+    const QString folderPath = QFileInfo(path).absolutePath();
+    if (obstacle == QLatin1String("locked folder")) {
+        QVERIFY(QDir().mkpath(folderPath));
         QVERIFY(QFile::setPermissions(folderPath, QFile::ReadOwner | QFile::ExeOwner |
                                                       QFile::ReadOther | QFile::ExeOther));
+    } else if (obstacle == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(path));
+    } else if (obstacle == QLatin1String("link to a device")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), path));
+    } else if (obstacle == QLatin1String("dangling link")) {
+        QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("nowhere")), path));
     }
-    const QString path = folderPath + QStringLiteral("/report.xlsx");
+    const QStringList before =
+        QDir(folderPath)
+            .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
 
     ExcelReportWriter writer;
     bool written = true;
@@ -456,10 +482,17 @@ void tst_ExcelReportWriter::writeFailure()
                                FileChooserModel::Local);
     }
     QVERIFY(!written);
-    QCOMPARE(writer.errorString(), writeError);
-    QVERIFY(!QFileInfo::exists(path));
-    if (locked)
-        QVERIFY(QDir(folderPath).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    const QString expected =
+        writeError(path, cause.contains(QLatin1String("%1")) ? cause.arg(m_dir->path()) : cause);
+    QCOMPARE(writer.errorString(), expected);
+    QCOMPARE(ExcelReportWriter::pathRefusal(path).isEmpty(), obstacle == "locked folder");
+    // Nothing was added or replaced, not even a scratch file beside the target.
+    QCOMPARE(QDir(folderPath)
+                 .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             before);
+    QCOMPARE(QFileInfo(path).isFile(), false);
+    if (obstacle == QLatin1String("link to a device"))
+        QCOMPARE(QFileInfo(path).symLinkTarget(), QStringLiteral("/dev/null"));
 }
 
 void tst_ExcelReportWriter::failedSaveKeepsExistingReport()
@@ -476,10 +509,34 @@ void tst_ExcelReportWriter::failedSaveKeepsExistingReport()
                                FileChooserModel::Local);
     }
     QVERIFY(!written);
-    QCOMPARE(writer.errorString(), writeError);
+    QVERIFY2(writer.errorString().startsWith(writeError(path, QString()).chopped(1)),
+             qPrintable(writer.errorString()));
+    QVERIFY2(writer.errorString().endsWith(QStringLiteral("файл больше допустимого размера.")),
+             qPrintable(writer.errorString()));
     QCOMPARE(fileBytes(path), previous);
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files),
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("report.xlsx")});
+}
+
+void tst_ExcelReportWriter::documentNames()
+{
+    // Documents of the same name in different folders below the documents' folder.
+    const QVector<FileValidationReport> reports = {
+        FileValidationReport(QStringLiteral("/data/documents/top.xml"), QVector<ValidatorError>(),
+                             false),
+        FileValidationReport(QStringLiteral("/data/documents/a/DMC.xml"), QVector<ValidatorError>(),
+                             false),
+        FileValidationReport(QStringLiteral("/data/documents/b/DMC.xml"), QVector<ValidatorError>(),
+                             false),
+        FileValidationReport(QStringLiteral("/elsewhere/other.xml"), QVector<ValidatorError>(),
+                             false),
+    };
+    const WorkbookContents book = writeAndRead(reports);
+    QVERIFY2(book.ok(), qPrintable(book.failure()));
+    QCOMPARE(book.text(9, 1), QStringLiteral("top.xml"));
+    QCOMPARE(book.text(10, 1), QStringLiteral("a/DMC.xml"));
+    QCOMPARE(book.text(11, 1), QStringLiteral("b/DMC.xml"));
+    QCOMPARE(book.text(12, 1), QStringLiteral("other.xml"));
 }
 
 void tst_ExcelReportWriter::saveReplacesExistingReport()

@@ -5,13 +5,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-
-const QString writeError =
-    QStringLiteral("Ошибка записи файла отчёта.\nВозможно, файл занят другой программой");
-
-} // namespace
-
 class tst_XmlComponentReport : public QObject
 {
     Q_OBJECT
@@ -182,7 +175,11 @@ void tst_XmlComponentReport::failedWriteKeepsState()
     QVERIFY(!saved);
     QVERIFY(!m_component->reportSaved());
     QCOMPARE(errors.count(), 1);
-    QCOMPARE(errors.at(0).at(0).toString(), writeError);
+    const QString locked = m_dir->filePath(QStringLiteral("locked"));
+    QCOMPARE(errors.at(0).at(0).toString(),
+             QStringLiteral("Ошибка записи файла отчёта %1/report.xlsx.\nПричина: нет прав на "
+                            "запись в папку %1.")
+                 .arg(locked));
     QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("locked/report.xlsx"))));
 
     // A saved report stays saved when a later save fails.

@@ -20,6 +20,8 @@ private slots:
     void structureCheck();
     void malformedBytesPosition_data();
     void malformedBytesPosition();
+    void boundedDocuments_data();
+    void boundedDocuments();
     void validateWithoutSchemaOrDocument();
     void remoteReferencesNeverConnect_data();
     void remoteReferencesNeverConnect();
@@ -52,6 +54,20 @@ QByteArray billionLaughs()
         doc += "\">\n";
     }
     return doc + "]>\n<dmodule kind=\"descript\"><title>&l9;</title></dmodule>\n";
+}
+
+QByteArray nested(int depth)
+{
+    return "<?xml version=\"1.0\"?>\n<dmodule kind=\"descript\">" +
+           QByteArray("<b>").repeated(depth - 1) + QByteArray("</b>").repeated(depth - 1) +
+           "</dmodule>\n";
+}
+
+// One long entity referenced many times: each reference costs its whole length.
+QByteArray longEntity(const QByteArray& use)
+{
+    return "<?xml version=\"1.0\"?>\n<!DOCTYPE dmodule [\n<!ENTITY big \"" +
+           QByteArray(100 * 1024, 'x') + "\">\n" + use;
 }
 
 } // namespace
@@ -198,6 +214,54 @@ void tst_XmlSchemaValidator::malformedBytesPosition()
     QCOMPARE(first.getLevel(), ValidatorError::FatalError);
     QCOMPARE(first.getLine(), uint64_t(line));
     QCOMPARE(first.getCol(), uint64_t(6));
+}
+
+// Documents that would cost time or memory without bound are stopped, in both checks, as not
+// well-formed with a diagnostic that says why.
+void tst_XmlSchemaValidator::boundedDocuments_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("said"); // the start of the last diagnostic; empty: not stopped
+
+    QTest::newRow("nesting at the limit") << nested(1000) << QString();
+    QTest::newRow("nesting past the limit")
+        << nested(1001) << QStringLiteral("Вложенность элементов глубже 1000 уровней");
+    const QByteArray references = QByteArray("&big;").repeated(40000);
+    QTest::newRow("long entity in content")
+        << longEntity("]>\n<dmodule kind=\"descript\"><title>" + references + "</title></dmodule>")
+        << QStringLiteral("Раскрытые сущности документа длиннее 16777216 символов");
+    QTest::newRow("long entity in an attribute")
+        << longEntity("]>\n<dmodule kind=\"descript\" x=\"" + references + "\"/>")
+        << QStringLiteral("Раскрытые сущности документа длиннее 16777216 символов");
+    // Expanded while the DTD is read, where Xerces counts no expansions.
+    QTest::newRow("long entity in an attribute default")
+        << longEntity("<!ATTLIST dmodule y CDATA \"" + references +
+                      "\">]>\n<dmodule kind=\"descript\"/>")
+        << QStringLiteral("Разбор документа требует больше 137 МБ памяти");
+}
+
+void tst_XmlSchemaValidator::boundedDocuments()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QString, said);
+
+    const QString path = m_docs.write(QTest::currentDataTag() + QStringLiteral(".xml"), document);
+    XmlSchemaValidator structure;
+    QCOMPARE(structure.checkXmlStructure(XStr(path)), said.isEmpty());
+    XmlSchemaValidator validator;
+    validator.setSchema(schema);
+    validator.validate(path);
+    QCOMPARE(validator.isXmlStructureError(), !said.isEmpty());
+    if (said.isEmpty())
+        return;
+    for (const XmlSchemaValidator* checked : {&structure, &validator}) {
+        QVERIFY(!checked->getErrors().isEmpty());
+        const ValidatorError& last = checked->getErrors().constLast();
+        QVERIFY2(last.getMsg().startsWith(said), qPrintable(last.getMsg()));
+        QCOMPARE(last.getLevel(), ValidatorError::FatalError);
+        QCOMPARE(last.getFilename(), path);
+        QCOMPARE(checked->getErrorCount(), size_t(checked->getErrors().size()));
+    }
 }
 
 void tst_XmlSchemaValidator::validateWithoutSchemaOrDocument()

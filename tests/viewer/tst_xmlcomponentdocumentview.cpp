@@ -10,6 +10,8 @@
 #include <QTextDocument>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QColor markColor(QStringLiteral("#DDBCBC"));
@@ -63,6 +65,7 @@ private slots:
     void viewHandedOverOnce();
     void loadsAndAnnouncesInOrder();
     void samePathIsNotReloaded();
+    void unreadableFileKeepsTheText_data();
     void unreadableFileKeepsTheText();
     void lineEnds_data();
     void lineEnds();
@@ -189,24 +192,43 @@ void TestXmlComponentDocumentView::samePathIsNotReloaded()
     QCOMPARE(blockTexts(m_view->document()->textDocument()), fiveLines);
 }
 
+void TestXmlComponentDocumentView::unreadableFileKeepsTheText_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("pipe");
+    QTest::addColumn<QString>("message"); // %1: the path
+
+    QTest::newRow("missing") << "missing.xml" << false
+                             << QStringLiteral("Не удалось открыть файл %1.");
+    // Opening a pipe for reading would wait for a writer, and the window with it.
+    QTest::newRow("named pipe")
+        << "pipe.xml" << true
+        << QStringLiteral("Не удалось открыть файл %1: это не обычный файл, а именованный канал.");
+}
+
 void TestXmlComponentDocumentView::unreadableFileKeepsTheText()
 {
+    QFETCH(QString, name);
+    QFETCH(bool, pipe);
+    QFETCH(QString, message);
+
     m_component->setMainTextEdit(m_view->document());
     const QString path = writeLines("doc.xml", fiveLines);
     m_component->setXml(path);
 
-    const QString missing = m_dir->filePath("missing.xml");
+    const QString unreadable = m_dir->filePath(name);
+    if (pipe)
+        QCOMPARE(::mkfifo(QFile::encodeName(unreadable).constData(), 0600), 0);
     QSignalSpy loaded(m_component.get(), &XmlComponent::fileLoaded);
     QSignalSpy pathChanged(m_component.get(), &XmlComponent::filePathChanged);
     QSignalSpy error(m_component.get(), &XmlComponent::error);
-    m_component->setXml(missing);
+    m_component->setXml(unreadable);
     QCOMPARE(error.count(), 1);
-    QCOMPARE(error.at(0).at(0).toString(),
-             QStringLiteral("Не удалось открыть файл %1.").arg(missing));
+    QCOMPARE(error.at(0).at(0).toString(), message.arg(unreadable));
     QCOMPARE(loaded.count(), 0);
     QCOMPARE(pathChanged.count(), 0);
     QCOMPARE(blockTexts(m_view->document()->textDocument()), fiveLines);
-    QCOMPARE(m_component->fileName(), QStringLiteral("missing.xml"));
+    QCOMPARE(m_component->fileName(), name);
 }
 
 void TestXmlComponentDocumentView::lineEnds_data()

@@ -1,0 +1,29 @@
+// The reader that finds the schema a document names, and the turning of that name into a
+// schema file name.
+#include "validation/XmlValidationWorker.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static QTemporaryDir dir;
+    static const QString path = dir.filePath(QStringLiteral("document.xml"));
+    const QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return 0;
+    file.write(bytes);
+    file.close();
+
+    const QString location = XmlValidationWorker::getSchemaLocationFromXsi(path, nullptr);
+    const QString name = XmlValidationWorker::getXsdFilenameFromUrl(location);
+    // A schema name is either nothing or a name ending in ".xsd".
+    if (!name.isNull() && !name.endsWith(QLatin1String(".xsd")))
+        std::abort();
+    XmlValidationWorker::getXsdFilenameFromUrl(QString::fromUtf8(bytes));
+    return 0;
+}

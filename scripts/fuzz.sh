@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang in build-fuzz (AddressSanitizer and
+# UndefinedBehaviorSanitizer included) and runs each for FUZZ_SECONDS seconds (60 unless set),
+# starting from the seed corpus in fuzz/corpus. The corpus in the repository is not changed; an
+# input that crashes a target is kept in build-fuzz/crashes/TARGET/ and should become a
+# regression test.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="$ROOT/build-fuzz"
+SECONDS_PER_TARGET="${FUZZ_SECONDS:-60}"
+TARGETS=(fuzz_document fuzz_schema_location fuzz_text_reader fuzz_file_names fuzz_drop
+    fuzz_highlighter fuzz_version_file)
+
+ZORVANE_BUILD_TARGETS="${TARGETS[*]}" ASAN_OPTIONS=detect_leaks=0 \
+    "$ROOT/scripts/setup.sh" "$BUILD" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVANE_FUZZ=ON \
+    -DZORVANE_SANITIZE=fuzzer-no-link,address,undefined
+
+failed=0
+for target in "${TARGETS[@]}"; do
+    corpus="$(mktemp -d)"
+    cp "$ROOT/fuzz/corpus/${target#fuzz_}/"* "$corpus/"
+    crashes="$BUILD/crashes/$target"
+    mkdir -p "$crashes"
+    echo "== $target: ${SECONDS_PER_TARGET} s"
+    if ! LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen \
+        ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp" \
+        "$BUILD/fuzz/$target" -max_total_time="$SECONDS_PER_TARGET" -max_len=65536 \
+        -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$crashes/" "$corpus"; then
+        failed=1
+    fi
+    rm -rf "$corpus"
+done
+exit "$failed"
