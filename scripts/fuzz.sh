@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in build-fuzz (AddressSanitizer and
 # UndefinedBehaviorSanitizer included) and runs each for FUZZ_SECONDS seconds (60 unless set),
-# starting from the seed corpus in fuzz/corpus. The corpus in the repository is not changed; an
+# starting from the seed corpus in fuzz/corpus with a fixed random seed, so that a run on the
+# same machine explores the same inputs. The corpus in the repository is not changed; an
 # input that crashes a target is kept in build-fuzz/crashes/TARGET/ and should become a
 # regression test.
 set -euo pipefail
@@ -27,7 +28,7 @@ for target in "${TARGETS[@]}"; do
         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp" \
         "$BUILD/fuzz/$target" -max_total_time="$SECONDS_PER_TARGET" -max_len=65536 \
-        -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$crashes/" "$corpus"; then
+        -seed=1 -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$crashes/" "$corpus"; then
         failed=1
     fi
     rm -rf "$corpus"
