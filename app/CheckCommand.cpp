@@ -313,17 +313,17 @@ bool CheckCommand::writeWorkbook(const QStringList& documents)
 // Results that did not reach their reader are a failure, though every check succeeded. The
 // stream stops writing at its first failure, so the cause is known only when that failure was
 // this last flush.
-bool CheckCommand::outputWritten()
+bool CheckCommand::outputWritten(QTextStream& out, QTextStream& err)
 {
     errno = 0;
-    m_out.flush();
-    if (m_out.status() == QTextStream::Ok)
+    out.flush();
+    if (out.status() == QTextStream::Ok)
         return true;
     const int error = errno;
     QString message = QStringLiteral("Не удалось записать результаты в стандартный вывод");
     if (error != 0)
         message += QStringLiteral(": ") + SystemErrorText::describe(error);
-    m_err << "zorvane: " << message << '.' << Qt::endl;
+    err << "zorvane: " << message << '.' << Qt::endl;
     return false;
 }
 
@@ -357,7 +357,7 @@ void CheckCommand::onComplete(const QStringList& summaryLines)
               << '\n';
     }
     m_exitStatus = conforming == total ? AllConform : SomeDoNotConform;
-    if (m_pathProblems || !outputWritten())
+    if (m_pathProblems || !outputWritten(m_out, m_err))
         m_exitStatus = UsageError;
     if (!m_reportPath.isEmpty() && !writeWorkbook(m_documents))
         m_exitStatus = UsageError;

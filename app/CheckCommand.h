@@ -28,6 +28,8 @@ public:
     int exitStatus() const { return m_exitStatus; }
 
     static QString usage();
+    // Flushes out; false, with the cause said on err, when the text did not reach its reader.
+    static bool outputWritten(QTextStream& out, QTextStream& err);
 
 signals:
     void finished(int exitStatus);
@@ -40,7 +42,6 @@ private:
     void printText(const FileValidationReport& report, const QString& summary);
     void printJson(const FileValidationReport& report, const QString& summary, bool conforms);
     bool writeWorkbook(const QStringList& documents);
-    bool outputWritten();
 
     QString m_defaultSchemaDir;
     QString m_schemaDir;

@@ -85,8 +85,8 @@ int runBatch(int argc, char** argv)
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     const QString command = arguments.value(0);
     if (command == QLatin1String("--version")) {
-        out << QCoreApplication::applicationName() << Qt::endl;
-        return 0;
+        out << QCoreApplication::applicationName() << '\n';
+        return CheckCommand::outputWritten(out, err) ? 0 : 2;
     }
     if (command == QLatin1String("--check")) {
         CheckCommand check(bundledSchemaDir(), out, err);
@@ -96,7 +96,8 @@ int runBatch(int argc, char** argv)
         return app.exec();
     }
     out << CheckCommand::usage();
-    out.flush();
+    if (!CheckCommand::outputWritten(out, err))
+        return 2;
     return command == QLatin1String("--help") ? 0 : 2;
 }
 

@@ -405,6 +405,11 @@ void tst_CheckCommand::fullStandardOutput()
         check({"--check", "--format", "json", "--schemas", schemas, "ok"}, "/dev/full");
     QCOMPARE(json.status, 2);
     QCOMPARE(json.err, text.err);
+    for (const char* option : {"--help", "--version"}) {
+        const Result shown = check({option}, "/dev/full");
+        QCOMPARE(shown.status, 2);
+        QCOMPARE(shown.err, text.err);
+    }
 }
 
 // A disk that fills while the report is written: a small file system of its own, mounted in
