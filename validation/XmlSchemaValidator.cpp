@@ -66,6 +66,24 @@ public:
         return true;
     }
 
+    // Parses xml; false when the parse was stopped short (a broken tree, one of the limits),
+    // with the reason recorded where there is one.
+    bool parse(const XStr& xml, ValidatorErrorHandler& handler)
+    {
+        try {
+            parser.parse(xml);
+            return true;
+        } catch (const DOMException&) {
+        } catch (const ValidatorErrorHandler::ExpansionLimitExceeded&) {
+            explainExpansionLimit(handler);
+        } catch (const typename BoundedParser<Parser>::LimitExceeded&) {
+        } catch (const OutOfMemoryException&) {
+            if (!explainMemoryCap(handler))
+                throw;
+        }
+        return false;
+    }
+
     OfflineEntityResolver resolver;
     BoundedParser<Parser> parser;
 };
@@ -145,23 +163,7 @@ bool XmlSchemaValidator::validate(const XStr& xml)
     parser.setValidationConstraintFatal(true);
     parser.setExitOnFirstFatalError(false);
 
-    try {
-        parser.parse(xml);
-    } catch (const DOMException&) {
-        xmlStructureError = true;
-        return false;
-    } catch (const ValidatorErrorHandler::ExpansionLimitExceeded&) {
-        guarded.explainExpansionLimit(validatorErrorHandler);
-        xmlStructureError = true;
-        errorCount = validatorErrorHandler.getErrorsCount();
-        return false;
-    } catch (const BoundedParser<XercesDOMParser>::LimitExceeded&) {
-        xmlStructureError = true;
-        errorCount = validatorErrorHandler.getErrorsCount();
-        return false;
-    } catch (const OutOfMemoryException&) {
-        if (!guarded.explainMemoryCap(validatorErrorHandler))
-            throw;
+    if (!guarded.parse(xml, validatorErrorHandler)) {
         xmlStructureError = true;
         errorCount = validatorErrorHandler.getErrorsCount();
         return false;
@@ -200,23 +202,7 @@ bool XmlSchemaValidator::checkXmlStructure(const XStr& xml)
     parser.setDoSchema(false);
     parser.setExitOnFirstFatalError(false);
 
-    try {
-        parser.parse(xml);
-    } catch (const DOMException&) {
-        xmlStructureError = true;
-        return false;
-    } catch (const ValidatorErrorHandler::ExpansionLimitExceeded&) {
-        guarded.explainExpansionLimit(validatorErrorHandler);
-        xmlStructureError = true;
-        errorCount = validatorErrorHandler.getErrorsCount();
-        return false;
-    } catch (const BoundedParser<SAXParser>::LimitExceeded&) {
-        xmlStructureError = true;
-        errorCount = validatorErrorHandler.getErrorsCount();
-        return false;
-    } catch (const OutOfMemoryException&) {
-        if (!guarded.explainMemoryCap(validatorErrorHandler))
-            throw;
+    if (!guarded.parse(xml, validatorErrorHandler)) {
         xmlStructureError = true;
         errorCount = validatorErrorHandler.getErrorsCount();
         return false;
