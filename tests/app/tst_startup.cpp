@@ -149,7 +149,11 @@ void TestStartup::closeDuringARunEndsAtOnce()
         paths.append(path);
     }
     QProcess program;
-    program.setProcessEnvironment(programEnvironment());
+    QProcessEnvironment environment = programEnvironment();
+    // Under the sanitizers the window system's plugins, already unloaded at exit, show as
+    // leaks of unknown modules; what counts here is the exit itself.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    program.setProcessEnvironment(environment);
     program.start(QStringLiteral(ZV_PROGRAM), {documents.path()});
     QVERIFY(program.waitForStarted());
     QVERIFY2(waitForWindow(program), program.readAllStandardError().constData());
@@ -180,7 +184,7 @@ void TestStartup::closeDuringARunEndsAtOnce()
     QVERIFY(program.waitForFinished(5000));
     QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
+    QVERIFY2(program.exitCode() == 0, program.readAllStandardError().constData());
 }
 
 void TestStartup::rootDocument_data()
