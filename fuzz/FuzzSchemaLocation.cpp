@@ -4,12 +4,16 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <xercesc/util/PlatformUtils.hpp>
 
 #include <cstdint>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // In the program the worker keeps Xerces initialised; an XML 1.1 document is read with it.
+    static const bool xercesReady = (xercesc::XMLPlatformUtils::Initialize(), true);
+    Q_UNUSED(xercesReady);
     static QTemporaryDir dir;
     static const QString path = dir.filePath(QStringLiteral("document.xml"));
     const QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
