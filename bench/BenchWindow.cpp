@@ -4,6 +4,8 @@
 // longest stretch for which the window's thread could not handle events.
 //
 //   zorvane_bench_window [DOCUMENTS...]      default: 500 5000
+//
+// With ZV_BENCH_HIDDEN set the window is not shown, which tells the software renderer's share.
 #include "app/BackendSetup.h"
 #include "selection/FileChooserModel.h"
 #include "validation/XmlComponent.h"
@@ -142,6 +144,8 @@ int main(int argc, char** argv)
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
     if (!window)
         return 1;
+    if (qEnvironmentVariableIsSet("ZV_BENCH_HIDDEN"))
+        window->hide();
     QQuickItem* root = window->contentItem();
     QObject* startButton = findItem(root, QStringLiteral("startValidationButton"));
     QQuickItem* results = findItem(root, QStringLiteral("resultsList"));

@@ -53,6 +53,14 @@ Rectangle {
 
         property bool sortErrorsFirst: true
 
+        // The sort keys of the visible cards in their order, so that the search for a new
+        // card's place reads no card: with thousands of cards that is most of the cost.
+        property var keys: []
+
+        function keyOf(row) {
+            return { "validationSuccess": row.validationSuccess, "sortValue": row.sortValue }
+        }
+
         // True when a goes before b.
         function compare(a, b) {
             if (sortErrorsFirst && a.validationSuccess !== b.validationSuccess)
@@ -61,12 +69,12 @@ Rectangle {
         }
 
         // Binary search for the place of a new item; equal keys keep their order of arrival.
-        function insertPosition(item) {
+        function insertPosition(key) {
             var lower = 0
-            var upper = items.count
+            var upper = keys.length
             while (lower < upper) {
                 var middle = Math.floor(lower + (upper - lower) / 2)
-                if (compare(item.model, items.get(middle).model))
+                if (compare(key, keys[middle]))
                     upper = middle
                 else
                     lower = middle + 1
@@ -77,9 +85,11 @@ Rectangle {
         function sort() {
             while (unsortedItems.count > 0) {
                 var item = unsortedItems.get(0)
-                var position = insertPosition(item)
+                var key = keyOf(item.model)
+                var position = insertPosition(key)
                 item.groups = "items"
                 items.move(item.itemsIndex, position)
+                keys.splice(position, 0, key)
             }
         }
 
@@ -87,6 +97,11 @@ Rectangle {
 
         model: rootItem.model
         items.includeByDefault: false
+        // Cards leave only all at once (a new run, a new order): the keys go with them.
+        items.onCountChanged: {
+            if (items.count < keys.length)
+                keys = []
+        }
         groups: DelegateModelGroup {
             id: unsortedItems
             name: "unsorted"
