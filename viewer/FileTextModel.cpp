@@ -66,7 +66,9 @@ QVariant FileTextModel::data(int row, int role) const
         return QVariant();
     switch (role) {
     case Qt::DisplayRole:
-        return m_data.at(row);
+        // A row not coloured yet shows its line escaped, made when first asked for: escaping
+        // a whole large file up front would hold up the window.
+        return m_data.at(row).isNull() ? m_plain.at(row).toHtmlEscaped() : m_data.at(row);
     case LineNumRole:
         return row < 10 ? QStringLiteral("0%1").arg(row) : QString::number(row);
     case PlainTextRole:
@@ -78,7 +80,7 @@ QVariant FileTextModel::data(int row, int role) const
 
 QString FileTextModel::rowText(int row) const
 {
-    return m_data.value(row);
+    return data(row, Qt::DisplayRole).toString();
 }
 
 QString FileTextModel::textBetween(int fromRow, int fromColumn, int toRow, int toColumn) const
@@ -130,9 +132,8 @@ bool FileTextModel::loadFile(const QString& path)
         m_longestLine =
             std::max(m_longestLine, int(line.size() + 3 * line.count(QLatin1Char('\t'))));
     }
-    const QStringList lines = text.toHtmlEscaped().split(QLatin1Char('\n'));
-    beginInsertRows(QModelIndex(), 0, lines.size() - 1);
-    m_data = lines;
+    beginInsertRows(QModelIndex(), 0, m_plain.size() - 1);
+    m_data = QVector<QString>(m_plain.size()).toList();
     endInsertRows();
 
     highlightXml(text);
