@@ -31,11 +31,14 @@ private:
 
 void TestStartup::initTestCase()
 {
-    // The server picks a free display itself and tells its number on the descriptor given.
+    // The server picks a free display itself and tells its number on the descriptor given. It
+    // must not reset when its last client leaves: a program started during the reset cannot
+    // connect.
     m_server.start(QStringLiteral("Xvfb"),
                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                     QStringLiteral("0"), QStringLiteral("1920x1080x24"),
-                    QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                    QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                    QStringLiteral("-noreset")});
     QVERIFY2(m_server.waitForStarted(), "Xvfb is not installed");
     QTRY_VERIFY_WITH_TIMEOUT(m_server.canReadLine(), 20000);
     m_display = QLatin1Char(':') + QString::fromLatin1(m_server.readLine().trimmed());
