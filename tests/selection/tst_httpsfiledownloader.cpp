@@ -41,9 +41,9 @@ private slots:
     void fileFailure();
     void redirectOverHttpsIsFollowed();
     void untrustedCertificateIsRefused();
-    void unresolvableHostOnFirstBatch();
+    void lostConnectionOnFirstBatch_data();
+    void lostConnectionOnFirstBatch();
     void secondBatchWithServerDown();
-    void refusedConnectionOnFirstBatch();
     void cancelInTheMiddle();
     void stalledTransferCountsAsLostConnection();
     void stalledConnectionTest();
@@ -231,11 +231,20 @@ void TestHttpsFileDownloader::untrustedCertificateIsRefused()
     QVERIFY(fileNamesIn(m_destination->path()).isEmpty());
 }
 
-void TestHttpsFileDownloader::unresolvableHostOnFirstBatch()
+void TestHttpsFileDownloader::lostConnectionOnFirstBatch_data()
 {
+    QTest::addColumn<bool>("refused");
     // An empty host name fails the lookup without asking any name server.
-    QVERIFY(m_downloader->downloadFiles(QStringLiteral("https://:1/set/"), m_names,
-                                        m_destination->path()));
+    QTest::newRow("unresolvable host") << false;
+    // No server listens on the port: the connection is refused, which is a lost connection.
+    QTest::newRow("connection refused") << true;
+}
+
+void TestHttpsFileDownloader::lostConnectionOnFirstBatch()
+{
+    QFETCH(bool, refused);
+    const QString address = refused ? base() : QStringLiteral("https://:1/set/");
+    QVERIFY(m_downloader->downloadFiles(address, m_names, m_destination->path()));
     QVERIFY(m_complete->wait(20000));
     // Let every aborted transfer finish; none may report anything more.
     QTest::qWait(200);
@@ -246,19 +255,6 @@ void TestHttpsFileDownloader::unresolvableHostOnFirstBatch()
     QCOMPARE(m_errors->at(0).at(0).toString(), connectionLost);
     QVERIFY(m_arrived->isEmpty());
     QVERIFY(fileNamesIn(m_destination->path()).isEmpty());
-}
-
-void TestHttpsFileDownloader::refusedConnectionOnFirstBatch()
-{
-    // No server listens on the port: the connection is refused, which is a lost connection.
-    QVERIFY(m_downloader->downloadFiles(base(), m_names, m_destination->path()));
-    QVERIFY(m_complete->wait(20000));
-    QTest::qWait(200);
-
-    QCOMPARE(m_complete->count(), 1);
-    QCOMPARE(m_complete->at(0).at(0).toBool(), false);
-    QCOMPARE(m_errors->count(), 1);
-    QCOMPARE(m_errors->at(0).at(0).toString(), connectionLost);
 }
 
 void TestHttpsFileDownloader::secondBatchWithServerDown()
