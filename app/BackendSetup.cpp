@@ -29,6 +29,11 @@ void setupBackend(QCoreApplication& app, QQmlApplicationEngine& engine)
     QQmlContext* context = engine.rootContext();
 
     auto* xmlComponent = new XmlComponent(&app);
+    // Every schema set the user chooses is made ready while documents are being picked.
+    ValidationOptions options;
+    options.grammarStoreDir = Settings::grammarCacheDir();
+    options.loadSchemasAhead = true;
+    xmlComponent->setValidationOptions(options);
     const QString bundledSchemaDir = QDir::toNativeSeparators(QStringLiteral("%1/%2").arg(
         QCoreApplication::applicationDirPath(), Settings::getBundledSchemaDirName()));
     xmlComponent->setSchemaDir(bundledSchemaDir, FileChooserModel::Bundled);

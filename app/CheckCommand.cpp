@@ -1,6 +1,7 @@
 #include "CheckCommand.h"
 
 #include "FolderListing.h"
+#include "Settings.h"
 #include "SystemErrorText.h"
 #include "results/ExcelReportWriter.h"
 #include "validation/DocumentQueue.h"
@@ -99,8 +100,8 @@ QString CheckCommand::usage()
         "  --format text|json  вид вывода: текст (по умолчанию) или JSON, по объекту в строке\n"
         "  --jobs N            сколько документов проверять одновременно, от 1 до 256\n"
         "                      (по умолчанию — по числу ядер)\n"
-        "  --no-schema-reuse   загружать схему заново для каждого документа (медленнее; для\n"
-        "                      сравнения)\n"
+        "  --no-cache          не брать готовые схемы из кэша и не сохранять их в кэш\n"
+        "                      (кэш — папка zorvane в $XDG_CACHE_HOME или ~/.cache)\n"
         "\n"
         "Каждое замечание выводится строкой «путь:строка:столбец: уровень: сообщение».\n"
         "Код завершения: 0 — все документы соответствуют схемам, 1 — есть несоответствия,\n"
@@ -159,8 +160,8 @@ bool CheckCommand::parseArguments(const QStringList& arguments)
                                 .arg(DocumentQueue::maxJobs)
                                 .arg(usage()));
             }
-        } else if (argument == QLatin1String("--no-schema-reuse")) {
-            m_reuseGrammars = false;
+        } else if (argument == QLatin1String("--no-cache")) {
+            m_useGrammarCache = false;
         } else if (argument.startsWith(QLatin1String("--"))) {
             return fail(QStringLiteral("Неизвестный параметр %1.\n\n%2").arg(argument, usage()));
         } else {
@@ -200,8 +201,12 @@ bool CheckCommand::start(const QStringList& arguments)
 
     m_component = new XmlComponent(this);
     m_component->setSchemaDir(m_schemaDir, m_schemaSource);
-    m_component->setValidationOptions(m_jobs > 0 ? m_jobs : QThread::idealThreadCount(),
-                                      m_reuseGrammars);
+    ValidationOptions options;
+    if (m_jobs > 0)
+        options.jobs = m_jobs;
+    if (m_useGrammarCache)
+        options.grammarStoreDir = Settings::grammarCacheDir();
+    m_component->setValidationOptions(options);
     connect(m_component, &XmlComponent::errorsForFile, this,
             [this](const FileValidationReport& report) { m_reports.append(report); });
     connect(m_component, &XmlComponent::validationComplete, this, &CheckCommand::onComplete);

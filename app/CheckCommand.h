@@ -50,7 +50,7 @@ private:
     QStringList m_documents;
     QString m_reportPath;
     bool m_json = false;
-    bool m_reuseGrammars = true;
+    bool m_useGrammarCache = true;
     int m_jobs = 0;
     QTextStream& m_out;
     QTextStream& m_err;

@@ -1,5 +1,7 @@
 #include "Settings.h"
 
+#include <QStandardPaths>
+
 namespace {
 
 // The publisher's host is fixed at build time; ZORVANE_SCHEMA_HOST in the environment
@@ -62,4 +64,10 @@ QString Settings::getNetSchemasDisplayAddress()
 QString Settings::getNetworkCheckAddress()
 {
     return networkCheckAddress;
+}
+
+QString Settings::grammarCacheDir()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/zorvane");
 }

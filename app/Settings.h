@@ -14,4 +14,6 @@ public:
     static QString getNetSchemasBaseUrl();
     static QString getNetSchemasDisplayAddress();
     static QString getNetworkCheckAddress();
+    // Where compiled schemas are kept between runs: zorvane in the user's cache folder.
+    static QString grammarCacheDir();
 };

@@ -14,10 +14,23 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QStringList args = app.arguments();
-    // --per-document: one job, the schema loaded again for every document.
-    const bool perDocument = args.removeAll(QStringLiteral("--per-document")) > 0;
-    if (args.size() != 3) {
-        out << "usage: zorvane_bench_validation [--per-document] DOCUMENT_DIR SCHEMA_DIR\n";
+    // --per-document: the schema loaded again for every document, for comparison with sharing;
+    // --store DIR: compiled schemas kept in DIR between runs; --jobs N.
+    ValidationOptions options;
+    options.shareGrammars = args.removeAll(QStringLiteral("--per-document")) == 0;
+    const int store = args.indexOf(QStringLiteral("--store"));
+    if (store > 0 && store + 1 < args.size()) {
+        options.grammarStoreDir = args.takeAt(store + 1);
+        args.removeAt(store);
+    }
+    const int jobs = args.indexOf(QStringLiteral("--jobs"));
+    if (jobs > 0 && jobs + 1 < args.size()) {
+        options.jobs = args.takeAt(jobs + 1).toInt();
+        args.removeAt(jobs);
+    }
+    if (args.size() != 3 || options.jobs < 1) {
+        out << "usage: zorvane_bench_validation [--per-document] [--store DIR] [--jobs N] "
+               "DOCUMENT_DIR SCHEMA_DIR\n";
         return 2;
     }
     const QDir docs(args.at(1), QStringLiteral("*.xml"), QDir::Name, QDir::Files);
@@ -25,9 +38,9 @@ int main(int argc, char** argv)
     for (const QFileInfo& entry : docs.entryInfoList())
         files.append(entry.absoluteFilePath());
 
-    XmlComponent component(QDir(args.at(2)).absolutePath());
-    if (perDocument)
-        component.setValidationOptions(1, false);
+    XmlComponent component;
+    component.setValidationOptions(options);
+    component.setSchemaDir(QDir(args.at(2)).absolutePath(), FileChooserModel::Local);
     int reports = 0;
     QObject::connect(&component, &XmlComponent::errorsForFile, [&reports] { ++reports; });
     QElapsedTimer timer;

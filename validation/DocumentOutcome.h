@@ -13,4 +13,6 @@ struct DocumentOutcome
     // A failure of the reader that looked for the schema name, shown to the user.
     QString readerError;
     bool xmlStructureError = false;
+    // The schema check cannot tell on its own that the document is well-formed.
+    bool possiblyMalformed = false;
 };

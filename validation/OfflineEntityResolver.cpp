@@ -1,5 +1,6 @@
 #include "OfflineEntityResolver.h"
 
+#include "RegularFile.h"
 #include "XStr.h"
 
 #include <QDir>
@@ -12,10 +13,12 @@
 
 namespace {
 
+const QString xmlNamespaceSchemaResource = QStringLiteral(":/validation/xml.xsd");
+
 const QByteArray& xmlNamespaceSchema()
 {
     static const QByteArray schema = [] {
-        QFile file(QStringLiteral(":/validation/xml.xsd"));
+        QFile file(xmlNamespaceSchemaResource);
         file.open(QIODevice::ReadOnly);
         return file.readAll();
     }();
@@ -44,6 +47,16 @@ xercesc::InputSource* memorySource(const QByteArray& bytes, const QString& syste
     return source;
 }
 
+// A source with a copy of its own of the bytes.
+xercesc::InputSource* ownedMemorySource(const QByteArray& bytes, const QString& systemId)
+{
+    auto* buffer = new XMLByte[size_t(bytes.size())];
+    std::copy(bytes.cbegin(), bytes.cend(), buffer);
+    auto* source = new xercesc::MemBufInputSource(buffer, XMLSize_t(bytes.size()), "", true);
+    source->setSystemId(XStr(systemId));
+    return source;
+}
+
 // A schema that declares nothing, in the namespace the request expects: the parser goes on as
 // if the schema left out were empty, and only what used it is reported.
 xercesc::InputSource* emptySchema(const xercesc::XMLResourceIdentifier* id, const QString& systemId)
@@ -55,12 +68,7 @@ xercesc::InputSource* emptySchema(const xercesc::XMLResourceIdentifier* id, cons
     QString text = QStringLiteral("<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"");
     if (!ns.isEmpty())
         text += QStringLiteral(" targetNamespace=\"%1\"").arg(ns.toHtmlEscaped());
-    const QByteArray bytes = (text + QStringLiteral("/>")).toUtf8();
-    auto* buffer = new XMLByte[size_t(bytes.size())];
-    std::copy(bytes.cbegin(), bytes.cend(), buffer);
-    auto* source = new xercesc::MemBufInputSource(buffer, XMLSize_t(bytes.size()), "", true);
-    source->setSystemId(XStr(systemId));
-    return source;
+    return ownedMemorySource((text + QStringLiteral("/>")).toUtf8(), systemId);
 }
 
 QString localPath(const QString& systemId, const QString& baseUri)
@@ -135,8 +143,11 @@ xercesc::InputSource* OfflineEntityResolver::resolveEntity(xercesc::XMLResourceI
     const QString baseUri = XStr(id->getBaseURI()).q_str();
     const bool remote = isRemote(systemId) || isRemote(baseUri);
     const QUrl url = isRemote(systemId) ? QUrl(systemId) : QUrl(baseUri).resolved(QUrl(systemId));
-    if (remote && isXmlNamespaceSchema(url))
+    if (remote && isXmlNamespaceSchema(url)) {
+        if (m_loadingSchema)
+            m_dependencies.addBuiltIn(xmlNamespaceSchemaResource, xmlNamespaceSchema());
         return memorySource(xmlNamespaceSchema(), url.toString());
+    }
 
     // A document's own hints: the schema it is checked against is already loaded.
     const bool hint = !m_loadingSchema && id->getResourceIdentifierType() ==
@@ -154,14 +165,33 @@ xercesc::InputSource* OfflineEntityResolver::resolveEntity(xercesc::XMLResourceI
         if (!isInSchemaDir(path))
             return refuse(id, m_refused, path);
         // The parser reads the very file that was checked, not its own reading of the name.
-        return new xercesc::LocalFileInputSource(XStr(path));
+        return schemaSource(path);
     }
 
     const QString name = url.fileName();
     if (!m_schemaDir.isEmpty() && !name.isEmpty()) {
         const QFileInfo local(m_schemaDir + QLatin1Char('/') + name);
         if (local.isFile() && local.isReadable())
-            return new xercesc::LocalFileInputSource(XStr(local.absoluteFilePath()));
+            return schemaSource(local.absoluteFilePath());
+        // Putting the file into the folder later changes what the schema loads to.
+        if (m_loadingSchema)
+            m_dependencies.addMissing(local.absoluteFilePath());
     }
     return refuse(id, m_blocked, url.toString());
+}
+
+xercesc::InputSource* OfflineEntityResolver::schemaSource(const QString& path)
+{
+    QFile file;
+    if (!m_loadingSchema || !RegularFile::open(file, path)) {
+        // Xerces tries it itself and says why it cannot be read.
+        if (m_loadingSchema)
+            m_dependencies.addMissing(path);
+        return new xercesc::LocalFileInputSource(XStr(path));
+    }
+    // The parser gets the very bytes that are recorded, so a grammar never stands for content
+    // that changed while it was being loaded.
+    const QByteArray content = file.readAll();
+    m_dependencies.addFile(path, content);
+    return ownedMemorySource(content, path);
 }

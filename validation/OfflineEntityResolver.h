@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GrammarDependencies.h"
+
 #include <QString>
 #include <QStringList>
 #include <xercesc/util/XMLEntityResolver.hpp>
@@ -26,6 +28,12 @@ public:
     const QStringList& blockedReferences() const { return m_blocked; }
     // Schema locations not followed: files outside the schema folder, the document's hints.
     const QStringList& refusedLocations() const { return m_refused; }
+    // Loading a schema: every file handed to the parser so far, the schema itself included
+    // when it was opened through schemaSource().
+    const GrammarDependencies& dependencies() const { return m_dependencies; }
+
+    // A schema file of the folder, for the parser to read; recorded when loading a schema.
+    XERCES_CPP_NAMESPACE::InputSource* schemaSource(const QString& path);
 
     static bool isRemote(const QString& systemId);
 
@@ -39,4 +47,5 @@ private:
     bool m_loadingSchema = true;
     QStringList m_blocked;
     QStringList m_refused;
+    GrammarDependencies m_dependencies;
 };

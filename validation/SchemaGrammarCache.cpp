@@ -1,20 +1,25 @@
 #include "SchemaGrammarCache.h"
 
 #include "BoundedParser.h"
+#include "GrammarStore.h"
 #include "OfflineEntityResolver.h"
 #include "ValidatorError.h"
 #include "XStr.h"
 #include "XmlSchemaValidator.h"
 
 #include <QFileInfo>
-#include <QMutexLocker>
 #include <QThread>
 #include <xercesc/framework/XMLGrammarPoolImpl.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/sax/ErrorHandler.hpp>
+#include <xercesc/sax/InputSource.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/validators/common/Grammar.hpp>
+#include <xercesc/validators/schema/ComplexTypeInfo.hpp>
+#include <xercesc/validators/schema/SchemaGrammar.hpp>
+
+#include <algorithm>
 
 using namespace xercesc;
 
@@ -57,63 +62,161 @@ private:
     QString m_schemaPath;
 };
 
-} // namespace
-
-SchemaGrammarCache::SchemaGrammarCache() = default;
-
-SchemaGrammarCache::~SchemaGrammarCache() = default;
-
-const SchemaGrammarCache::Grammar* SchemaGrammarCache::grammarFor(const QString& schemaPath)
+void buildTypeParts(ComplexTypeInfo& type)
 {
-    const QPair<Qt::HANDLE, QString> key(QThread::currentThreadId(), schemaPath);
-    {
-        QMutexLocker lock(&m_mutex);
-        const auto known = m_grammars.constFind(key);
-        if (known != m_grammars.constEnd())
-            return known->get();
-    }
-    // Only this thread loads under this key, so no other thread waits for the load.
-    std::shared_ptr<Grammar> grammar = load(schemaPath);
-    // Shared by the documents to come: locked, so that their parsers add nothing to it.
-    grammar->pool->lockPool();
-    QMutexLocker lock(&m_mutex);
-    m_grammars.insert(key, grammar);
-    return grammar.get();
+    type.getContentModel();
+    type.getFormattedContentModel();
+    type.getAttDefList();
 }
 
-std::unique_ptr<SchemaGrammarCache::Grammar> SchemaGrammarCache::load(const QString& schemaPath)
+// Xerces builds a type's content model, its printed form and its attribute list on first use,
+// during a check, and writes them into the grammar. Built here, before the grammar is shared,
+// those first uses find them ready and checking only reads the grammar. Locking the pool keeps
+// parsers from adding grammars of their own to it.
+void makeShareable(XMLGrammarPool& pool)
 {
-    auto grammar = std::make_unique<Grammar>();
-    grammar->pool = std::make_unique<XMLGrammarPoolImpl>(XMLPlatformUtils::fgMemoryManager);
+    RefHashTableOfEnumerator<Grammar> grammars = pool.getGrammarEnumerator();
+    while (grammars.hasMoreElements()) {
+        Grammar& grammar = grammars.nextElement();
+        if (grammar.getGrammarType() != Grammar::SchemaGrammarType)
+            continue;
+        auto& schema = static_cast<SchemaGrammar&>(grammar);
+        if (RefHashTableOf<ComplexTypeInfo>* types = schema.getComplexTypeRegistry()) {
+            RefHashTableOfEnumerator<ComplexTypeInfo> each(types, false);
+            while (each.hasMoreElements())
+                buildTypeParts(each.nextElement());
+        }
+        RefHash3KeysIdPoolEnumerator<SchemaElementDecl> elements = schema.getElemEnumerator();
+        while (elements.hasMoreElements()) {
+            if (ComplexTypeInfo* type = elements.nextElement().getComplexTypeInfo())
+                buildTypeParts(*type);
+        }
+    }
+    pool.lockPool();
+}
+
+} // namespace
+
+SchemaGrammarCache::SchemaGrammarCache(std::shared_ptr<const GrammarStore> store)
+    : m_store(std::move(store))
+{}
+
+SchemaGrammarCache::~SchemaGrammarCache()
+{
+    m_stopLoading = true;
+    for (std::thread& loader : m_loaders)
+        loader.join();
+}
+
+SchemaGrammarCache::Schema SchemaGrammarCache::grammarFor(const QString& schemaPath)
+{
+    std::promise<Schema> promise;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    const auto known = m_schemas.constFind(schemaPath);
+    if (known != m_schemas.constEnd()) {
+        const std::shared_future<Schema> pending = *known;
+        lock.unlock();
+        return pending.get();
+    }
+    m_schemas.insert(schemaPath, promise.get_future().share());
+    lock.unlock();
+    try {
+        Schema schema = obtain(schemaPath);
+        promise.set_value(schema);
+        return schema;
+    } catch (...) {
+        // Whoever waits for this schema meets the same failure.
+        promise.set_exception(std::current_exception());
+        throw;
+    }
+}
+
+SchemaGrammarCache::Schema SchemaGrammarCache::obtain(const QString& schemaPath) const
+{
+    std::shared_ptr<CompiledSchema> schema;
+    if (m_store)
+        schema = m_store->read(schemaPath);
+    if (!schema) {
+        schema = load(schemaPath);
+        // Stored unlocked: Xerces records the lock in the data, and a pool read back locked
+        // lacks the string pool that locking creates.
+        if (m_store && schema->pool && schema->problems.isEmpty())
+            m_store->write(schemaPath, *schema);
+    }
+    if (schema->pool)
+        makeShareable(*schema->pool);
+    return schema;
+}
+
+void SchemaGrammarCache::loadAhead(const QStringList& schemaPaths)
+{
+    auto next = std::make_shared<std::atomic<int>>(0);
+    const int loaders = std::min(QThread::idealThreadCount(), int(schemaPaths.size()));
+    for (int i = 0; i < loaders; ++i) {
+        m_loaders.emplace_back([this, schemaPaths, next] {
+            for (int at = (*next)++; at < schemaPaths.size() && !m_stopLoading; at = (*next)++) {
+                try {
+                    grammarFor(schemaPaths.at(at));
+                } catch (...) {
+                    // Told to the document that needs this schema, when one does.
+                }
+            }
+        });
+    }
+}
+
+void SchemaGrammarCache::dropStale()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto it = m_schemas.begin(); it != m_schemas.end();) {
+        const bool loaded = it->wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        bool stale = false;
+        if (loaded) {
+            try {
+                stale = !it->get()->dependencies.areCurrent();
+            } catch (...) {
+                stale = true; // a load that failed is tried again
+            }
+        }
+        it = stale ? m_schemas.erase(it) : std::next(it);
+    }
+}
+
+std::unique_ptr<CompiledSchema> SchemaGrammarCache::load(const QString& schemaPath)
+{
+    auto schema = std::make_unique<CompiledSchema>();
+    schema->pool = std::make_unique<XMLGrammarPoolImpl>(XMLPlatformUtils::fgMemoryManager);
 
     OfflineEntityResolver resolver(QFileInfo(schemaPath).absolutePath());
     SchemaProblemCollector collector(schemaPath);
     bool loaded = false;
     {
         // The grammar outlives the loader, so the loader has no memory of its own.
-        BoundedParser<XercesDOMParser> loader(grammar->pool.get(),
+        BoundedParser<XercesDOMParser> loader(schema->pool.get(),
                                               XmlSchemaValidator::entityExpansionLimit, 0);
         loader.setXMLEntityResolver(&resolver);
         loader.setErrorHandler(&collector);
         loader.setDoNamespaces(true);
         loader.setDoSchema(true);
-        loaded = loader.loadGrammar(XStr(schemaPath), xercesc::Grammar::SchemaGrammarType, true);
+        const std::unique_ptr<InputSource> source(resolver.schemaSource(schemaPath));
+        loaded = loader.loadGrammar(*source, xercesc::Grammar::SchemaGrammarType, true);
     }
+    schema->dependencies = resolver.dependencies();
 
     for (const QString& url : resolver.blockedReferences()) {
-        grammar->problems << QStringLiteral(
-                                 "Ошибка разбора схемы %1. Внешний ресурс %2 не загружен: при "
-                                 "проверке обращения к сети не выполняются, а файла с таким "
-                                 "именем нет в папке схем")
-                                 .arg(schemaPath, url);
+        schema->problems << QStringLiteral(
+                                "Ошибка разбора схемы %1. Внешний ресурс %2 не загружен: при "
+                                "проверке обращения к сети не выполняются, а файла с таким "
+                                "именем нет в папке схем")
+                                .arg(schemaPath, url);
     }
     for (const QString& path : resolver.refusedLocations()) {
-        grammar->problems << QStringLiteral("Ошибка разбора схемы %1. Файл %2 не прочитан: "
-                                            "схемы берутся только из папки схем")
-                                 .arg(schemaPath, path);
+        schema->problems << QStringLiteral("Ошибка разбора схемы %1. Файл %2 не прочитан: "
+                                           "схемы берутся только из папки схем")
+                                .arg(schemaPath, path);
     }
-    grammar->problems << collector.problems;
-    if (!loaded && grammar->problems.isEmpty())
-        grammar->problems << QStringLiteral("Ошибка разбора схемы %1").arg(schemaPath);
-    return grammar;
+    schema->problems << collector.problems;
+    if (!loaded && schema->problems.isEmpty())
+        schema->problems << QStringLiteral("Ошибка разбора схемы %1").arg(schemaPath);
+    return schema;
 }

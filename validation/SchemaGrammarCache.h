@@ -1,50 +1,57 @@
 #pragma once
 
+#include "CompiledSchema.h"
+
 #include <QHash>
-#include <QMutex>
-#include <QPair>
 #include <QString>
 #include <QStringList>
-#include <xercesc/util/XercesDefs.hpp>
 
+#include <atomic>
+#include <future>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
-XERCES_CPP_NAMESPACE_BEGIN
-class XMLGrammarPool;
-XERCES_CPP_NAMESPACE_END
+class GrammarStore;
 
-// The schemas of one validation run, each loaded once per checking thread and then used by
-// every parser on that thread that validates a document against it. Loading a real schema set
-// costs far more than checking a document, so a run over hundreds of documents loads each
-// schema file a few times instead of once per document. Xerces builds parts of a grammar
-// lazily while documents are validated, so a grammar is never shared between threads. Dropped
-// at the end of the run, so a schema edited between runs is read afresh.
+// The schemas of one schema folder, each loaded once and then shared by every parser on every
+// thread that checks a document against it. A schema is loaded by the first thread that asks
+// for it while the others asking for the same schema wait; different schemas load side by side.
+// With a store, a schema is deserialized from it when its entry is current and written to it
+// after a clean load. Grammars stay while the folder is in use: the start of each run drops
+// those whose files have changed since.
 class SchemaGrammarCache
 {
 public:
-    struct Grammar
-    {
-        // The schema with everything it imports; locked once the cache holds it.
-        std::unique_ptr<XERCES_CPP_NAMESPACE::XMLGrammarPool> pool;
-        // What went wrong while loading, one complete message each, in the order met. A schema
-        // with problems is not used: every document naming it gets these messages.
-        QStringList problems;
-    };
+    using Schema = std::shared_ptr<const CompiledSchema>;
 
-    SchemaGrammarCache();
+    explicit SchemaGrammarCache(std::shared_ptr<const GrammarStore> store = nullptr);
+    // Stops loading ahead and waits for the loads under way.
     ~SchemaGrammarCache();
     SchemaGrammarCache(const SchemaGrammarCache&) = delete;
     SchemaGrammarCache& operator=(const SchemaGrammarCache&) = delete;
 
-    // The schema as loaded on this thread, with its problems; loaded on first use.
-    const Grammar* grammarFor(const QString& schemaPath);
+    // The schema, ready to be shared; loaded on first use. Safe to call from any thread.
+    Schema grammarFor(const QString& schemaPath);
 
-    // Loads the schema and whatever it includes, imports or redefines from its folder. Checks
-    // that do not share grammars load through here too, so both ways see the same problems.
-    static std::unique_ptr<Grammar> load(const QString& schemaPath);
+    // Loads the schemas in the background, a few at a time, so that a run finds them ready.
+    // Documents that need one of them meanwhile wait for its load rather than load it again.
+    void loadAhead(const QStringList& schemaPaths);
+    // Forgets the grammars whose files changed since they were loaded.
+    void dropStale();
+
+    // Loads the schema and whatever it includes, imports or redefines from its folder, for the
+    // caller alone. Checks that do not share grammars load through here too, so both ways see
+    // the same problems.
+    static std::unique_ptr<CompiledSchema> load(const QString& schemaPath);
 
 private:
-    // Documents on several threads ask for their schemas at once.
-    QMutex m_mutex;
-    QHash<QPair<Qt::HANDLE, QString>, std::shared_ptr<Grammar>> m_grammars;
+    Schema obtain(const QString& schemaPath) const;
+
+    const std::shared_ptr<const GrammarStore> m_store;
+    std::mutex m_mutex;
+    QHash<QString, std::shared_future<Schema>> m_schemas;
+    std::vector<std::thread> m_loaders;
+    std::atomic<bool> m_stopLoading{false};
 };

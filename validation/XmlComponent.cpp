@@ -38,6 +38,7 @@ void XmlComponent::initWorkerThread()
 {
     if (m_workerThread.isRunning())
         return;
+    qRegisterMetaType<ValidationOptions>();
     auto* worker = new XmlValidationWorker;
     worker->moveToThread(&m_workerThread);
     m_worker = worker;
@@ -77,9 +78,9 @@ void XmlComponent::runValidation(QStringList files)
     emit runValidationWorker(files);
 }
 
-void XmlComponent::setValidationOptions(int jobs, bool reuseGrammars)
+void XmlComponent::setValidationOptions(const ValidationOptions& options)
 {
-    emit validationOptionsChanged(jobs, reuseGrammars);
+    emit validationOptionsChanged(options);
 }
 
 void XmlComponent::cancelValidation()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileValidationReport.h"
+#include "ValidationOptions.h"
 #include "selection/FileChooserModel.h"
 #include "viewer/XmlSyntaxHighlighter.h"
 
@@ -80,9 +81,8 @@ public slots:
     void runValidation(QStringList files);
     void cancelValidation();
     bool reportSaved() const { return m_reportSaved; }
-    // Documents checked at once and whether a run loads each schema only once; both take
-    // effect with the next run.
-    void setValidationOptions(int jobs, bool reuseGrammars);
+    // Take effect with the next run, or with the next schema folder for loading ahead.
+    void setValidationOptions(const ValidationOptions& options);
 
 signals:
     void mainTextEditChanged();
@@ -99,7 +99,7 @@ signals:
     void runValidationWorker(QStringList xmlFiles);
     void resetValidationWorker();
     void cancelValidationWorker();
-    void validationOptionsChanged(int jobs, bool reuseGrammars);
+    void validationOptionsChanged(ValidationOptions options);
 
 private:
     void initHighlighter();

@@ -97,14 +97,6 @@ size_t countErrors(const QVector<ValidatorError>& records)
 
 } // namespace
 
-void XmlSchemaValidator::reset()
-{
-    errorCount = 0;
-    schemaError = false;
-    xmlStructureError = false;
-    schemaFilename.clear();
-}
-
 void XmlSchemaValidator::setSchema(const XStr& schema)
 {
     schemaFilename = schema;
@@ -130,14 +122,8 @@ bool XmlSchemaValidator::validate(const XStr& xml)
     }
 
     const QString schemaPath = schemaFilename.q_str();
-    std::unique_ptr<SchemaGrammarCache::Grammar> own;
-    const SchemaGrammarCache::Grammar* grammar = nullptr;
-    if (grammarCache) {
-        grammar = grammarCache->grammarFor(schemaPath);
-    } else {
-        own = SchemaGrammarCache::load(schemaPath);
-        grammar = own.get();
-    }
+    const SchemaGrammarCache::Schema grammar =
+        grammarCache ? grammarCache->grammarFor(schemaPath) : SchemaGrammarCache::load(schemaPath);
     validatorErrorHandler.setFilename(xml);
     // A schema that did not load cleanly cannot judge the document.
     if (!grammar->problems.isEmpty()) {
@@ -165,9 +151,15 @@ bool XmlSchemaValidator::validate(const XStr& xml)
 
     if (!guarded.parse(xml, validatorErrorHandler)) {
         xmlStructureError = true;
+        possiblyMalformed = true;
         errorCount = validatorErrorHandler.getErrorsCount();
         return false;
     }
+    // Validity errors come as errors; the scanner's own faults as fatal errors or warnings.
+    const QVector<ValidatorError>& records = validatorErrorHandler.getErrors();
+    possiblyMalformed = std::any_of(records.cbegin(), records.cend(), [](const ValidatorError& e) {
+        return e.getLevel() != ValidatorError::Error;
+    });
     guarded.reportBlocked(validatorErrorHandler);
     for (const QString& location : guarded.resolver.refusedLocations()) {
         refusedHints.append(
@@ -186,13 +178,11 @@ bool XmlSchemaValidator::validate(const XStr& xml)
 bool XmlSchemaValidator::checkXmlStructure(const XStr& xml)
 {
     // Well-formedness needs no document tree: the same scanner without one reports the same
-    // diagnostics in a third of the time, which matters over hundreds of documents.
+    // diagnostics in a third of the time. The external DTD subset is read (offline, like every
+    // entity): a document whose DTD cannot be read is not well-formed XML as far as the checks go.
     GuardedParser<SAXParser> guarded(xml.q_str(), QString());
     BoundedParser<SAXParser>& parser = guarded.parser;
     parser.useCachedGrammarInParse(false);
-    // Well-formedness does not depend on an external DTD subset, so it is not read here;
-    // the schema check reads it (offline) when the document has one.
-    parser.setLoadExternalDTD(false);
 
     parser.setValidationScheme(SAXParser::Val_Never);
     validatorErrorHandler.setFilename(xml);

@@ -8,8 +8,8 @@
 
 class SchemaGrammarCache;
 
-// Runs one check of one document with the Xerces DOM parser: either the structure check
-// (well-formedness only) or the schema check against one XSD file. Used once, then dropped.
+// Runs one check of one document: either the structure check (well-formedness only) or the
+// schema check against one XSD file. Used once, then dropped.
 class XmlSchemaValidator : public QObject
 {
     Q_OBJECT
@@ -17,7 +17,6 @@ class XmlSchemaValidator : public QObject
 public:
     XmlSchemaValidator() = default;
 
-    void reset();
     void setSchema(const XStr& schema);
     void setSchema(const QString& schema);
     // Schemas loaded once for a whole run; without it, each check loads its schema itself.
@@ -29,6 +28,10 @@ public:
 
     bool isSchemaError() const { return schemaError; }
     bool isXmlStructureError() const { return xmlStructureError; }
+    // The schema check met something only a fault of the document's structure could cause (a
+    // fatal error, a warning of the scanner, a stopped parse), so the structure check has to
+    // judge it. A document the schema check read without any of these is well-formed.
+    bool isPossiblyMalformed() const { return possiblyMalformed; }
     size_t getErrorCount() const { return errorCount; }
     const QVector<ValidatorError>& getErrors() const { return validatorErrorHandler.getErrors(); }
     // Warnings that location hints of the document were not followed; also among the records.
@@ -41,6 +44,7 @@ private:
     XStr schemaFilename;
     bool schemaError = false;
     bool xmlStructureError = false;
+    bool possiblyMalformed = false;
     size_t errorCount = 0;
     ValidatorErrorHandler validatorErrorHandler;
     QVector<ValidatorError> refusedHints;

@@ -2,6 +2,7 @@
 
 #include "DocumentQueue.h"
 #include "EncodingDeclaration.h"
+#include "GrammarStore.h"
 #include "RegularFile.h"
 #include "RegularFileMgr.h"
 #include "SchemaGrammarCache.h"
@@ -84,6 +85,8 @@ XmlValidationWorker::XmlValidationWorker(const QStringList& files, QString xsdDi
 
 XmlValidationWorker::~XmlValidationWorker()
 {
+    // Grammars and their loaders go before Xerces does.
+    m_grammars.reset();
     XMLPlatformUtils::Terminate();
 }
 
@@ -96,10 +99,13 @@ void XmlValidationWorker::run(QStringList xmlFiles)
     m_xmlStructureError = false;
     files = std::move(xmlFiles);
 
-    // Both live for this run only: a schema edited between runs is read afresh.
-    SchemaGrammarCache grammars;
-    SchemaGrammarCache* cache = m_reuseGrammars ? &grammars : nullptr;
-    DocumentQueue queue(files, m_jobs,
+    SchemaGrammarCache* cache = nullptr;
+    if (m_options.shareGrammars) {
+        cache = &grammars();
+        // A schema edited since the last run is read afresh.
+        cache->dropStale();
+    }
+    DocumentQueue queue(files, m_options.jobs,
                         [this, cache](const QString& file) { return validateFile(file, cache); });
 
     QStringList lines;
@@ -126,12 +132,28 @@ void XmlValidationWorker::run(QStringList xmlFiles)
     m_runningValidation.storeRelaxed(false);
 }
 
-void XmlValidationWorker::setOptions(int jobs, bool reuseGrammars)
+void XmlValidationWorker::setOptions(ValidationOptions options)
 {
     if (m_runningValidation.loadRelaxed())
         return;
-    m_jobs = qMax(1, jobs);
-    m_reuseGrammars = reuseGrammars;
+    options.jobs = qMax(1, options.jobs);
+    if (options.grammarStoreDir != m_options.grammarStoreDir)
+        m_grammars.reset();
+    m_options = std::move(options);
+}
+
+SchemaGrammarCache& XmlValidationWorker::grammars()
+{
+    if (!m_grammars || m_grammarsDir != xsdDir) {
+        // The folder's previous grammars, and any still loading ahead, go first.
+        m_grammars.reset();
+        std::shared_ptr<const GrammarStore> store;
+        if (!m_options.grammarStoreDir.isEmpty())
+            store = std::make_shared<GrammarStore>(m_options.grammarStoreDir);
+        m_grammars = std::make_shared<SchemaGrammarCache>(std::move(store));
+        m_grammarsDir = xsdDir;
+    }
+    return *m_grammars;
 }
 
 void XmlValidationWorker::cancel()
@@ -163,6 +185,8 @@ void XmlValidationWorker::setXsdDir(QString path, FileChooserModel::DataSource s
     xsdDir = std::move(path);
     xsdSource = source;
     parseSchemaDir();
+    if (m_options.shareGrammars && m_options.loadSchemasAhead && m_grammarsDir != xsdDir)
+        grammars().loadAhead(schemas.values());
 }
 
 // The program asks the thread to stop when it shuts down in the middle of a run.
@@ -213,24 +237,40 @@ DocumentOutcome XmlValidationWorker::validateFile(const QString& filename,
         return outcome;
     }
 
-    bool wellFormed = false;
-    if (const auto failure =
-            failureOf([&] { wellFormed = checkXmlStructure(filename, outcome); })) {
-        outcome.report = FileValidationReport(
-            filename, QStringLiteral("Непредвиденная ошибка: %1").arg(*failure), false);
-        summary << QStringLiteral("Не удалось проверить файл ") << name << ": " << *failure;
-        summary.flush();
-        return outcome;
-    }
-    if (!wellFormed) {
-        outcome.xmlStructureError = true;
-        summary << QStringLiteral("Некорректная структура xml ") << filename;
-        summary.flush();
-        return outcome;
+    // The schema check reads a well-formed document once and tells whether it might not be;
+    // only then, or when there is no schema check, the structure check reads it too.
+    QString readerError;
+    const QString schemaName = getXsdFilenameFromUrl(readSchemaLocation(filename, &readerError));
+    const auto schema = schemaName.isEmpty() ? schemas.constEnd() : schemas.constFind(schemaName);
+    DocumentOutcome checked;
+    bool schemaUnusable = false;
+    std::optional<QString> schemaFailure;
+    bool needsStructureCheck = true;
+    if (schema != schemas.constEnd()) {
+        schemaFailure = failureOf(
+            [&] { schemaUnusable = validateInternal(filename, *schema, cache, checked); });
+        needsStructureCheck = schemaFailure || schemaUnusable || checked.possiblyMalformed;
     }
 
-    const QString location = readSchemaLocation(filename, &outcome.readerError);
-    const QString schemaName = getXsdFilenameFromUrl(location);
+    if (needsStructureCheck) {
+        bool wellFormed = false;
+        if (const auto failure =
+                failureOf([&] { wellFormed = checkXmlStructure(filename, outcome); })) {
+            outcome.report = FileValidationReport(
+                filename, QStringLiteral("Непредвиденная ошибка: %1").arg(*failure), false);
+            summary << QStringLiteral("Не удалось проверить файл ") << name << ": " << *failure;
+            summary.flush();
+            return outcome;
+        }
+        if (!wellFormed) {
+            outcome.xmlStructureError = true;
+            summary << QStringLiteral("Некорректная структура xml ") << filename;
+            summary.flush();
+            return outcome;
+        }
+    }
+    outcome.readerError = readerError;
+
     if (schemaName.isEmpty()) {
         outcome.report = FileValidationReport(
             filename, QStringLiteral("В файле не найдено указания схемы"), false);
@@ -239,7 +279,6 @@ DocumentOutcome XmlValidationWorker::validateFile(const QString& filename,
         return outcome;
     }
 
-    const auto schema = schemas.constFind(schemaName);
     if (schema == schemas.constEnd()) {
         summary << QStringLiteral("В заданной папке не найдено схемы для файла ") << name << " ("
                 << schemaName << ")";
@@ -250,15 +289,15 @@ DocumentOutcome XmlValidationWorker::validateFile(const QString& filename,
         return outcome;
     }
 
-    bool schemaUnusable = false;
-    if (const auto failure = failureOf(
-            [&] { schemaUnusable = validateInternal(filename, *schema, cache, outcome); })) {
-        summary << QStringLiteral("Не удалось проверить файл ") << name << ": " << *failure;
+    if (schemaFailure) {
+        summary << QStringLiteral("Не удалось проверить файл ") << name << ": " << *schemaFailure;
         outcome.report = FileValidationReport(
-            filename, QStringLiteral("Непредвиденная ошибка: %1").arg(*failure), false);
+            filename, QStringLiteral("Непредвиденная ошибка: %1").arg(*schemaFailure), false);
         summary.flush();
         return outcome;
     }
+    outcome.report = std::move(checked.report);
+    outcome.xmlStructureError = checked.xmlStructureError;
 
     // The summary states the verdict the report carries.
     const FileValidationReport& report = outcome.report;
@@ -284,6 +323,7 @@ bool XmlValidationWorker::validateInternal(const QString& filename, const QStrin
     validator.setGrammarCache(cache);
     validator.setSchema(schema);
     const bool valid = validator.validate(filename);
+    outcome.possiblyMalformed = validator.isPossiblyMalformed();
 
     static const QString structureMessage = QStringLiteral("Некорректная структура xml");
     FileValidationReport& report = outcome.report;

@@ -2,6 +2,7 @@
 
 #include "DocumentOutcome.h"
 #include "FileValidationReport.h"
+#include "ValidationOptions.h"
 #include "selection/FileChooserModel.h"
 
 #include <QAtomicInteger>
@@ -9,6 +10,8 @@
 #include <QObject>
 #include <QStringList>
 #include <QThread>
+
+#include <memory>
 
 class SchemaGrammarCache;
 
@@ -35,9 +38,8 @@ public slots:
     void reset();
     void setXmlFiles(QStringList files);
     void setXsdDir(QString path, FileChooserModel::DataSource source);
-    // How many documents are checked at once, and whether each schema is loaded once per run
-    // rather than once per document. Ignored during a run.
-    void setOptions(int jobs, bool reuseGrammars);
+    // Ignored during a run.
+    void setOptions(ValidationOptions options);
 
 signals:
     void complete(QStringList result, bool xmlStructureError);
@@ -53,6 +55,8 @@ private:
     bool checkXmlStructure(const QString& filename, DocumentOutcome& outcome) const;
     static QString readSchemaLocation(const QString& xmlFilename, QString* readerError);
     void parseSchemaDir();
+    // The grammars of the schema folder in use, kept from run to run while the folder is.
+    SchemaGrammarCache& grammars();
     bool stopRequested() const;
 
     QStringList files;
@@ -62,6 +66,7 @@ private:
     bool m_xmlStructureError = false;
     bool m_cancel = false;
     QAtomicInteger<bool> m_runningValidation{false};
-    int m_jobs = qMax(1, QThread::idealThreadCount());
-    bool m_reuseGrammars = true;
+    ValidationOptions m_options;
+    std::shared_ptr<SchemaGrammarCache> m_grammars;
+    QString m_grammarsDir;
 };

@@ -65,10 +65,30 @@ QByteArray module(const QByteArray& kind)
            kind + "\">\n<title>Т</title>\n</dmodule>\n";
 }
 
+// A cache folder of the program's own for the runs of one test; the user's is never touched.
+class CacheFolder
+{
+public:
+    CacheFolder() { qputenv("XDG_CACHE_HOME", m_dir.path().toUtf8()); }
+    ~CacheFolder() { qputenv("XDG_CACHE_HOME", m_previous); }
+
+    QStringList entries() const
+    {
+        return QDir(m_dir.filePath(QStringLiteral("zorvane")))
+            .entryList({QStringLiteral("*.grammar")}, QDir::Files);
+    }
+
+private:
+    const QByteArray m_previous = qgetenv("XDG_CACHE_HOME");
+    QTemporaryDir m_dir;
+};
+
 } // namespace
 
 void tst_CheckCommand::initTestCase()
 {
+    // Runs that do not say otherwise keep their compiled schemas out of the user's cache.
+    qputenv("XDG_CACHE_HOME", m_dir.filePath(QStringLiteral("cache")).toUtf8());
     write(QStringLiteral("ok/а.xml"), module("descript"));
     write(QStringLiteral("ok/b.XML"), module("proced"));
     write(QStringLiteral("mixed/good.xml"), module("descript"));
@@ -195,8 +215,8 @@ void tst_CheckCommand::exitStatus_data()
                                    "\"nonConforming\":1}}";
     QTest::newRow("unknown format")
         << QStringList{"--check", "--format", "xml", "ok"} << 2 << "Неизвестный вид вывода xml";
-    QTest::newRow("one job, schema per document")
-        << QStringList{"--check", "--jobs", "1", "--no-schema-reuse", s, schemas, "ok"} << 0
+    QTest::newRow("one job, no cache")
+        << QStringList{"--check", "--jobs", "1", "--no-cache", s, schemas, "ok"} << 0
         << "соответствуют схеме 2";
     QTest::newRow("jobs not a number") << QStringList{"--check", "--jobs", "all", "ok"} << 2
                                        << "После --jobs нужно указать число от 1 до 256.";
@@ -316,13 +336,14 @@ void tst_CheckCommand::badInputAmongGood_data()
                                   << QStringList{pipeOut, ok} << QString();
     QTest::newRow("DTD is a pipe")
         << QStringList{"dtd"} << 1
-        << QStringList{"Несоответствий схеме в файле pipe-dtd.xml: 1",
+        << QStringList{"Некорректная структура xml " + m_dir.filePath("dtd/pipe-dtd.xml"),
                        m_dir.filePath("dtd/pipe-dtd.xml") +
                            ":2:37: fatal error: unable to open "
                            "DTD document '" +
                            m_dir.filePath("dtd/pipe.dtd") + "'",
                        "Итого: проверено документов 2, соответствуют схеме 1, не соответствуют 1"}
-        << QString();
+        << "zorvane: Некоторые документы не соответствуют спецификации XML и не могут быть "
+           "корректно проверены на соответствие схеме данных\n";
     const QString longName = m_dir.filePath(QStringLiteral("encoding/long.xml"));
     QTest::newRow("encoding name that overflowed ICU")
         << QStringList{"encoding"} << 1
@@ -439,8 +460,9 @@ void tst_CheckCommand::reportOnFullDisk()
 }
 
 // Documents checked against broken or unreachable schemas, or naming files that would let them
-// pass if they were read, each with grammars reused and loaded per document: the summary, every
-// counted error on a diagnostic line, the JSON verdict, the workbook and the exit status agree.
+// pass if they were read, each without the grammar cache and with it filled by a first run: the
+// summary, every counted error on a diagnostic line, the JSON verdict, the workbook and the exit
+// status agree, and the cached run says what the first one said.
 // Each case lies in fixtures/verdict/<case>: its schema folder and its documents.
 void tst_CheckCommand::verdicts_data()
 {
@@ -536,13 +558,21 @@ void tst_CheckCommand::verdicts_data()
          {"{case}/docs/d.xml:0:0: error: В файле {case}/docs/body.ent, строка 2, столбец 15: "
           "attribute 'foo' is not declared for element 'para'"},
          1},
-        // A device is never read: the document is not judged without its DTD.
+        // A DTD that cannot be read leaves the document unjudged; a device is never read.
         {"DTD read from /dev/zero",
          "dtd-dev-zero",
          false,
          "d.xml",
-         "Несоответствий схеме в файле d.xml: 1",
+         "Некорректная структура xml {case}/docs/d.xml",
          {"{case}/docs/d.xml:2:38: fatal error: unable to open DTD document '/dev/zero'"},
+         1},
+        {"DTD file missing",
+         "dtd-missing",
+         false,
+         "d.xml",
+         "Некорректная структура xml {case}/docs/d.xml",
+         {"{case}/docs/d.xml:2:39: fatal error: unable to open DTD document "
+          "'{case}/docs/absent.dtd'"},
          1},
         {"imports naming no file",
          "import-without-location",
@@ -566,9 +596,9 @@ void tst_CheckCommand::verdicts_data()
          {"{case}/docs/draft.xml:2:117: error: value 'draft' not in enumeration"},
          1},
     };
-    for (const bool reuse : {true, false}) {
+    for (const bool cached : {true, false}) {
         for (const Case& c : cases) {
-            QTest::addRow("%s, %s", c.tag, reuse ? "grammars reused" : "schema per document")
+            QTest::addRow("%s, %s", c.tag, cached ? "cache filled" : "no cache")
                 << c.kase << c.ownSchemas << c.document << c.summary << c.diagnostics << c.errors;
         }
     }
@@ -582,17 +612,29 @@ void tst_CheckCommand::verdicts()
     QFETCH(QString, summary);
     QFETCH(QStringList, diagnostics);
     QFETCH(int, errors);
-    const bool reuse = QString::fromLatin1(QTest::currentDataTag()).endsWith("reused");
+    const bool cached = QString::fromLatin1(QTest::currentDataTag()).endsWith("cache filled");
 
     const QString folder = QStringLiteral(ZV_TEST_SOURCE_DIR "/fixtures/verdict/") + kase;
+    summary.replace(QStringLiteral("{case}"), folder);
     const QString schemaDir = ownSchemas ? folder + QStringLiteral("/schemas") : schemas;
     const QString workbook = m_dir.filePath(QStringLiteral("verdict.xlsx"));
     QStringList arguments{"--check",  "--schemas", schemaDir,
                           "--report", workbook,    folder + QStringLiteral("/docs/") + document};
-    if (!reuse)
-        arguments.insert(1, QStringLiteral("--no-schema-reuse"));
+    const CacheFolder cache;
+    if (!cached)
+        arguments.insert(1, QStringLiteral("--no-cache"));
+    const Result first = cached ? check(arguments) : Result();
 
     const Result text = check(arguments);
+    if (cached) {
+        QCOMPARE(text.out, first.out);
+        QCOMPARE(text.err, first.err);
+        // A schema with problems is loaded again by every run, never kept.
+        QCOMPARE(cache.entries().isEmpty(),
+                 summary.contains(QStringLiteral("ошибка разбора схемы")));
+    } else {
+        QVERIFY(cache.entries().isEmpty());
+    }
     const bool conforms = errors == 0;
     QCOMPARE(text.status, conforms ? 0 : 1);
     QStringList lines = text.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -613,9 +655,14 @@ void tst_CheckCommand::verdicts()
     // The verdict of the workbook just written and of the JSON output.
     const WorkbookContents book = WorkbookContents::read(workbook);
     QVERIFY2(book.ok(), qPrintable(book.failure()));
-    QCOMPARE(book.text(9, 3),
-             conforms ? QStringLiteral("Соответствует") : QStringLiteral("Не соответствует"));
-    QCOMPARE(book.text(9, 4), QString::number(errors));
+    // A document that is not well-formed has no count of schema errors.
+    const bool malformed = summary.startsWith(QStringLiteral("Некорректная структура"));
+    const QString verdict = conforms ? QStringLiteral("Соответствует")
+                            : malformed
+                                ? QStringLiteral("Документ не соответствует спецификации XML")
+                                : QStringLiteral("Не соответствует");
+    QVERIFY2(book.text(9, 3).startsWith(verdict), qPrintable(book.text(9, 3)));
+    QCOMPARE(book.text(9, 4), malformed ? QStringLiteral("-") : QString::number(errors));
 
     arguments.insert(1, QStringLiteral("--format"));
     arguments.insert(2, QStringLiteral("json"));
@@ -648,8 +695,8 @@ void tst_CheckCommand::faultPositionsAndLongMessages_data()
         "2001/XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"doc.xsd\" "
         "kind=\"descript\">\n<title>Т</title><" +
         name + "/>\n</dmodule>\n";
-    for (const bool reuse : {true, false}) {
-        const char* how = reuse ? "grammars reused" : "schema per document";
+    for (const bool cached : {true, false}) {
+        const char* how = cached ? "cache filled" : "no cache";
         QTest::addRow("malformed bytes on line 30, %s", how)
             << lines << QStringLiteral(":30:11: fatal error: invalid byte") << QString();
         QTest::addRow("40,000-character element name, %s", how)
@@ -665,12 +712,15 @@ void tst_CheckCommand::faultPositionsAndLongMessages()
     QFETCH(QByteArray, document);
     QFETCH(QString, start);
     QFETCH(QString, ending);
-    const bool reuse = QString::fromLatin1(QTest::currentDataTag()).endsWith("reused");
+    const bool cached = QString::fromLatin1(QTest::currentDataTag()).endsWith("cache filled");
 
     const QString path = write(QStringLiteral("faults/d.xml"), document);
     QStringList arguments{"--check", "--schemas", schemas, path};
-    if (!reuse)
-        arguments.insert(1, QStringLiteral("--no-schema-reuse"));
+    const CacheFolder cache;
+    if (cached)
+        check(arguments);
+    else
+        arguments.insert(1, QStringLiteral("--no-cache"));
     const Result result = check(arguments);
     QCOMPARE(result.status, 1);
     const QStringList lines = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);

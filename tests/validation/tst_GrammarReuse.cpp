@@ -1,12 +1,14 @@
 #include "TestDocuments.h"
 #include "validation/XmlComponent.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTest>
 
-// Loading each schema once per run and checking documents on several threads must not change
-// anything the user sees: the same reports, summary lines, messages and signal order as loading
-// the schema for every document, one document after the other.
+// Sharing each schema's grammar between documents and threads, keeping it on disk and loading it
+// ahead must not change anything the user sees: the same reports, summary lines, messages and
+// signal order as loading the schema for every document, one document after the other.
 class tst_GrammarReuse : public QObject
 {
     Q_OBJECT
@@ -24,8 +26,8 @@ private:
         QVector<FileValidationReport> reports;
         QVector<double> progress;
     };
-    static Run validate(const QString& schemaDir, const QStringList& files, int jobs,
-                        bool reuseGrammars);
+    static Run validate(const QString& schemaDir, const QStringList& files,
+                        const ValidationOptions& options);
 
     TestDocuments m_docs;
     QStringList m_files;
@@ -55,11 +57,12 @@ QString describe(const FileValidationReport& report)
 } // namespace
 
 tst_GrammarReuse::Run tst_GrammarReuse::validate(const QString& schemaDir, const QStringList& files,
-                                                 int jobs, bool reuseGrammars)
+                                                 const ValidationOptions& options)
 {
     Run run;
-    XmlComponent component(schemaDir);
-    component.setValidationOptions(jobs, reuseGrammars);
+    XmlComponent component;
+    component.setValidationOptions(options);
+    component.setSchemaDir(schemaDir, FileChooserModel::Local);
     connect(&component, &XmlComponent::errorsForFile, [&run](const FileValidationReport& r) {
         run.reports << r;
         run.events << QStringLiteral("report ") + QFileInfo(r.filename).fileName();
@@ -120,36 +123,66 @@ void tst_GrammarReuse::initTestCase()
         "kind=\"descript\"><title/></dmodule>");
     doc("17 schema with an error again.xml",
         TestDocuments::dmodule("undefined-type.xsd", "<title/><para/>"));
+    doc("18 DTD missing.xml",
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE dmodule SYSTEM \"absent.dtd\">\n"
+        "<dmodule xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "xsi:noNamespaceSchemaLocation=\"doc.xsd\" kind=\"descript\"><title/></dmodule>\n");
+    doc("19 namespace fault only.xml", TestDocuments::dmodule("doc.xsd", "<x:para/>"));
     for (int i = 0; i < 3; ++i) // the same schemas again, after others
         m_files << m_files.last();
     for (int i = 0; i < 3; ++i)
         m_files << m_files.first() << m_files.at(1);
 }
 
+// Shared grammars, grammars kept on disk (written by one run, read by the next) and grammars
+// loaded ahead all give what loading each document's schema for it alone gives.
 void tst_GrammarReuse::sameResultsAsLoadingPerDocument_data()
 {
     QTest::addColumn<int>("jobs");
-    QTest::addColumn<bool>("reuse");
-    QTest::newRow("reuse, one job") << 1 << true;
-    QTest::newRow("reuse, two jobs") << 2 << true;
-    QTest::newRow("reuse, four jobs") << 4 << true;
-    QTest::newRow("per document, two jobs") << 2 << false;
+    QTest::addColumn<bool>("share");
+    QTest::addColumn<bool>("store");
+    QTest::addColumn<bool>("ahead");
+    QTest::newRow("shared, one job") << 1 << true << false << false;
+    QTest::newRow("shared, two jobs") << 2 << true << false << false;
+    QTest::newRow("shared, four jobs") << 4 << true << false << false;
+    QTest::newRow("per document, two jobs") << 2 << false << false << false;
+    QTest::newRow("stored, one job") << 1 << true << true << false;
+    QTest::newRow("stored, four jobs") << 4 << true << true << false;
+    QTest::newRow("loaded ahead, two jobs") << 2 << true << false << true;
+    QTest::newRow("stored and loaded ahead, two jobs") << 2 << true << true << true;
 }
 
 void tst_GrammarReuse::sameResultsAsLoadingPerDocument()
 {
     QFETCH(int, jobs);
-    QFETCH(bool, reuse);
+    QFETCH(bool, share);
+    QFETCH(bool, store);
+    QFETCH(bool, ahead);
 
-    const Run expected = validate(TestDocuments::schemaDir(), m_files, 1, false);
+    ValidationOptions reference;
+    reference.jobs = 1;
+    reference.shareGrammars = false;
+    const Run expected = validate(TestDocuments::schemaDir(), m_files, reference);
     QCOMPARE(expected.reports.size(), m_files.size());
-    const Run actual = validate(TestDocuments::schemaDir(), m_files, jobs, reuse);
 
-    QCOMPARE(actual.events, expected.events);
-    QCOMPARE(actual.progress, expected.progress);
-    QCOMPARE(actual.reports.size(), expected.reports.size());
-    for (int i = 0; i < expected.reports.size(); ++i)
-        QCOMPARE(describe(actual.reports.at(i)), describe(expected.reports.at(i)));
+    QTemporaryDir cache;
+    ValidationOptions options;
+    options.jobs = jobs;
+    options.shareGrammars = share;
+    options.loadSchemasAhead = ahead;
+    if (store)
+        options.grammarStoreDir = cache.path();
+    // With a store, the first run writes it and the second reads it.
+    for (int run = 0; run < (store ? 2 : 1); ++run) {
+        const Run actual = validate(TestDocuments::schemaDir(), m_files, options);
+        QCOMPARE(actual.events, expected.events);
+        QCOMPARE(actual.progress, expected.progress);
+        QCOMPARE(actual.reports.size(), expected.reports.size());
+        for (int i = 0; i < expected.reports.size(); ++i)
+            QCOMPARE(describe(actual.reports.at(i)), describe(expected.reports.at(i)));
+        if (store)
+            QVERIFY(!QDir(cache.path()).entryList({QStringLiteral("*.grammar")}).isEmpty());
+    }
 }
 
 void tst_GrammarReuse::editedSchemaIsReadAfreshInTheNextRun()

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "GrammarDependencies.h"
+
+#include <QStringList>
+#include <xercesc/framework/XMLGrammarPool.hpp>
+
+#include <memory>
+
+// One schema with everything it imports, includes or redefines, ready to check documents.
+struct CompiledSchema
+{
+    // Null when nothing could be loaded. Once the schema is handed out by SchemaGrammarCache the
+    // pool is locked and every part Xerces would otherwise build while checking is built, so any
+    // number of parsers on any number of threads may read it at once.
+    std::unique_ptr<XERCES_CPP_NAMESPACE::XMLGrammarPool> pool;
+    // What went wrong while loading, one complete message each, in the order met. A schema
+    // with problems is not used: every document naming it gets these messages.
+    QStringList problems;
+    // The files the load read; the grammar is good for as long as they keep their content.
+    GrammarDependencies dependencies;
+};

@@ -1,0 +1,133 @@
+#include "GrammarStore.h"
+
+#include "CompiledSchema.h"
+#include "RegularFile.h"
+
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <xercesc/framework/XMLGrammarPoolImpl.hpp>
+#include <xercesc/internal/BinMemOutputStream.hpp>
+#include <xercesc/util/BinMemInputStream.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/XercesVersion.hpp>
+
+using namespace xercesc;
+
+namespace {
+
+const QByteArray magic = QByteArrayLiteral("ZVGRAMR1");
+// Part of every entry's name and content: changes whenever the way schemas are loaded changes.
+const QString format = QStringLiteral("xerces " XERCES_FULLVERSIONDOT ", load 1");
+constexpr qint64 lengthSize = 8;
+constexpr qint64 checksumSize = 32;
+// Far above any real schema set's grammar; a larger file is not an entry of ours.
+constexpr qint64 maxEntrySize = qint64(256) << 20;
+
+QByteArray checksumOf(const QByteArray& body)
+{
+    return QCryptographicHash::hash(body, QCryptographicHash::Sha256);
+}
+
+// The body of the entry file, once its length and checksum hold; empty otherwise.
+QByteArray verifiedBody(const QString& path)
+{
+    QFile file;
+    if (!RegularFile::open(file, path) || file.size() > maxEntrySize)
+        return QByteArray();
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() < magic.size() + lengthSize + checksumSize || !bytes.startsWith(magic))
+        return QByteArray();
+    QDataStream header(bytes.mid(magic.size(), int(lengthSize)));
+    quint64 length = 0;
+    header >> length;
+    if (length != quint64(bytes.size() - magic.size() - lengthSize - checksumSize))
+        return QByteArray();
+    const QByteArray body = bytes.mid(int(magic.size() + lengthSize), int(length));
+    if (checksumOf(body) != bytes.right(int(checksumSize)))
+        return QByteArray();
+    return body;
+}
+
+} // namespace
+
+GrammarStore::GrammarStore(QString directory)
+    : m_directory(std::move(directory))
+{}
+
+QString GrammarStore::entryPath(const QString& schemaPath) const
+{
+    const QString key = format + QLatin1Char('\n') + QFileInfo(schemaPath).absoluteFilePath();
+    const QByteArray name = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256);
+    return m_directory + QLatin1Char('/') + QString::fromLatin1(name.toHex().left(40)) +
+           QStringLiteral(".grammar");
+}
+
+std::unique_ptr<CompiledSchema> GrammarStore::read(const QString& schemaPath) const
+{
+    const QByteArray body = verifiedBody(entryPath(schemaPath));
+    if (body.isEmpty())
+        return nullptr;
+
+    QDataStream in(body);
+    in.setVersion(QDataStream::Qt_5_15);
+    QString storedFormat;
+    QString storedPath;
+    auto schema = std::make_unique<CompiledSchema>();
+    QByteArray grammar;
+    in >> storedFormat >> storedPath >> schema->dependencies >> grammar;
+    if (in.status() != QDataStream::Ok || storedFormat != format ||
+        storedPath != QFileInfo(schemaPath).absoluteFilePath() || grammar.isEmpty() ||
+        !schema->dependencies.areCurrent())
+        return nullptr;
+
+    auto pool = std::make_unique<XMLGrammarPoolImpl>(XMLPlatformUtils::fgMemoryManager);
+    try {
+        BinMemInputStream stream(reinterpret_cast<const XMLByte*>(grammar.constData()),
+                                 XMLSize_t(grammar.size()), BinMemInputStream::BufOpt_Reference);
+        pool->deserializeGrammars(&stream);
+    } catch (...) {
+        // An entry that passed its checksum but still does not deserialize is not trusted.
+        return nullptr;
+    }
+    schema->pool = std::move(pool);
+    return schema;
+}
+
+void GrammarStore::write(const QString& schemaPath, const CompiledSchema& schema) const
+{
+    if (!schema.pool || !schema.problems.isEmpty() || m_directory.isEmpty())
+        return;
+    QByteArray grammar;
+    try {
+        BinMemOutputStream stream;
+        schema.pool->serializeGrammars(&stream);
+        grammar =
+            QByteArray(reinterpret_cast<const char*>(stream.getRawBuffer()), int(stream.getSize()));
+    } catch (...) {
+        return; // a grammar Xerces cannot serialize is simply loaded from its files next time
+    }
+
+    QByteArray body;
+    {
+        QDataStream out(&body, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_5_15);
+        out << format << QFileInfo(schemaPath).absoluteFilePath() << schema.dependencies << grammar;
+    }
+    QByteArray length;
+    QDataStream(&length, QIODevice::WriteOnly) << quint64(body.size());
+
+    if (!QDir().mkpath(m_directory))
+        return;
+    QSaveFile file(entryPath(schemaPath));
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(magic);
+    file.write(length);
+    file.write(body);
+    file.write(checksumOf(body));
+    file.commit();
+}
