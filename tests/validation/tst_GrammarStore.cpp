@@ -1,0 +1,210 @@
+#include "TestDocuments.h"
+#include "validation/GrammarStore.h"
+#include "validation/SchemaGrammarCache.h"
+#include "validation/XmlSchemaValidator.h"
+
+#include <QTest>
+#include <xercesc/util/PlatformUtils.hpp>
+
+#include <functional>
+
+// Compiled schemas kept between runs: an entry is used only while it is intact and every file
+// its schema was built from is unchanged, and whatever is wrong with it, checking goes on with
+// the schema loaded from its files.
+class tst_GrammarStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void storedSchemaChecksAsLoadedOne();
+    void entryNotTrusted_data();
+    void entryNotTrusted();
+    void folderThatCannotBeWritten();
+
+private:
+    // The verdicts of a conforming and of a non-conforming document, checked through a
+    // fresh cache over the store.
+    QString verdicts(const GrammarStore& store) const;
+    QString schema() const { return m_files.path(QStringLiteral("s/doc.xsd")); }
+
+    TestDocuments m_files;
+    QString m_good;
+    QString m_bad;
+};
+
+using Spoil = std::function<void(const QString& entry, TestDocuments& files)>;
+Q_DECLARE_METATYPE(Spoil)
+
+namespace {
+
+const QByteArray schemaText =
+    "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">\n"
+    "  <xs:include schemaLocation=\"types.xsd\"/>\n"
+    "  <xs:import namespace=\"urn:zorvane:opt\" schemaLocation=\"opt.xsd\"/>\n"
+    "  <xs:element name=\"dmodule\" type=\"moduleType\"/>\n"
+    "</xs:schema>\n";
+
+QByteArray typesText(const char* kinds)
+{
+    return QByteArray("<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">\n"
+                      "  <xs:import namespace=\"http://www.w3.org/XML/1998/namespace\"\n"
+                      "             schemaLocation=\"http://www.w3.org/2001/xml.xsd\"/>\n"
+                      "  <xs:complexType name=\"moduleType\">\n"
+                      "    <xs:sequence><xs:element name=\"title\" type=\"xs:string\"/>"
+                      "</xs:sequence>\n"
+                      "    <xs:attribute name=\"kind\" use=\"required\"><xs:simpleType>"
+                      "<xs:restriction base=\"xs:string\"><xs:pattern value=\"") +
+           kinds +
+           "\"/></xs:restriction></xs:simpleType></xs:attribute>\n"
+           "    <xs:attribute ref=\"xml:lang\"/>\n"
+           "  </xs:complexType>\n"
+           "</xs:schema>\n";
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+void overwrite(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+} // namespace
+
+void tst_GrammarStore::initTestCase()
+{
+    xercesc::XMLPlatformUtils::Initialize();
+    m_good = m_files.write(QStringLiteral("good.xml"),
+                           "<dmodule kind=\"descript\" xml:lang=\"ru\"><title>Т</title></dmodule>");
+    m_bad = m_files.write(QStringLiteral("bad.xml"), "<dmodule kind=\"draft\"><para/></dmodule>");
+}
+
+void tst_GrammarStore::cleanupTestCase()
+{
+    xercesc::XMLPlatformUtils::Terminate();
+}
+
+void tst_GrammarStore::init()
+{
+    m_files.write(QStringLiteral("s/doc.xsd"), schemaText);
+    m_files.write(QStringLiteral("s/types.xsd"), typesText("descript|proced"));
+    QFile::remove(m_files.path(QStringLiteral("s/opt.xsd")));
+    QDir(m_files.path(QStringLiteral("store"))).removeRecursively();
+}
+
+QString tst_GrammarStore::verdicts(const GrammarStore& store) const
+{
+    SchemaGrammarCache cache(std::make_shared<GrammarStore>(store));
+    QStringList lines;
+    for (const QString& document : {m_good, m_bad}) {
+        XmlSchemaValidator validator;
+        validator.setGrammarCache(&cache);
+        validator.setSchema(schema());
+        lines << QString::number(validator.validate(document));
+        for (const ValidatorError& e : validator.getErrors())
+            lines << QStringLiteral("%1:%2 %3").arg(e.getLine()).arg(e.getCol()).arg(e.getMsg());
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void tst_GrammarStore::storedSchemaChecksAsLoadedOne()
+{
+    const GrammarStore store(m_files.path(QStringLiteral("store")));
+    QVERIFY(!store.read(schema()));
+    const QString loaded = verdicts(store);
+    QVERIFY2(loaded.startsWith(QStringLiteral("1\n0\n")), qPrintable(loaded));
+    QVERIFY(QFile::exists(store.entryPath(schema())));
+
+    const std::unique_ptr<CompiledSchema> stored = store.read(schema());
+    QVERIFY(stored && stored->pool);
+    QVERIFY(stored->problems.isEmpty());
+    QCOMPARE(verdicts(store), loaded);
+    // Reading an entry leaves it as it was.
+    QVERIFY(store.read(schema()));
+}
+
+void tst_GrammarStore::entryNotTrusted_data()
+{
+    QTest::addColumn<Spoil>("spoil");
+    // Whether the spoiling changed what the schema says about the documents.
+    QTest::addColumn<bool>("schemaChanged");
+
+    const auto edit = [](int offset, char value) {
+        return Spoil([offset, value](const QString& entry, TestDocuments&) {
+            QByteArray bytes = readAll(entry);
+            const int at = offset >= 0 ? offset : bytes.size() + offset;
+            bytes[at] = char(bytes.at(at) ^ value);
+            overwrite(entry, bytes);
+        });
+    };
+    QTest::newRow("truncated") << Spoil([](const QString& entry, TestDocuments&) {
+        overwrite(entry, readAll(entry).left(int(QFileInfo(entry).size() / 2)));
+    }) << false;
+    QTest::newRow("empty") << Spoil([](const QString& entry, TestDocuments&) {
+        overwrite(entry, QByteArray());
+    }) << false;
+    QTest::newRow("byte of the grammar changed") << edit(-100, 0x21) << false;
+    QTest::newRow("byte of the checksum changed") << edit(-1, 0x01) << false;
+    QTest::newRow("byte of the header changed") << edit(2, 0x40) << false;
+    QTest::newRow("not an entry at all") << Spoil([](const QString& entry, TestDocuments&) {
+        overwrite(entry, QByteArray(4096, 'z'));
+    }) << false;
+    QTest::newRow("included file edited") << Spoil([](const QString&, TestDocuments& files) {
+        files.write(QStringLiteral("s/types.xsd"), typesText("descript|proced|draft"));
+    }) << true;
+    QTest::newRow("imported file that was missing appears")
+        << Spoil([](const QString&, TestDocuments& files) {
+               files.write(QStringLiteral("s/opt.xsd"),
+                           "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+                           "targetNamespace=\"urn:zorvane:opt\"/>");
+           })
+        << false;
+    QTest::newRow("schema itself edited") << Spoil([](const QString&, TestDocuments& files) {
+        files.write(QStringLiteral("s/doc.xsd"), schemaText + "<!-- edited -->\n");
+    }) << false;
+}
+
+void tst_GrammarStore::entryNotTrusted()
+{
+    QFETCH(Spoil, spoil);
+    QFETCH(bool, schemaChanged);
+
+    const GrammarStore store(m_files.path(QStringLiteral("store")));
+    const QString before = verdicts(store);
+    const QString entry = store.entryPath(schema());
+    QVERIFY(QFile::exists(entry));
+
+    spoil(entry, m_files);
+    QVERIFY(!store.read(schema()));
+
+    // The schema is loaded from its files again and the entry written anew.
+    const QString after = verdicts(store);
+    if (schemaChanged)
+        QVERIFY2(after != before && !after.contains(QStringLiteral("'draft'")), qPrintable(after));
+    else
+        QCOMPARE(after, before);
+    QVERIFY(store.read(schema()));
+}
+
+void tst_GrammarStore::folderThatCannotBeWritten()
+{
+    // A regular file where the folder would be: nothing can be created below it.
+    const QString blocker = m_files.write(QStringLiteral("blocker"), "not a folder");
+    const GrammarStore store(blocker + QStringLiteral("/zorvane"));
+    const QString loaded = verdicts(store);
+    QVERIFY2(loaded.startsWith(QStringLiteral("1\n0\n")), qPrintable(loaded));
+    QVERIFY(!store.read(schema()));
+    QCOMPARE(readAll(blocker), QByteArray("not a folder"));
+}
+
+QTEST_GUILESS_MAIN(tst_GrammarStore)
+#include "tst_GrammarStore.moc"
