@@ -18,6 +18,7 @@ private slots:
     void sameResultsAsLoadingPerDocument_data();
     void sameResultsAsLoadingPerDocument();
     void editedSchemaIsReadAfreshInTheNextRun();
+    void chosenFolderIsLoadedAhead();
 
 private:
     struct Run
@@ -211,6 +212,51 @@ void tst_GrammarReuse::editedSchemaIsReadAfreshInTheNextRun()
     component.runValidation({doc});
     QTRY_COMPARE(summaries.size(), 3);
     QCOMPARE(summaries.last(), QStringLiteral("Несоответствий схеме в файле d.xml: 1"));
+}
+
+// Choosing a schema folder loads its schemas before any run; choosing another one meanwhile
+// stops loading the first.
+void tst_GrammarReuse::chosenFolderIsLoadedAhead()
+{
+    TestDocuments scratch;
+    QTemporaryDir store;
+    // Twenty schemas that take a while each, and a small folder chosen after them.
+    QByteArray slow = "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">";
+    for (int t = 0; t < 400; ++t) {
+        slow += QStringLiteral("<xs:complexType name=\"t%1\"><xs:sequence><xs:element "
+                               "name=\"a\" type=\"xs:string\" maxOccurs=\"%2\"/><xs:element "
+                               "name=\"b\" type=\"xs:int\" minOccurs=\"0\" maxOccurs=\"40\"/>"
+                               "</xs:sequence></xs:complexType>")
+                    .arg(t)
+                    .arg(t % 30 + 1)
+                    .toUtf8();
+    }
+    slow += "<xs:element name=\"dmodule\" type=\"t0\"/></xs:schema>";
+    for (int i = 0; i < 20; ++i)
+        scratch.write(QStringLiteral("slow/s%1.xsd").arg(i), slow);
+    const QByteArray small = "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
+                             "<xs:element name=\"dmodule\"/></xs:schema>";
+    scratch.write(QStringLiteral("small/a.xsd"), small);
+    scratch.write(QStringLiteral("small/b.xsd"), small);
+
+    ValidationOptions options;
+    options.grammarStoreDir = store.path();
+    options.loadSchemasAhead = true;
+    XmlComponent component;
+    component.setValidationOptions(options);
+    const auto entries = [&store] {
+        return QDir(store.path()).entryList({QStringLiteral("*.grammar")}).size();
+    };
+
+    component.setSchemaDir(scratch.path(QStringLiteral("small")), FileChooserModel::Local);
+    QTRY_COMPARE(entries(), 2);
+
+    component.setSchemaDir(scratch.path(QStringLiteral("slow")), FileChooserModel::Local);
+    QTRY_VERIFY(entries() > 2);
+    component.setSchemaDir(scratch.path(QStringLiteral("small")), FileChooserModel::Local);
+    // What was being loaded when the folder changed is finished; nothing after it is started.
+    QTest::qWait(2000);
+    QVERIFY2(entries() < 2 + 20, qPrintable(QString::number(entries())));
 }
 
 QTEST_GUILESS_MAIN(tst_GrammarReuse)

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Runs the tests of grammars shared between threads under ThreadSanitizer. A race inside
+# Xerces (a part of a grammar it builds on first use, say) shows only when Xerces itself is
+# instrumented, so Xerces is built here from Debian's source package of the very version the
+# program uses, once, in build-tsan-xerces; then the tests are built against it in build-tsan.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+WORK="$ROOT/build-tsan-xerces"
+BUILD="$ROOT/build-tsan"
+TESTS=(tst_SharedGrammars)
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+if ! command -v dpkg-source >/dev/null 2>&1; then
+    $SUDO apt-get update
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends dpkg-dev
+fi
+
+LIBRARY="$WORK/build/src/libxerces-c.so"
+if [ ! -f "$LIBRARY" ]; then
+    rm -rf "$WORK"
+    mkdir -p "$WORK/apt/parts" "$WORK/apt/lists/partial"
+    # Source entries beside the machine's own package entries, in a private apt state, so
+    # the system's package lists are left as they are.
+    for sources in /etc/apt/sources.list.d/*.sources; do
+        [ -e "$sources" ] || continue
+        sed 's/^Types: deb$/Types: deb-src/' "$sources" >"$WORK/apt/parts/$(basename "$sources")"
+    done
+    if [ -f /etc/apt/sources.list ]; then
+        sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >"$WORK/apt/sources.list"
+    else
+        : >"$WORK/apt/sources.list"
+    fi
+    APT=(-o Dir::Etc::sourcelist="$WORK/apt/sources.list" -o Dir::Etc::sourceparts="$WORK/apt/parts"
+        -o Dir::State::Lists="$WORK/apt/lists" -o APT::Sandbox::User=root)
+    version="$(dpkg-query -W -f='${source:Version}' libxerces-c-dev)"
+    apt-get "${APT[@]}" update
+    (cd "$WORK" && apt-get "${APT[@]}" source --download-only "xerces-c=$version")
+    (cd "$WORK" && dpkg-source -x ./*.dsc src)
+    # Only what the checks use: no network access, the iconv transcoder.
+    cmake -S "$WORK/src" -B "$WORK/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_FLAGS="-fsanitize=thread" -DCMAKE_C_FLAGS="-fsanitize=thread" \
+        -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" -Dnetwork=OFF -Dtranscoder=gnuiconv
+    cmake --build "$WORK/build" --target xerces-c -j "$(nproc)"
+    cp "$WORK/build/src/xercesc/util/Xerces_autoconf_config.hpp" "$WORK/src/src/xercesc/util/"
+fi
+
+ZORVANE_BUILD_TARGETS="${TESTS[*]}" "$ROOT/scripts/setup.sh" "$BUILD" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVANE_SANITIZE=thread \
+    -DXercesC_INCLUDE_DIR="$WORK/src/src" -DXercesC_LIBRARY="$LIBRARY"
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    ctest --test-dir "$BUILD" --output-on-failure -R "^($(IFS='|'; echo "${TESTS[*]}"))\$"
