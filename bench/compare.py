@@ -98,10 +98,11 @@ def measure(commands, env, failure_of):
             except OSError as error:
                 return Result(0, 0, f"не запущена {command[0]}: {error.strerror}")
             _, status, usage = os.wait4(process.pid, 0)
+            process.returncode = os.waitstatus_to_exitcode(status)  # reaped here, not by Popen
             peak = max(peak, usage.ru_maxrss)
             errors.seek(0)
             output = errors.read().decode("utf-8", errors="replace")
-        failure = failure_of(os.waitstatus_to_exitcode(status), output)
+        failure = failure_of(process.returncode, output)
         if failure:
             return Result(0, peak, failure)
     return Result(time.monotonic() - start, peak, None)
