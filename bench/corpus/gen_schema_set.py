@@ -69,8 +69,8 @@ IDENT_ELEMENTS = set("""identAndStatusSection content dmAddress dmIdent dmCode l
 # The shape of a schema. Type chains cost Xerces the most to load and plain elements the least;
 # these counts give about a thousand element declarations and a load of 15-30 ms per schema.
 COMMON_CHAINS = 2  # block element chains shared by every schema
-OWN_CHAINS = (3, 4)  # chains of each schema's own content; every other base is restricted
-PLAIN_ELEMENTS = (680, 860)  # text and code elements of each schema's own
+OWN_CHAINS = (2, 3)  # chains of each schema's own content; every other base is restricted
+PLAIN_ELEMENTS = (760, 880)  # text and code elements of each schema's own
 COMPLEX_LEAVES = 0.05  # share of those that carry attributes
 BLOCK_CHAINS = 0.25  # share of own chains whose base type also holds any block
 OWN_GROUP = 12  # own elements offered in each repeated unit
@@ -234,7 +234,7 @@ class Builder:
         CHARSETS.update({"0-2": "012", "1-5": "12345"})
         for t in fixed:
             s.simple[t.name] = t
-        for _ in range(45):
+        for _ in range(30):
             name = self.fresh_name() + "Type"
             if rng.random() < 0.5:
                 values = sorted({rng.choice(HEADS) + str(rng.randint(1, 99))
@@ -272,7 +272,7 @@ class Builder:
                                           Attr("xlink:actuate", None, ref=True)]
         s.attr_groups["applicRefAttGroup"] = [Attr("applicRefId", "xs:NCName")]
         attr_names = set()
-        for _ in range(34):
+        for _ in range(24):
             group = []
             for _ in range(rng.randint(2, 5)):
                 name = rng.choice(HEADS) + rng.choice(TAILS) + "Attr" + str(len(attr_names))
