@@ -16,7 +16,7 @@ if ! command -v dpkg-source >/dev/null 2>&1; then
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends dpkg-dev
 fi
 
-LIBRARY="$WORK/build/src/libxerces-c.so"
+LIBRARY="$WORK/build/src/libxerces-c-3.2.so"
 if [ ! -f "$LIBRARY" ]; then
     rm -rf "$WORK"
     mkdir -p "$WORK/apt/parts" "$WORK/apt/lists/partial"

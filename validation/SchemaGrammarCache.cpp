@@ -3,6 +3,7 @@
 #include "BoundedParser.h"
 #include "GrammarStore.h"
 #include "OfflineEntityResolver.h"
+#include "ShareableGrammar.h"
 #include "ValidatorError.h"
 #include "XStr.h"
 #include "XmlSchemaValidator.h"
@@ -16,8 +17,6 @@
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/validators/common/Grammar.hpp>
-#include <xercesc/validators/schema/ComplexTypeInfo.hpp>
-#include <xercesc/validators/schema/SchemaGrammar.hpp>
 
 #include <algorithm>
 
@@ -61,39 +60,6 @@ private:
 
     QString m_schemaPath;
 };
-
-void buildTypeParts(ComplexTypeInfo& type)
-{
-    type.getContentModel();
-    type.getFormattedContentModel();
-    type.getAttDefList();
-}
-
-// Xerces builds a type's content model, its printed form and its attribute list on first use,
-// during a check, and writes them into the grammar. Built here, before the grammar is shared,
-// those first uses find them ready and checking only reads the grammar. Locking the pool keeps
-// parsers from adding grammars of their own to it.
-void makeShareable(XMLGrammarPool& pool)
-{
-    RefHashTableOfEnumerator<Grammar> grammars = pool.getGrammarEnumerator();
-    while (grammars.hasMoreElements()) {
-        Grammar& grammar = grammars.nextElement();
-        if (grammar.getGrammarType() != Grammar::SchemaGrammarType)
-            continue;
-        auto& schema = static_cast<SchemaGrammar&>(grammar);
-        if (RefHashTableOf<ComplexTypeInfo>* types = schema.getComplexTypeRegistry()) {
-            RefHashTableOfEnumerator<ComplexTypeInfo> each(types, false);
-            while (each.hasMoreElements())
-                buildTypeParts(each.nextElement());
-        }
-        RefHash3KeysIdPoolEnumerator<SchemaElementDecl> elements = schema.getElemEnumerator();
-        while (elements.hasMoreElements()) {
-            if (ComplexTypeInfo* type = elements.nextElement().getComplexTypeInfo())
-                buildTypeParts(*type);
-        }
-    }
-    pool.lockPool();
-}
 
 } // namespace
 
@@ -144,7 +110,7 @@ SchemaGrammarCache::Schema SchemaGrammarCache::obtain(const QString& schemaPath)
             m_store->write(schemaPath, *schema);
     }
     if (schema->pool)
-        makeShareable(*schema->pool);
+        ShareableGrammar::prepare(*schema->pool);
     return schema;
 }
 
