@@ -42,7 +42,8 @@ if [ ! -f "$LIBRARY" ]; then
         -DCMAKE_CXX_FLAGS="-fsanitize=thread" -DCMAKE_C_FLAGS="-fsanitize=thread" \
         -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" -Dnetwork=OFF -Dtranscoder=gnuiconv
     cmake --build "$WORK/build" --target xerces-c -j "$(nproc)"
-    cp "$WORK/build/src/xercesc/util/Xerces_autoconf_config.hpp" "$WORK/src/src/xercesc/util/"
+    # The headers the build generates go beside the others, so one folder holds them all.
+    cp "$WORK"/build/src/xercesc/util/*.hpp "$WORK/src/src/xercesc/util/"
 fi
 
 ZORVANE_BUILD_TARGETS="${TESTS[*]}" "$ROOT/scripts/setup.sh" "$BUILD" \

@@ -9,6 +9,7 @@
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/XMLString.hpp>
 #include <xercesc/validators/DTD/DTDEntityDecl.hpp>
 
 #include "CappedMemoryManager.h"
@@ -69,6 +70,8 @@ public:
     // The parse ended with Xerces' out-of-memory exception because of the memory cap.
     bool memoryCapReached() const { return memory.capReached(); }
     std::size_t memoryCap() const { return memory.cap(); }
+    // An element of the XInclude namespace was met (with namespaces on).
+    bool metXInclude() const { return m_metXInclude; }
 
     void
     startElement(const XERCES_CPP_NAMESPACE::XMLElementDecl& elemDecl, const unsigned int urlId,
@@ -83,6 +86,11 @@ public:
         }
         if (!isEmpty)
             ++m_depth;
+        if (!m_metXInclude && urlId != 0 && Base::getDoNamespaces()) {
+            static constexpr XMLCh xinclude[] = u"http://www.w3.org/2001/XInclude";
+            m_metXInclude =
+                XERCES_CPP_NAMESPACE::XMLString::equals(scanner().getURIText(urlId), xinclude);
+        }
         Base::startElement(elemDecl, urlId, elemPrefix, attrList, attrCount, isEmpty, isRoot);
     }
 
@@ -138,4 +146,5 @@ private:
     XMLSize_t m_depth = 0;
     XMLSize_t m_longestValue = 0;
     bool m_limitCut = false;
+    bool m_metXInclude = false;
 };

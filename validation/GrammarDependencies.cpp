@@ -1,13 +1,13 @@
 #include "GrammarDependencies.h"
 
 #include "RegularFile.h"
+#include "Sha256.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 
 QByteArray GrammarDependencies::digestOf(const QByteArray& content)
 {
-    return QCryptographicHash::hash(content, QCryptographicHash::Sha256);
+    return Sha256::of(content);
 }
 
 void GrammarDependencies::addFile(const QString& path, const QByteArray& content)

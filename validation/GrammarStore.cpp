@@ -2,8 +2,8 @@
 
 #include "CompiledSchema.h"
 #include "RegularFile.h"
+#include "Sha256.h"
 
-#include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
@@ -27,11 +27,6 @@ constexpr qint64 checksumSize = 32;
 // Far above any real schema set's grammar; a larger file is not an entry of ours.
 constexpr qint64 maxEntrySize = qint64(256) << 20;
 
-QByteArray checksumOf(const QByteArray& body)
-{
-    return QCryptographicHash::hash(body, QCryptographicHash::Sha256);
-}
-
 // The body of the entry file, once its length and checksum hold; empty otherwise.
 QByteArray verifiedBody(const QString& path)
 {
@@ -47,7 +42,7 @@ QByteArray verifiedBody(const QString& path)
     if (length != quint64(bytes.size() - magic.size() - lengthSize - checksumSize))
         return QByteArray();
     const QByteArray body = bytes.mid(int(magic.size() + lengthSize), int(length));
-    if (checksumOf(body) != bytes.right(int(checksumSize)))
+    if (Sha256::of(body) != bytes.right(int(checksumSize)))
         return QByteArray();
     return body;
 }
@@ -61,7 +56,7 @@ GrammarStore::GrammarStore(QString directory)
 QString GrammarStore::entryPath(const QString& schemaPath) const
 {
     const QString key = format + QLatin1Char('\n') + QFileInfo(schemaPath).absoluteFilePath();
-    const QByteArray name = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256);
+    const QByteArray name = Sha256::of(key.toUtf8());
     return m_directory + QLatin1Char('/') + QString::fromLatin1(name.toHex().left(40)) +
            QStringLiteral(".grammar");
 }
@@ -128,6 +123,6 @@ void GrammarStore::write(const QString& schemaPath, const CompiledSchema& schema
     file.write(magic);
     file.write(length);
     file.write(body);
-    file.write(checksumOf(body));
+    file.write(Sha256::of(body));
     file.commit();
 }

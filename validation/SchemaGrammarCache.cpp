@@ -70,8 +70,8 @@ SchemaGrammarCache::SchemaGrammarCache(std::shared_ptr<const GrammarStore> store
 SchemaGrammarCache::~SchemaGrammarCache()
 {
     m_stopLoading = true;
-    for (std::thread& loader : m_loaders)
-        loader.join();
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_loadersDone.wait(lock, [this] { return m_loaders == 0; });
 }
 
 SchemaGrammarCache::Schema SchemaGrammarCache::grammarFor(const QString& schemaPath)
@@ -118,8 +118,10 @@ void SchemaGrammarCache::loadAhead(const QStringList& schemaPaths)
 {
     auto next = std::make_shared<std::atomic<int>>(0);
     const int loaders = std::min(QThread::idealThreadCount(), int(schemaPaths.size()));
+    std::lock_guard<std::mutex> lock(m_mutex);
     for (int i = 0; i < loaders; ++i) {
-        m_loaders.emplace_back([this, schemaPaths, next] {
+        ++m_loaders;
+        std::thread([this, schemaPaths, next] {
             for (int at = (*next)++; at < schemaPaths.size() && !m_stopLoading; at = (*next)++) {
                 try {
                     grammarFor(schemaPaths.at(at));
@@ -127,7 +129,10 @@ void SchemaGrammarCache::loadAhead(const QStringList& schemaPaths)
                     // Told to the document that needs this schema, when one does.
                 }
             }
-        });
+            std::lock_guard<std::mutex> done(m_mutex);
+            --m_loaders;
+            m_loadersDone.notify_all();
+        }).detach();
     }
 }
 

@@ -7,11 +7,11 @@
 #include <QStringList>
 
 #include <atomic>
+#include <condition_variable>
 #include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 class GrammarStore;
 
@@ -52,6 +52,8 @@ private:
     const std::shared_ptr<const GrammarStore> m_store;
     std::mutex m_mutex;
     QHash<QString, std::shared_future<Schema>> m_schemas;
-    std::vector<std::thread> m_loaders;
+    // Loaders run detached; the cache outlives them by waiting for the count to drop to none.
+    int m_loaders = 0;
+    std::condition_variable m_loadersDone;
     std::atomic<bool> m_stopLoading{false};
 };

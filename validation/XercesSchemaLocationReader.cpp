@@ -1,5 +1,6 @@
 #include "XercesSchemaLocationReader.h"
 
+#include "RegularFile.h"
 #include "XStr.h"
 #include "XmlSchemaValidator.h"
 
@@ -15,8 +16,8 @@ using namespace xercesc;
 
 bool XercesSchemaLocationReader::declaresXml11(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!RegularFile::open(file, path))
         return false;
     const QByteArray head = file.read(160);
     // The declaration is in the document's own encoding; a byte order mark tells the UTF forms.

@@ -134,22 +134,50 @@ bool XmlSchemaValidator::validate(const XStr& xml)
         return false;
     }
 
-    GuardedParser<XercesDOMParser> guarded(xml.q_str(), QFileInfo(schemaPath).absolutePath(),
-                                           schemaPath, grammar->pool.get());
-    BoundedParser<XercesDOMParser>& parser = guarded.parser;
+    // Only XInclude needs the document tree; without one the same scanner reports the same
+    // diagnostics in a fraction of the time. A document that turns out to use it is read again
+    // with the tree.
+    bool usesXInclude = false;
+    bool parsed =
+        parseAgainstSchema<SAXParser>(xml, schemaPath, grammar->pool.get(), &usesXInclude);
+    if (usesXInclude) {
+        validatorErrorHandler.setFilename(xml);
+        refusedHints.clear();
+        xmlStructureError = false;
+        parsed = parseAgainstSchema<XercesDOMParser>(xml, schemaPath, grammar->pool.get(), nullptr);
+    }
+    if (!parsed)
+        return false;
+    validatorErrorHandler.append(refusedHints);
+    // Every error counted is one of the records.
+    errorCount = countErrors(validatorErrorHandler.getErrors());
+    return errorCount == 0;
+}
+
+template<typename Parser>
+bool XmlSchemaValidator::parseAgainstSchema(const XStr& xml, const QString& schemaPath,
+                                            XMLGrammarPool* pool, bool* usesXInclude)
+{
+    GuardedParser<Parser> guarded(xml.q_str(), QFileInfo(schemaPath).absolutePath(), schemaPath,
+                                  pool);
+    BoundedParser<Parser>& parser = guarded.parser;
     parser.useCachedGrammarInParse(true);
 
     parser.setExternalNoNamespaceSchemaLocation(schemaFilename);
-    parser.setValidationScheme(XercesDOMParser::Val_Always);
+    parser.setValidationScheme(Parser::Val_Always);
     parser.setErrorHandler(&validatorErrorHandler);
     parser.setValidateAnnotations(false);
     parser.setDoNamespaces(true);
-    parser.setDoXInclude(true);
+    if constexpr (std::is_same_v<Parser, XercesDOMParser>)
+        parser.setDoXInclude(true);
     parser.setDoSchema(true);
     parser.setValidationConstraintFatal(true);
     parser.setExitOnFirstFatalError(false);
 
-    if (!guarded.parse(xml, validatorErrorHandler)) {
+    const bool parsed = guarded.parse(xml, validatorErrorHandler);
+    if (usesXInclude)
+        *usesXInclude = parser.metXInclude();
+    if (!parsed) {
         xmlStructureError = true;
         possiblyMalformed = true;
         errorCount = validatorErrorHandler.getErrorsCount();
@@ -169,10 +197,7 @@ bool XmlSchemaValidator::validate(const XStr& xml)
                                .arg(location),
                            ValidatorError::Warning));
     }
-    validatorErrorHandler.append(refusedHints);
-    // Every error counted is one of the records.
-    errorCount = countErrors(validatorErrorHandler.getErrors());
-    return errorCount == 0;
+    return true;
 }
 
 bool XmlSchemaValidator::checkXmlStructure(const XStr& xml)

@@ -8,6 +8,10 @@
 
 class SchemaGrammarCache;
 
+XERCES_CPP_NAMESPACE_BEGIN
+class XMLGrammarPool;
+XERCES_CPP_NAMESPACE_END
+
 // Runs one check of one document: either the structure check (well-formedness only) or the
 // schema check against one XSD file. Used once, then dropped.
 class XmlSchemaValidator : public QObject
@@ -41,6 +45,12 @@ public:
     static constexpr unsigned int entityExpansionLimit = 50000;
 
 private:
+    // The schema check's parse; false when it was stopped short. Tells whether the document
+    // has elements of the XInclude namespace.
+    template<typename Parser>
+    bool parseAgainstSchema(const XStr& xml, const QString& schemaPath,
+                            XERCES_CPP_NAMESPACE::XMLGrammarPool* pool, bool* usesXInclude);
+
     XStr schemaFilename;
     bool schemaError = false;
     bool xmlStructureError = false;

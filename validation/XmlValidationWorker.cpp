@@ -104,6 +104,9 @@ void XmlValidationWorker::run(QStringList xmlFiles)
         cache = &grammars();
         // A schema edited since the last run is read afresh.
         cache->dropStale();
+        // The schemas the documents name load side by side while the first documents are
+        // checked, instead of one after the other as documents come to need them.
+        cache->loadAhead(schemasNamedBy(files));
     }
     DocumentQueue queue(files, m_options.jobs,
                         [this, cache](const QString& file) { return validateFile(file, cache); });
@@ -371,6 +374,19 @@ bool XmlValidationWorker::checkXmlStructure(const QString& filename, DocumentOut
     return false;
 }
 
+QStringList XmlValidationWorker::schemasNamedBy(const QStringList& documents) const
+{
+    QStringList named;
+    for (const QString& document : documents) {
+        QString ignored;
+        const auto schema =
+            schemas.constFind(getXsdFilenameFromUrl(readSchemaLocation(document, &ignored)));
+        if (schema != schemas.constEnd() && !named.contains(*schema))
+            named << *schema;
+    }
+    return named;
+}
+
 void XmlValidationWorker::parseSchemaDir()
 {
     schemas.clear();
@@ -392,7 +408,8 @@ QString XmlValidationWorker::getSchemaLocationFromXsi(const QString& xmlFilename
 QString XmlValidationWorker::readSchemaLocation(const QString& xmlFilename, QString* readerError)
 {
     QFile file;
-    RegularFile::open(file, xmlFilename);
+    if (!RegularFile::open(file, xmlFilename))
+        return QString(); // the check of the document itself says why it cannot be read
     QXmlStreamReader reader(&file);
     static const QString qualifiedName = QStringLiteral("xsi:noNamespaceSchemaLocation");
     while (reader.readNextStartElement()) {
