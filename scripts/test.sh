@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up, runs the tests, then builds once more with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs the tests there too, and last runs each fuzzing target
+# UndefinedBehaviorSanitizer and runs the tests there too, runs the tests of grammars shared
+# between threads under ThreadSanitizer (scripts/tsan.sh), and last runs each fuzzing target
 # for a minute (scripts/fuzz.sh). Benchmarks are not run.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -15,4 +16,5 @@ ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp" \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$ROOT/build-asan" --output-on-failure -LE benchmark
 
+"$ROOT/scripts/tsan.sh"
 "$ROOT/scripts/fuzz.sh"

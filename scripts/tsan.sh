@@ -49,5 +49,7 @@ fi
 ZORVANE_BUILD_TARGETS="${TESTS[*]}" "$ROOT/scripts/setup.sh" "$BUILD" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVANE_SANITIZE=thread \
     -DXercesC_INCLUDE_DIR="$WORK/src/src" -DXercesC_LIBRARY="$LIBRARY"
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+# Qt is not instrumented: its own threads (the test library's watchdog) synchronise through
+# mutexes the sanitizer cannot see, so what Qt's libraries do is left out of the reports.
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1" \
     ctest --test-dir "$BUILD" --output-on-failure -R "^($(IFS='|'; echo "${TESTS[*]}"))\$"
