@@ -27,8 +27,9 @@ constexpr qint64 checksumSize = 32;
 // Far above any real schema set's grammar; a larger file is not an entry of ours.
 constexpr qint64 maxEntrySize = qint64(256) << 20;
 
-// The body of the entry file, once its length and checksum hold; empty otherwise.
-QByteArray verifiedBody(const QString& path)
+// The whole entry file once its length and checksum hold; empty otherwise. The body is what
+// lies between the length and the checksum.
+QByteArray verifiedEntry(const QString& path)
 {
     QFile file;
     if (!RegularFile::open(file, path) || file.size() > maxEntrySize)
@@ -36,15 +37,16 @@ QByteArray verifiedBody(const QString& path)
     const QByteArray bytes = file.readAll();
     if (bytes.size() < magic.size() + lengthSize + checksumSize || !bytes.startsWith(magic))
         return QByteArray();
-    QDataStream header(bytes.mid(magic.size(), int(lengthSize)));
+    QDataStream header(QByteArray::fromRawData(bytes.constData() + magic.size(), int(lengthSize)));
     quint64 length = 0;
     header >> length;
     if (length != quint64(bytes.size() - magic.size() - lengthSize - checksumSize))
         return QByteArray();
-    const QByteArray body = bytes.mid(int(magic.size() + lengthSize), int(length));
+    const QByteArray body =
+        QByteArray::fromRawData(bytes.constData() + magic.size() + lengthSize, int(length));
     if (Sha256::of(body) != bytes.right(int(checksumSize)))
         return QByteArray();
-    return body;
+    return bytes;
 }
 
 } // namespace
@@ -63,26 +65,31 @@ QString GrammarStore::entryPath(const QString& schemaPath) const
 
 std::unique_ptr<CompiledSchema> GrammarStore::read(const QString& schemaPath) const
 {
-    const QByteArray body = verifiedBody(entryPath(schemaPath));
-    if (body.isEmpty())
+    const QByteArray entry = verifiedEntry(entryPath(schemaPath));
+    if (entry.isEmpty())
         return nullptr;
-
-    QDataStream in(body);
+    // Read in place: a compiled schema is a megabyte or more, and copies of it would only add
+    // to the run's peak memory.
+    const int bodyStart = int(magic.size() + lengthSize);
+    const int bodySize = entry.size() - bodyStart - int(checksumSize);
+    QDataStream in(QByteArray::fromRawData(entry.constData() + bodyStart, bodySize));
     in.setVersion(QDataStream::Qt_5_15);
     QString storedFormat;
     QString storedPath;
+    quint64 grammarSize = 0;
     auto schema = std::make_unique<CompiledSchema>();
-    QByteArray grammar;
-    in >> storedFormat >> storedPath >> schema->dependencies >> grammar;
+    in >> storedFormat >> storedPath >> schema->dependencies >> grammarSize;
+    const qint64 grammarStart = in.device()->pos();
     if (in.status() != QDataStream::Ok || storedFormat != format ||
-        storedPath != QFileInfo(schemaPath).absoluteFilePath() || grammar.isEmpty() ||
-        !schema->dependencies.areCurrent())
+        storedPath != QFileInfo(schemaPath).absoluteFilePath() || grammarSize == 0 ||
+        grammarSize != quint64(bodySize - grammarStart) || !schema->dependencies.areCurrent())
         return nullptr;
 
     auto pool = std::make_unique<XMLGrammarPoolImpl>(XMLPlatformUtils::fgMemoryManager);
     try {
-        BinMemInputStream stream(reinterpret_cast<const XMLByte*>(grammar.constData()),
-                                 XMLSize_t(grammar.size()), BinMemInputStream::BufOpt_Reference);
+        BinMemInputStream stream(
+            reinterpret_cast<const XMLByte*>(entry.constData() + bodyStart + grammarStart),
+            XMLSize_t(grammarSize), BinMemInputStream::BufOpt_Reference);
         pool->deserializeGrammars(&stream);
     } catch (...) {
         // An entry that passed its checksum but still does not deserialize is not trusted.
@@ -96,12 +103,9 @@ void GrammarStore::write(const QString& schemaPath, const CompiledSchema& schema
 {
     if (!schema.pool || !schema.problems.isEmpty() || m_directory.isEmpty())
         return;
-    QByteArray grammar;
+    BinMemOutputStream grammar;
     try {
-        BinMemOutputStream stream;
-        schema.pool->serializeGrammars(&stream);
-        grammar =
-            QByteArray(reinterpret_cast<const char*>(stream.getRawBuffer()), int(stream.getSize()));
+        schema.pool->serializeGrammars(&grammar);
     } catch (...) {
         return; // a grammar Xerces cannot serialize is simply loaded from its files next time
     }
@@ -110,7 +114,10 @@ void GrammarStore::write(const QString& schemaPath, const CompiledSchema& schema
     {
         QDataStream out(&body, QIODevice::WriteOnly);
         out.setVersion(QDataStream::Qt_5_15);
-        out << format << QFileInfo(schemaPath).absoluteFilePath() << schema.dependencies << grammar;
+        out << format << QFileInfo(schemaPath).absoluteFilePath() << schema.dependencies
+            << quint64(grammar.getSize());
+        out.writeRawData(reinterpret_cast<const char*>(grammar.getRawBuffer()),
+                         int(grammar.getSize()));
     }
     QByteArray length;
     QDataStream(&length, QIODevice::WriteOnly) << quint64(body.size());
