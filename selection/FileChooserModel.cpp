@@ -277,11 +277,6 @@ bool FileChooserModel::downloadSchemas()
     m_pendingDownloadRequest = false;
     const QString baseUrl = Settings::getNetSchemasBaseUrl();
     const QStringList& names = Settings::getDefaultSchemaNames();
-    if (names.isEmpty()) {
-        emit error(QStringLiteral("Ошибка получения спискаа схем для загрузки"));
-        m_currentlyDownloading = false;
-        return false;
-    }
     QTemporaryDir folder;
     if (!folder.isValid()) {
         emit error(QStringLiteral("Ошибка загрузки схем: невозможно создать временную папку"));

@@ -87,7 +87,6 @@ public slots:
 signals:
     void mainTextEditChanged();
     void error(QString text);
-    void info(QString text);
     void errorsForFile(FileValidationReport report);
     void hasResultsChanged(bool value);
     void filePathChanged(QString filename);

@@ -68,20 +68,6 @@ XmlValidationWorker::XmlValidationWorker()
     initialiseXerces();
 }
 
-XmlValidationWorker::XmlValidationWorker(const QStringList& files)
-    : files(files)
-{
-    initialiseXerces();
-}
-
-XmlValidationWorker::XmlValidationWorker(const QStringList& files, QString xsdDir)
-    : files(files)
-    , xsdDir(std::move(xsdDir))
-{
-    initialiseXerces();
-    parseSchemaDir();
-}
-
 XmlValidationWorker::~XmlValidationWorker()
 {
     XMLPlatformUtils::Terminate();
@@ -148,12 +134,6 @@ void XmlValidationWorker::reset()
     schemas.clear();
     m_xmlStructureError = false;
     m_cancel = false;
-}
-
-void XmlValidationWorker::setXmlFiles(QStringList newFiles)
-{
-    if (!m_runningValidation.loadRelaxed())
-        files.swap(newFiles);
 }
 
 void XmlValidationWorker::setXsdDir(QString path, FileChooserModel::DataSource source)

@@ -20,8 +20,6 @@ class XmlValidationWorker : public QObject
 
 public:
     XmlValidationWorker();
-    explicit XmlValidationWorker(const QStringList& files);
-    XmlValidationWorker(const QStringList& files, QString xsdDir);
     ~XmlValidationWorker() override;
 
     static QString getSchemaLocationFromXsi(const QString& xmlFilename,
@@ -33,7 +31,6 @@ public slots:
     void run(QStringList xmlFiles);
     void cancel();
     void reset();
-    void setXmlFiles(QStringList files);
     void setXsdDir(QString path, FileChooserModel::DataSource source);
     // How many documents are checked at once, and whether each schema is loaded once per run
     // rather than once per document. Ignored during a run.
