@@ -1,5 +1,7 @@
 #include "Utils.h"
 
+#include "ZorvaneVersion.h"
+
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -19,8 +21,7 @@ void Utils::copy(const QString& text)
 
 QString Utils::userManualPath()
 {
-    return QStringLiteral("%1/Инструкция по эксплуатации_v1_0.pdf")
-        .arg(QCoreApplication::applicationDirPath());
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/" ZORVANE_MANUAL_FILE_NAME);
 }
 
 void Utils::openUserManual()

@@ -2,6 +2,7 @@
 #include "BackendSetup.h"
 #include "CheckCommand.h"
 #include "Settings.h"
+#include "ZorvaneVersion.h"
 #include "selection/FileChooserModel.h"
 
 #include <QApplication>
@@ -105,7 +106,7 @@ int runWindow(int argc, char** argv)
 {
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Zorvane 1.0"));
+    QCoreApplication::setApplicationName(QStringLiteral(ZORVANE_PROGRAM_NAME));
     ensureUtf8FileNames();
 
     loadBundledFonts();
@@ -152,7 +153,7 @@ int runWindow(int argc, char** argv)
 int main(int argc, char** argv)
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Quarnet"));
-    QCoreApplication::setApplicationName(QStringLiteral("Zorvane 1.0"));
+    QCoreApplication::setApplicationName(QStringLiteral(ZORVANE_PROGRAM_NAME));
 
     if (isBatchCommand(argc, argv))
         return runBatch(argc, argv);

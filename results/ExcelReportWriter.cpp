@@ -2,6 +2,7 @@
 
 #include "FileReplacement.h"
 #include "XlsxWorkbook.h"
+#include "ZorvaneVersion.h"
 #include "app/Settings.h"
 
 #include <QDateTime>
@@ -264,7 +265,7 @@ bool ExcelReportWriter::write(const QString& path, const QVector<FileValidationR
     const QStringList infoLines = {
         QStringLiteral("• Дата формирования отчета: %1")
             .arg(QDateTime::currentDateTime().toString(QStringLiteral("dd-MM-yyyy HH:mm"))),
-        QStringLiteral("• Программное обеспечение: Zorvane 1.0"),
+        QStringLiteral("• Программное обеспечение: " ZORVANE_PROGRAM_NAME),
         QStringLiteral("• Расположение электронных документов: %1")
             .arg(QDir::toNativeSeparators(documentsDir)),
         schemaSetText(schemaSource, schemaDir),
