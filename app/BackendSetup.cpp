@@ -29,8 +29,7 @@ void setupBackend(QCoreApplication& app, QQmlApplicationEngine& engine)
     QQmlContext* context = engine.rootContext();
 
     auto* xmlComponent = new XmlComponent(&app);
-    const QString bundledSchemaDir = QDir::toNativeSeparators(QStringLiteral("%1/%2").arg(
-        QCoreApplication::applicationDirPath(), Settings::getBundledSchemaDirName()));
+    const QString bundledSchemaDir = Settings::bundledSchemaDir();
     xmlComponent->setSchemaDir(bundledSchemaDir, FileChooserModel::Bundled);
 
     auto* validationErrorModel = new ValidationErrorModel(&app);
@@ -46,6 +45,8 @@ void setupBackend(QCoreApplication& app, QQmlApplicationEngine& engine)
 
     // Connected only after the first cd: the controller already has the bundled folder.
     auto* xsdDirFileChooserModel = new FileChooserModel(&app);
+    xsdDirFileChooserModel->setDefaultSchemaFolder(bundledSchemaDir);
+    xsdDirFileChooserModel->setSchemaSite(Settings::schemaSite());
     xsdDirFileChooserModel->cd(bundledSchemaDir, QStringLiteral("xsd"));
     context->setContextProperty(QStringLiteral("xsdDirFileChooserModel"), xsdDirFileChooserModel);
     QObject::connect(xsdDirFileChooserModel, &FileChooserModel::curDirChanged, xmlComponent,

@@ -1,5 +1,8 @@
 #include "Settings.h"
 
+#include <QCoreApplication>
+#include <QDir>
+
 namespace {
 
 // The publisher's host is fixed at build time; ZORVANE_SCHEMA_HOST in the environment
@@ -39,27 +42,14 @@ const QStringList defaultSchemaNames = {
 
 } // namespace
 
-QString Settings::getBundledSchemaDirName()
+QString Settings::bundledSchemaDir()
 {
-    return bundledSchemaDirName;
+    return QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+                                    bundledSchemaDirName);
 }
 
-const QStringList& Settings::getDefaultSchemaNames()
+SchemaSite Settings::schemaSite()
 {
-    return defaultSchemaNames;
-}
-
-QString Settings::getNetSchemasBaseUrl()
-{
-    return netSchemasBaseUrl;
-}
-
-QString Settings::getNetSchemasDisplayAddress()
-{
-    return netSchemasDisplayAddress;
-}
-
-QString Settings::getNetworkCheckAddress()
-{
-    return networkCheckAddress;
+    return SchemaSite{netSchemasBaseUrl, defaultSchemaNames, netSchemasDisplayAddress,
+                      networkCheckAddress};
 }

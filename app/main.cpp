@@ -42,12 +42,6 @@ void ensureUtf8FileNames()
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
 }
 
-QString bundledSchemaDir()
-{
-    return QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
-                                    Settings::getBundledSchemaDirName());
-}
-
 // Only the program's own options lead to the batch mode; Qt's options (in either dash form)
 // stay with Qt, and other arguments are documents to open in the window.
 bool isBatchCommand(int argc, char** argv)
@@ -90,7 +84,7 @@ int runBatch(int argc, char** argv)
         return CheckCommand::outputWritten(out, err) ? 0 : 2;
     }
     if (command == QLatin1String("--check")) {
-        CheckCommand check(bundledSchemaDir(), out, err);
+        CheckCommand check(Settings::bundledSchemaDir(), out, err);
         QObject::connect(&check, &CheckCommand::finished, &app, &QCoreApplication::exit);
         if (!check.start(arguments.mid(1)))
             return check.exitStatus();

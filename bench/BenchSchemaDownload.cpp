@@ -22,9 +22,7 @@ int main(int argc, char** argv)
         out << "usage: zorvane_bench_schema_download [SCHEMA_DIR [ROUNDS]]\n";
         return 2;
     }
-    const QString source = args.size() > 1 ? args.at(1)
-                                           : QCoreApplication::applicationDirPath() + '/' +
-                                                 Settings::getBundledSchemaDirName();
+    const QString source = args.size() > 1 ? args.at(1) : Settings::bundledSchemaDir();
     const int rounds = args.size() > 2 ? qMax(1, args.at(2).toInt()) : 10;
 
     LoopbackSchemaServer server;
@@ -34,6 +32,7 @@ int main(int argc, char** argv)
     }
 
     FileChooserModel model;
+    model.setSchemaSite(Settings::schemaSite());
     QElapsedTimer timer;
     QVector<double> seconds;
     bool failed = false;

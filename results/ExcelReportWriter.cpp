@@ -3,7 +3,6 @@
 #include "FileReplacement.h"
 #include "XlsxWorkbook.h"
 #include "ZorvaneVersion.h"
-#include "app/Settings.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -35,14 +34,15 @@ bool storable(QChar c)
     return u != 0xfffe && u != 0xffff;
 }
 
-QString schemaSetText(FileChooserModel::DataSource source, const QString& schemaDir)
+QString schemaSetText(FileChooserModel::DataSource source, const QString& schemaDir,
+                      const QString& networkAddress)
 {
     static const QString line = QStringLiteral("• Схемы данных: %1: %2");
     switch (source) {
     case FileChooserModel::Network:
         return line.arg(QStringLiteral("комплект XSD-схем по ГОСТ Р 2.621-2024 с официального "
                                        "сайта ФГБУ \"Институт стандартизации\""),
-                        Settings::getNetSchemasDisplayAddress());
+                        networkAddress);
     case FileChooserModel::Bundled:
         return line.arg(QStringLiteral("по умолчанию"), QDir::toNativeSeparators(schemaDir));
     case FileChooserModel::Local:
@@ -268,7 +268,7 @@ bool ExcelReportWriter::write(const QString& path, const QVector<FileValidationR
         QStringLiteral("• Программное обеспечение: " ZORVANE_PROGRAM_NAME),
         QStringLiteral("• Расположение электронных документов: %1")
             .arg(QDir::toNativeSeparators(documentsDir)),
-        schemaSetText(schemaSource, schemaDir),
+        schemaSetText(schemaSource, schemaDir, m_networkSchemaAddress),
     };
     for (int i = 0; i < infoLines.size(); ++i)
         sheet.setMergedText(4 + i, 4 + i, infoLines.at(i), formats.infoFrame, formats.infoFrame);

@@ -18,6 +18,9 @@ public:
     // Writes the workbook to path, which must end in ".xlsx" or ".xls". Returns false, with a
     // message for the user in errorString(), when the path is refused or cannot be written; a
     // file that was at path before is then left as it was.
+    // The address the report names for a downloaded schema set.
+    void setNetworkSchemaAddress(const QString& address) { m_networkSchemaAddress = address; }
+
     bool write(const QString& path, const QVector<FileValidationReport>& reports,
                const QString& documentsDir, const QString& schemaDir,
                FileChooserModel::DataSource schemaSource);
@@ -35,4 +38,5 @@ private:
     bool fail(const QString& message);
 
     QString m_errorString;
+    QString m_networkSchemaAddress;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QFileInfoList>
+#include "SchemaSite.h"
+
 #include <QHash>
 #include <QStandardItemModel>
 #include <QStringList>
@@ -66,6 +67,10 @@ public:
 
     // Replaces the dialogs the model opens; the model owns them.
     void setDialogs(std::unique_ptr<FileDialogs> dialogs);
+    // The folder cdToDefaultSchemaLocation() enters.
+    void setDefaultSchemaFolder(const QString& folder) { m_defaultSchemaFolder = folder; }
+    // Where downloadSchemas() fetches the official set from.
+    void setSchemaSite(const SchemaSite& site) { m_schemaSite = site; }
 
 signals:
     void curDirChanged(const QString& pwd, FileChooserModel::DataSource dataSource);
@@ -81,10 +86,12 @@ signals:
     void cancelDownloadInternal();
 
 private:
-    // Lists the folder and makes it the current one, coming from source.
-    bool enterFolder(const QString& folder, const QString& expectedType, DataSource source);
-    void setFiles(const QStringList& files);
-    void setFiles(const QFileInfoList& entries);
+    // Lists the folder's files of expectedType and enters it with them.
+    bool enterListedFolder(const QString& folder, const QString& expectedType, DataSource source);
+    // Makes folder the current one with files as its list. Every way into a folder ends here,
+    // so that the signals always come in the same order.
+    void enterFolder(const QString& folder, const QString& displayPath, DataSource source,
+                     const QStringList& files);
     void onFileDownloaded(const QString& filePath);
     void onRequestComplete(bool success);
 
@@ -99,4 +106,6 @@ private:
     bool m_currentlyDownloading = false;
     bool m_pendingDownloadRequest = false;
     std::unique_ptr<FileDialogs> m_dialogs;
+    QString m_defaultSchemaFolder;
+    SchemaSite m_schemaSite;
 };

@@ -2,7 +2,6 @@
 #include "UnprivilegedFileAccess.h"
 #include "WorkbookContents.h"
 
-#include "app/Settings.h"
 #include "results/ExcelReportWriter.h"
 
 #include <QDateTime>
@@ -19,6 +18,8 @@ QString writeError(const QString& path, const QString& cause)
 {
     return QStringLiteral("Ошибка записи файла отчёта %1.\nПричина: %2.").arg(path, cause);
 }
+// The address a writer is given for a downloaded schema set.
+const QString networkAddress = QStringLiteral("https://schemas.example/");
 const QString structureConclusion =
     QStringLiteral("Документ не соответствует спецификации XML и не может быть корректно "
                    "проверен на соответствие схеме данных");
@@ -90,6 +91,7 @@ WorkbookContents tst_ExcelReportWriter::writeAndRead(const QVector<FileValidatio
 {
     const QString path = m_dir->filePath(QStringLiteral("report.xlsx"));
     ExcelReportWriter writer;
+    writer.setNetworkSchemaAddress(networkAddress);
     if (!writer.write(path, reports, QStringLiteral("/data/documents"),
                       QStringLiteral("/data/schemas"), source)) {
         qWarning() << "write failed:" << writer.errorString();
@@ -215,7 +217,7 @@ void tst_ExcelReportWriter::schemaSetLine_data()
         << FileChooserModel::Network
         << QStringLiteral("• Схемы данных: комплект XSD-схем по ГОСТ Р 2.621-2024 с официального "
                           "сайта ФГБУ \"Институт стандартизации\": ") +
-               Settings::getNetSchemasDisplayAddress();
+               networkAddress;
     QTest::newRow("bundled") << FileChooserModel::Bundled
                              << QStringLiteral("• Схемы данных: по умолчанию: /data/schemas");
 }
