@@ -2,14 +2,13 @@
 
 #include "Settings.h"
 #include "Utils.h"
+#include "XmlComponent.h"
 #include "results/ValidationErrorModel.h"
 #include "selection/FileChooserModel.h"
-#include "validation/XmlComponent.h"
 #include "viewer/FileTextModel.h"
 #include "viewer/LineNumbers.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QDirIterator>
 #include <QFontDatabase>
 #include <QQmlApplicationEngine>
@@ -30,7 +29,7 @@ void setupBackend(QCoreApplication& app, QQmlApplicationEngine& engine)
 
     auto* xmlComponent = new XmlComponent(&app);
     const QString bundledSchemaDir = Settings::bundledSchemaDir();
-    xmlComponent->setSchemaDir(bundledSchemaDir, FileChooserModel::Bundled);
+    xmlComponent->setSchemaDir(bundledSchemaDir, SchemaSource::Bundled);
 
     auto* validationErrorModel = new ValidationErrorModel(&app);
     QObject::connect(xmlComponent, &XmlComponent::errorsForFile, validationErrorModel,
@@ -55,7 +54,15 @@ void setupBackend(QCoreApplication& app, QQmlApplicationEngine& engine)
     auto* utils = new Utils(&app);
     context->setContextProperty(QStringLiteral("utils"), utils);
 
+    registerSceneTypes();
+}
+
+void registerSceneTypes()
+{
     qmlRegisterType<FileTextModel>("Zorvane.Models", 1, 0, "FileTextModel");
-    qmlRegisterType<FileChooserModel>("Zorvane.Models", 1, 0, "FileChooserModel");
+    // The scene never makes a chooser of its own; it names the schema sources through it.
+    qmlRegisterUncreatableMetaObject(SchemaSource::staticMetaObject, "Zorvane.Models", 1, 0,
+                                     "FileChooserModel",
+                                     QStringLiteral("Списки файлов создаёт программа"));
     qmlRegisterType<LineNumbers>("Zorvane.TextComponents", 1, 0, "LineNumbers");
 }

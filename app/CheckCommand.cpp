@@ -1,10 +1,10 @@
 #include "CheckCommand.h"
 
 #include "FolderListing.h"
-#include "SystemErrorText.h"
+#include "XmlComponent.h"
 #include "results/ExcelReportWriter.h"
+#include "results/SystemErrorText.h"
 #include "validation/DocumentQueue.h"
-#include "validation/XmlComponent.h"
 
 #include <QDir>
 #include <QFileInfo>

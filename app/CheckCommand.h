@@ -1,5 +1,6 @@
 #pragma once
 
+#include "selection/FileChooserModel.h"
 #include "validation/FileValidationReport.h"
 
 #include <QObject>

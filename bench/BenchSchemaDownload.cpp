@@ -1,9 +1,9 @@
 // Downloads the official schema set through the schema list from an HTTPS server on
 // 127.0.0.1, several times over, and prints the time of each batch and the peak memory of
 // the process. The first batch goes without the connection test, the later ones with it.
+#include "LoopbackSchemaServer.h"
 #include "app/Settings.h"
 #include "selection/FileChooserModel.h"
-#include "tests/selection/LoopbackSchemaServer.h"
 
 #include <QCoreApplication>
 #include <QDir>

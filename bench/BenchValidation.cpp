@@ -1,6 +1,6 @@
 // Runs the validation controller over every document of a folder and prints the throughput
 // and the peak memory of the process.
-#include "validation/XmlComponent.h"
+#include "app/XmlComponent.h"
 
 #include <QCoreApplication>
 #include <QDir>

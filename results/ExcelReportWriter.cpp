@@ -34,18 +34,18 @@ bool storable(QChar c)
     return u != 0xfffe && u != 0xffff;
 }
 
-QString schemaSetText(FileChooserModel::DataSource source, const QString& schemaDir,
+QString schemaSetText(SchemaSource::DataSource source, const QString& schemaDir,
                       const QString& networkAddress)
 {
     static const QString line = QStringLiteral("• Схемы данных: %1: %2");
     switch (source) {
-    case FileChooserModel::Network:
+    case SchemaSource::Network:
         return line.arg(QStringLiteral("комплект XSD-схем по ГОСТ Р 2.621-2024 с официального "
                                        "сайта ФГБУ \"Институт стандартизации\""),
                         networkAddress);
-    case FileChooserModel::Bundled:
+    case SchemaSource::Bundled:
         return line.arg(QStringLiteral("по умолчанию"), QDir::toNativeSeparators(schemaDir));
-    case FileChooserModel::Local:
+    case SchemaSource::Local:
         break;
     }
     return line.arg(QStringLiteral("пользовательские"), QDir::toNativeSeparators(schemaDir));
@@ -240,7 +240,7 @@ bool ExcelReportWriter::fail(const QString& message)
 
 bool ExcelReportWriter::write(const QString& path, const QVector<FileValidationReport>& reports,
                               const QString& documentsDir, const QString& schemaDir,
-                              FileChooserModel::DataSource schemaSource)
+                              SchemaSource::DataSource schemaSource)
 {
     m_errorString.clear();
     const QString refused = pathRefusal(path);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "selection/FileChooserModel.h"
 #include "validation/FileValidationReport.h"
+#include "validation/SchemaSource.h"
 
 #include <QString>
 #include <QVector>
@@ -23,7 +23,7 @@ public:
 
     bool write(const QString& path, const QVector<FileValidationReport>& reports,
                const QString& documentsDir, const QString& schemaDir,
-               FileChooserModel::DataSource schemaSource);
+               SchemaSource::DataSource schemaSource);
     QString errorString() const { return m_errorString; }
     // Why the workbook could not be written to path, found without writing anything (a name
     // without ".xlsx" or ".xls", a folder that does not exist, a target that is a folder or

@@ -1,7 +1,7 @@
 #include "XlsxWorkbook.h"
 
 #include "FileReplacement.h"
-#include "app/SystemErrorText.h"
+#include "SystemErrorText.h"
 
 #include <QByteArray>
 #include <QDir>

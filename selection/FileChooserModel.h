@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SchemaSite.h"
+#include "validation/SchemaSource.h"
 
 #include <QHash>
 #include <QStandardItemModel>
@@ -11,8 +12,9 @@
 class FileDialogs;
 class HttpsFileDownloader;
 
-// The list model behind the document list and the schema list.
-class FileChooserModel : public QStandardItemModel
+// The list model behind the document list and the schema list. It carries the names of the
+// schema sources, which the scene reads as FileChooserModel.Local, .Network and .Bundled.
+class FileChooserModel : public QStandardItemModel, public SchemaSource
 {
     Q_OBJECT
     Q_PROPERTY(QString currentDirectory READ pwd NOTIFY curDirChanged)
@@ -28,21 +30,13 @@ public:
     };
     Q_ENUM(ViewRoles)
 
-    // Where a schema folder comes from.
-    enum DataSource {
-        Local = 0,   // a folder the user dropped or chose
-        Network = 1, // the downloaded official set in a temporary folder
-        Bundled = 2, // "data_schemas" beside the executable
-    };
-    Q_ENUM(DataSource)
-
     explicit FileChooserModel(QObject* parent = nullptr);
     ~FileChooserModel() override;
 
     Q_INVOKABLE QString pwd() const { return m_pwd; }
     Q_INVOKABLE QStringList getFiles() const { return m_files; }
     Q_INVOKABLE QString getDisplayPath() const { return m_displayPath; }
-    Q_INVOKABLE FileChooserModel::DataSource getDataSource() const { return m_dataSource; }
+    Q_INVOKABLE SchemaSource::DataSource getDataSource() const { return m_dataSource; }
     Q_INVOKABLE bool filesSelected() const { return !m_files.isEmpty(); }
     Q_INVOKABLE int fileCount() const { return m_files.size(); }
     qreal networkDownloadProgress() const { return m_networkDownloadProgress; }
@@ -73,7 +67,7 @@ public:
     void setSchemaSite(const SchemaSite& site) { m_schemaSite = site; }
 
 signals:
-    void curDirChanged(const QString& pwd, FileChooserModel::DataSource dataSource);
+    void curDirChanged(const QString& pwd, SchemaSource::DataSource dataSource);
     void error(const QString& msg);
     void networkError(const QString& msg);
     void filesSelectedChanged(bool val);

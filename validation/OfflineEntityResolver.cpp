@@ -10,11 +10,19 @@
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/util/XMLResourceIdentifier.hpp>
 
+// The schema is a resource of this static library, and a linker keeps a static library's
+// resources only when they are named.
+static void loadValidationResources()
+{
+    Q_INIT_RESOURCE(validation);
+}
+
 namespace {
 
 const QByteArray& xmlNamespaceSchema()
 {
     static const QByteArray schema = [] {
+        loadValidationResources();
         QFile file(QStringLiteral(":/validation/xml.xsd"));
         file.open(QIODevice::ReadOnly);
         return file.readAll();

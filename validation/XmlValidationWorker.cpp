@@ -136,7 +136,7 @@ void XmlValidationWorker::reset()
     m_cancel = false;
 }
 
-void XmlValidationWorker::setXsdDir(QString path, FileChooserModel::DataSource source)
+void XmlValidationWorker::setXsdDir(QString path, SchemaSource::DataSource source)
 {
     if (m_runningValidation.loadRelaxed() || path == xsdDir)
         return;

@@ -2,7 +2,7 @@
 
 #include "DocumentOutcome.h"
 #include "FileValidationReport.h"
-#include "selection/FileChooserModel.h"
+#include "SchemaSource.h"
 
 #include <QAtomicInteger>
 #include <QHash>
@@ -31,7 +31,7 @@ public slots:
     void run(QStringList xmlFiles);
     void cancel();
     void reset();
-    void setXsdDir(QString path, FileChooserModel::DataSource source);
+    void setXsdDir(QString path, SchemaSource::DataSource source);
     // How many documents are checked at once, and whether each schema is loaded once per run
     // rather than once per document. Ignored during a run.
     void setOptions(int jobs, bool reuseGrammars);
@@ -54,7 +54,7 @@ private:
 
     QStringList files;
     QString xsdDir;
-    FileChooserModel::DataSource xsdSource = FileChooserModel::Local;
+    SchemaSource::DataSource xsdSource = SchemaSource::Local;
     QHash<QString, QString> schemas;
     bool m_xmlStructureError = false;
     bool m_cancel = false;

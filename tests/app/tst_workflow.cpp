@@ -1,9 +1,9 @@
+#include "LoopbackSchemaServer.h"
 #include "app/BackendSetup.h"
 #include "app/Settings.h"
+#include "app/XmlComponent.h"
 #include "selection/FileChooserModel.h"
 #include "selection/FileDialogs.h"
-#include "tests/selection/LoopbackSchemaServer.h"
-#include "validation/XmlComponent.h"
 
 #include <QApplication>
 #include <QDir>

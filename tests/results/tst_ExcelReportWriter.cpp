@@ -75,7 +75,7 @@ private slots:
 private:
     // Writes the reports and reads the workbook back.
     WorkbookContents writeAndRead(const QVector<FileValidationReport>& reports,
-                                  FileChooserModel::DataSource source = FileChooserModel::Local);
+                                  SchemaSource::DataSource source = SchemaSource::Local);
 
     QScopedPointer<QTemporaryDir> m_dir;
 };
@@ -87,7 +87,7 @@ void tst_ExcelReportWriter::init()
 }
 
 WorkbookContents tst_ExcelReportWriter::writeAndRead(const QVector<FileValidationReport>& reports,
-                                                     FileChooserModel::DataSource source)
+                                                     SchemaSource::DataSource source)
 {
     const QString path = m_dir->filePath(QStringLiteral("report.xlsx"));
     ExcelReportWriter writer;
@@ -208,23 +208,23 @@ void tst_ExcelReportWriter::sheetLayout()
 
 void tst_ExcelReportWriter::schemaSetLine_data()
 {
-    QTest::addColumn<FileChooserModel::DataSource>("source");
+    QTest::addColumn<SchemaSource::DataSource>("source");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("local") << FileChooserModel::Local
+    QTest::newRow("local") << SchemaSource::Local
                            << QStringLiteral("• Схемы данных: пользовательские: /data/schemas");
     QTest::newRow("network")
-        << FileChooserModel::Network
+        << SchemaSource::Network
         << QStringLiteral("• Схемы данных: комплект XSD-схем по ГОСТ Р 2.621-2024 с официального "
                           "сайта ФГБУ \"Институт стандартизации\": ") +
                networkAddress;
-    QTest::newRow("bundled") << FileChooserModel::Bundled
+    QTest::newRow("bundled") << SchemaSource::Bundled
                              << QStringLiteral("• Схемы данных: по умолчанию: /data/schemas");
 }
 
 void tst_ExcelReportWriter::schemaSetLine()
 {
-    QFETCH(FileChooserModel::DataSource, source);
+    QFETCH(SchemaSource::DataSource, source);
     QFETCH(QString, expected);
 
     const WorkbookContents book = writeAndRead({}, source);
@@ -416,8 +416,8 @@ void tst_ExcelReportWriter::suffix()
 
     const QString path = m_dir->filePath(name);
     ExcelReportWriter writer;
-    const bool written = writer.write(path, {}, QStringLiteral("/d"), QStringLiteral("/s"),
-                                      FileChooserModel::Bundled);
+    const bool written =
+        writer.write(path, {}, QStringLiteral("/d"), QStringLiteral("/s"), SchemaSource::Bundled);
     QCOMPARE(written, message.isEmpty());
     QCOMPARE(writer.errorString(), message);
     QCOMPARE(QFileInfo::exists(path), written);
@@ -480,8 +480,8 @@ void tst_ExcelReportWriter::writeFailure()
     bool written = true;
     {
         const UnprivilegedFileAccess unprivileged;
-        written = writer.write(path, {}, QStringLiteral("/d"), QStringLiteral("/s"),
-                               FileChooserModel::Local);
+        written =
+            writer.write(path, {}, QStringLiteral("/d"), QStringLiteral("/s"), SchemaSource::Local);
     }
     QVERIFY(!written);
     const QString expected =
@@ -507,8 +507,8 @@ void tst_ExcelReportWriter::failedSaveKeepsExistingReport()
     bool written = true;
     {
         const FileSizeLimit limit(1024);
-        written = writer.write(path, {}, QStringLiteral("/d"), QStringLiteral("/s"),
-                               FileChooserModel::Local);
+        written =
+            writer.write(path, {}, QStringLiteral("/d"), QStringLiteral("/s"), SchemaSource::Local);
     }
     QVERIFY(!written);
     QVERIFY2(writer.errorString().startsWith(writeError(path, QString()).chopped(1)),
@@ -549,7 +549,7 @@ void tst_ExcelReportWriter::saveReplacesExistingReport()
     const QString doc = QStringLiteral("/d/new.xml");
     ExcelReportWriter writer;
     QVERIFY(writer.write(path, {FileValidationReport(doc, QVector<ValidatorError>(), false)},
-                         QStringLiteral("/d"), QStringLiteral("/s"), FileChooserModel::Local));
+                         QStringLiteral("/d"), QStringLiteral("/s"), SchemaSource::Local));
     QVERIFY(writer.errorString().isEmpty());
     const WorkbookContents book = WorkbookContents::read(path);
     QVERIFY2(book.ok(), qPrintable(book.failure()));

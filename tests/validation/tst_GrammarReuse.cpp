@@ -1,5 +1,5 @@
 #include "TestDocuments.h"
-#include "validation/XmlComponent.h"
+#include "app/XmlComponent.h"
 
 #include <QElapsedTimer>
 #include <QTest>

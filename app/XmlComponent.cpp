@@ -1,6 +1,6 @@
 #include "XmlComponent.h"
 
-#include "XmlValidationWorker.h"
+#include "validation/XmlValidationWorker.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,7 +14,7 @@ XmlComponent::XmlComponent(QObject* parent)
 XmlComponent::XmlComponent(QString schemaDir, QObject* parent)
     : QObject(parent)
 {
-    setSchemaDir(std::move(schemaDir), FileChooserModel::Local);
+    setSchemaDir(std::move(schemaDir), SchemaSource::Local);
     initWorkerThread();
 }
 
@@ -105,7 +105,7 @@ void XmlComponent::clearResults()
     m_curr_reports.clear();
 }
 
-void XmlComponent::setSchemaDir(QString path, FileChooserModel::DataSource dataSource)
+void XmlComponent::setSchemaDir(QString path, SchemaSource::DataSource dataSource)
 {
     m_schemaDir = path;
     m_schemaSource = dataSource;
