@@ -12,8 +12,9 @@ namespace {
 
 constexpr int columnCount = 5;
 constexpr int headerRowCount = 8;
-constexpr double defaultColumnWidth = 25;
-constexpr double defaultRowHeight = 25;
+// Every column and every row of the sheet has the same size.
+constexpr double columnWidth = 25;
+constexpr double rowHeight = 25;
 
 const QString& truncationMarker()
 {
@@ -250,10 +251,8 @@ bool ExcelReportWriter::write(const QString& path, const QVector<FileValidationR
     XlsxWorkbook workbook;
     if (!workbook.isValid())
         return fail(writeErrorText(path, workbook.errorString()));
-    workbook.setDefaultColumnWidth(defaultColumnWidth);
-    workbook.setDefaultRowHeight(defaultRowHeight);
     const Formats formats = makeFormats(workbook);
-    if (!formats.isValid())
+    if (!workbook.setCellSize(columnWidth, rowHeight) || !formats.isValid())
         return fail(writeErrorText(path, QStringLiteral("не хватает памяти")));
 
     SheetFiller sheet(workbook.sheet());

@@ -109,10 +109,16 @@ void tst_ExcelReportWriter::sheetLayout()
 
     QVERIFY(book.value(QStringLiteral("archiveIntact")).toBool());
     QCOMPARE(book.value(QStringLiteral("sheets")).toArray(), QJsonArray{QStringLiteral("Sheet1")});
-    QCOMPARE(book.value(QStringLiteral("defaultColWidth")).toDouble(), 25.0);
+    // Every column is 25 characters wide: 25.7109375 is how a workbook stores that width, with
+    // the cell's padding of 5 pixels of the 7-pixel digit added.
+    QCOMPARE(book.value(QStringLiteral("columnWidths")).toArray(),
+             (QJsonArray{QJsonArray{1, 16384, 25.7109375}}));
+    // Every row is 25 points high, the written ones and those after them.
     QCOMPARE(book.value(QStringLiteral("defaultRowHeight")).toDouble(), 25.0);
-    QVERIFY(book.value(QStringLiteral("customColumnWidths")).toObject().isEmpty());
-    QVERIFY(book.value(QStringLiteral("customRowHeights")).toObject().isEmpty());
+    const QJsonArray rowHeights = book.value(QStringLiteral("rowHeights")).toArray();
+    QCOMPARE(rowHeights.size(), book.value(QStringLiteral("maxRow")).toInt());
+    for (const QJsonValue& height : rowHeights)
+        QCOMPARE(height.toDouble(), 25.0);
     QVERIFY(book.value(QStringLiteral("frozenPanes")).isNull());
     QVERIFY(book.value(QStringLiteral("autoFilter")).isNull());
     const QJsonArray merged = {QStringLiteral("A1:E2"), QStringLiteral("A3:E3"),
