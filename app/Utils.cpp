@@ -27,8 +27,8 @@ QString Utils::userManualPath()
 void Utils::openUserManual()
 {
     const QString path = userManualPath();
-    // The desktop is asked even when the file is missing: a handler may still know what to do,
-    // and if it does not, the user learns that too.
+    // A missing manual is reported, and the desktop is still asked to open it, so that a
+    // failure of the desktop's own is reported as well.
     if (!QFileInfo::exists(path))
         emit error(QStringLiteral("Не найден файл руководства"));
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
