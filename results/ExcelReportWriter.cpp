@@ -94,23 +94,24 @@ struct Border
     bool bottom;
 };
 
+// A thin black line on each side the border names.
 void setBorder(lxw_format* format, Border border)
 {
-    if (border.left) {
-        format_set_left(format, LXW_BORDER_THIN);
-        format_set_left_color(format, LXW_COLOR_BLACK);
-    }
-    if (border.right) {
-        format_set_right(format, LXW_BORDER_THIN);
-        format_set_right_color(format, LXW_COLOR_BLACK);
-    }
-    if (border.top) {
-        format_set_top(format, LXW_BORDER_THIN);
-        format_set_top_color(format, LXW_COLOR_BLACK);
-    }
-    if (border.bottom) {
-        format_set_bottom(format, LXW_BORDER_THIN);
-        format_set_bottom_color(format, LXW_COLOR_BLACK);
+    struct Side
+    {
+        bool drawn;
+        void (*setStyle)(lxw_format*, uint8_t);
+        void (*setColor)(lxw_format*, lxw_color_t);
+    };
+    const Side sides[] = {{border.left, format_set_left, format_set_left_color},
+                          {border.right, format_set_right, format_set_right_color},
+                          {border.top, format_set_top, format_set_top_color},
+                          {border.bottom, format_set_bottom, format_set_bottom_color}};
+    for (const Side& side : sides) {
+        if (!side.drawn)
+            continue;
+        side.setStyle(format, LXW_BORDER_THIN);
+        side.setColor(format, LXW_COLOR_BLACK);
     }
 }
 

@@ -1,41 +1,40 @@
 #include "SystemErrorText.h"
 
+#include <QVector>
+
 #include <cerrno>
+
+namespace {
+
+struct Cause
+{
+    QVector<int> errorNumbers;
+    const char* text;
+};
+
+const Cause causes[] = {
+    {{ENOSPC, EDQUOT}, "на диске не хватает места"},
+    {{EROFS}, "диск доступен только для чтения"},
+    {{EACCES, EPERM}, "нет прав доступа"},
+    {{ENOENT}, "нет такого файла или папки"},
+    {{ENOTDIR}, "часть пути не является папкой"},
+    {{EISDIR}, "это папка, а не файл"},
+    {{EFBIG}, "файл больше допустимого размера"},
+    {{EIO}, "ошибка ввода-вывода"},
+    {{ENAMETOOLONG}, "слишком длинное имя"},
+    {{ELOOP}, "символические ссылки указывают друг на друга по кругу"},
+    {{EBUSY, ETXTBSY}, "файл занят другой программой"},
+    {{EMFILE, ENFILE}, "открыто слишком много файлов"},
+    {{EPIPE}, "читающая сторона закрыла канал"},
+};
+
+} // namespace
 
 QString SystemErrorText::describe(int errorNumber)
 {
-    switch (errorNumber) {
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("на диске не хватает места");
-    case EROFS:
-        return QStringLiteral("диск доступен только для чтения");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("нет прав доступа");
-    case ENOENT:
-        return QStringLiteral("нет такого файла или папки");
-    case ENOTDIR:
-        return QStringLiteral("часть пути не является папкой");
-    case EISDIR:
-        return QStringLiteral("это папка, а не файл");
-    case EFBIG:
-        return QStringLiteral("файл больше допустимого размера");
-    case EIO:
-        return QStringLiteral("ошибка ввода-вывода");
-    case ENAMETOOLONG:
-        return QStringLiteral("слишком длинное имя");
-    case ELOOP:
-        return QStringLiteral("символические ссылки указывают друг на друга по кругу");
-    case EBUSY:
-    case ETXTBSY:
-        return QStringLiteral("файл занят другой программой");
-    case EMFILE:
-    case ENFILE:
-        return QStringLiteral("открыто слишком много файлов");
-    case EPIPE:
-        return QStringLiteral("читающая сторона закрыла канал");
-    default:
-        return QStringLiteral("системная ошибка с кодом %1").arg(errorNumber);
+    for (const Cause& cause : causes) {
+        if (cause.errorNumbers.contains(errorNumber))
+            return QString::fromUtf8(cause.text);
     }
+    return QStringLiteral("системная ошибка с кодом %1").arg(errorNumber);
 }
