@@ -42,24 +42,21 @@ void XmlComponent::initWorkerThread()
     worker->moveToThread(&m_workerThread);
     m_worker = worker;
 
+    // The worker lives on its own thread, so the signals between it and the controller are
+    // queued, their arguments copied by type name; only a report holds the worker until the
+    // controller has taken it.
+    qRegisterMetaType<SchemaSource::DataSource>();
     connect(&m_workerThread, &QThread::finished, worker, &QObject::deleteLater);
-    connect(worker, &XmlValidationWorker::complete, this, &XmlComponent::onComplete,
-            Qt::QueuedConnection);
+    connect(worker, &XmlValidationWorker::complete, this, &XmlComponent::onComplete);
     connect(worker, &XmlValidationWorker::errorsForFile, this, &XmlComponent::onReport,
             Qt::BlockingQueuedConnection);
-    connect(
-        worker, &XmlValidationWorker::error, this,
-        [this](const QString& text) { emit error(text); }, Qt::QueuedConnection);
-    connect(this, &XmlComponent::xsdDirChanged, worker, &XmlValidationWorker::setXsdDir,
-            Qt::QueuedConnection);
-    connect(this, &XmlComponent::runValidationWorker, worker, &XmlValidationWorker::run,
-            Qt::QueuedConnection);
-    connect(this, &XmlComponent::resetValidationWorker, worker, &XmlValidationWorker::reset,
-            Qt::QueuedConnection);
-    connect(this, &XmlComponent::cancelValidationWorker, worker, &XmlValidationWorker::cancel,
-            Qt::QueuedConnection);
-    connect(this, &XmlComponent::validationOptionsChanged, worker, &XmlValidationWorker::setOptions,
-            Qt::QueuedConnection);
+    connect(worker, &XmlValidationWorker::error, this, &XmlComponent::error);
+    connect(this, &XmlComponent::xsdDirChanged, worker, &XmlValidationWorker::setXsdDir);
+    connect(this, &XmlComponent::runValidationWorker, worker, &XmlValidationWorker::run);
+    connect(this, &XmlComponent::resetValidationWorker, worker, &XmlValidationWorker::reset);
+    connect(this, &XmlComponent::cancelValidationWorker, worker, &XmlValidationWorker::cancel);
+    connect(this, &XmlComponent::validationOptionsChanged, worker,
+            &XmlValidationWorker::setOptions);
 
     m_workerThread.start(QThread::InheritPriority);
 }
