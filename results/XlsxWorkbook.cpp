@@ -46,8 +46,11 @@ lxw_format* XlsxWorkbook::addFormat()
 
 bool XlsxWorkbook::setCellSize(double columnWidth, double rowHeight)
 {
-    if (!m_sheet ||
-        worksheet_set_column(m_sheet, 0, LXW_COL_MAX - 1, columnWidth, nullptr) != LXW_NO_ERROR)
+    // The library takes a width without the padding of 5 pixels (of the default font's 7-pixel
+    // digit) and stores it with the padding added.
+    constexpr double padding = 5.0 / 7;
+    if (!m_sheet || worksheet_set_column(m_sheet, 0, LXW_COL_MAX - 1, columnWidth - padding,
+                                         nullptr) != LXW_NO_ERROR)
         return false;
     // Rows past the last written one stay visible.
     worksheet_set_default_row(m_sheet, rowHeight, LXW_FALSE);

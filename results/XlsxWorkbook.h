@@ -23,8 +23,9 @@ public:
     // The format belongs to the workbook; null when the workbook is not valid.
     lxw_format* addFormat();
 
-    // Gives every column of the sheet the width (in characters) and every row the height (in
-    // points). False when the library refuses them.
+    // Gives every column of the sheet the width as a workbook stores it (in digits of the
+    // default font, the cell's padding included) and every row the height (in points). False
+    // when the library refuses them.
     bool setCellSize(double columnWidth, double rowHeight);
 
     // Writes the workbook to path. The workbook is finished by this call whatever its result.

@@ -109,10 +109,9 @@ void tst_ExcelReportWriter::sheetLayout()
 
     QVERIFY(book.value(QStringLiteral("archiveIntact")).toBool());
     QCOMPARE(book.value(QStringLiteral("sheets")).toArray(), QJsonArray{QStringLiteral("Sheet1")});
-    // Every column is 25 characters wide: 25.7109375 is how a workbook stores that width, with
-    // the cell's padding of 5 pixels of the 7-pixel digit added.
+    // Every column is 25 wide, as the workbook stores it.
     QCOMPARE(book.value(QStringLiteral("columnWidths")).toArray(),
-             (QJsonArray{QJsonArray{1, 16384, 25.7109375}}));
+             (QJsonArray{QJsonArray{1, 16384, 25}}));
     // Every row is 25 points high, the written ones and those after them.
     QCOMPARE(book.value(QStringLiteral("defaultRowHeight")).toDouble(), 25.0);
     const QJsonArray rowHeights = book.value(QStringLiteral("rowHeights")).toArray();
