@@ -1,5 +1,7 @@
 #include "AppInfo.h"
 
+#include "ZorvaneVersion.h"
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QLocale>
@@ -38,7 +40,7 @@ void getAppInfo(QString& sVersion, QString& sDate)
 void getAppInfo(QString& sVersion, QString& sDate, const QString& buildDate,
                 const QString& versionFilePath)
 {
-    sVersion = QStringLiteral("1.0");
+    sVersion = QStringLiteral(ZORVANE_VERSION);
 
     QString dateText = zeroPaddedDay(buildDate);
     QDate date = QDate::fromString(dateText, dateFormat);

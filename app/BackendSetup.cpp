@@ -2,14 +2,13 @@
 
 #include "Settings.h"
 #include "Utils.h"
+#include "XmlComponent.h"
 #include "results/ValidationErrorModel.h"
 #include "selection/FileChooserModel.h"
-#include "validation/XmlComponent.h"
 #include "viewer/FileTextModel.h"
 #include "viewer/LineNumbers.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QDirIterator>
 #include <QFontDatabase>
 #include <QQmlApplicationEngine>
@@ -34,9 +33,8 @@ void setupBackend(QCoreApplication& app, QQmlApplicationEngine& engine)
     options.grammarStoreDir = Settings::grammarCacheDir();
     options.loadSchemasAhead = true;
     xmlComponent->setValidationOptions(options);
-    const QString bundledSchemaDir = QDir::toNativeSeparators(QStringLiteral("%1/%2").arg(
-        QCoreApplication::applicationDirPath(), Settings::getBundledSchemaDirName()));
-    xmlComponent->setSchemaDir(bundledSchemaDir, FileChooserModel::Bundled);
+    const QString bundledSchemaDir = Settings::bundledSchemaDir();
+    xmlComponent->setSchemaDir(bundledSchemaDir, SchemaSource::Bundled);
 
     auto* validationErrorModel = new ValidationErrorModel(&app);
     QObject::connect(xmlComponent, &XmlComponent::errorsForFile, validationErrorModel,
@@ -51,6 +49,8 @@ void setupBackend(QCoreApplication& app, QQmlApplicationEngine& engine)
 
     // Connected only after the first cd: the controller already has the bundled folder.
     auto* xsdDirFileChooserModel = new FileChooserModel(&app);
+    xsdDirFileChooserModel->setDefaultSchemaFolder(bundledSchemaDir);
+    xsdDirFileChooserModel->setSchemaSite(Settings::schemaSite());
     xsdDirFileChooserModel->cd(bundledSchemaDir, QStringLiteral("xsd"));
     context->setContextProperty(QStringLiteral("xsdDirFileChooserModel"), xsdDirFileChooserModel);
     QObject::connect(xsdDirFileChooserModel, &FileChooserModel::curDirChanged, xmlComponent,
@@ -59,7 +59,15 @@ void setupBackend(QCoreApplication& app, QQmlApplicationEngine& engine)
     auto* utils = new Utils(&app);
     context->setContextProperty(QStringLiteral("utils"), utils);
 
+    registerSceneTypes();
+}
+
+void registerSceneTypes()
+{
     qmlRegisterType<FileTextModel>("Zorvane.Models", 1, 0, "FileTextModel");
-    qmlRegisterType<FileChooserModel>("Zorvane.Models", 1, 0, "FileChooserModel");
+    // The scene never makes a chooser of its own; it names the schema sources through it.
+    qmlRegisterUncreatableMetaObject(SchemaSource::staticMetaObject, "Zorvane.Models", 1, 0,
+                                     "FileChooserModel",
+                                     QStringLiteral("Списки файлов создаёт программа"));
     qmlRegisterType<LineNumbers>("Zorvane.TextComponents", 1, 0, "LineNumbers");
 }

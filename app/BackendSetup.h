@@ -7,5 +7,8 @@ class QQmlApplicationEngine;
 void loadBundledFonts();
 
 // Creates the back-end objects as children of app, wires them to each other and publishes them
-// to the scene, then registers the types that scene documents instantiate.
+// to the scene, then registers the scene's types.
 void setupBackend(QCoreApplication& app, QQmlApplicationEngine& engine);
+
+// Registers the types that scene documents import.
+void registerSceneTypes();

@@ -2,10 +2,10 @@
 
 #include "FolderListing.h"
 #include "Settings.h"
-#include "SystemErrorText.h"
+#include "XmlComponent.h"
 #include "results/ExcelReportWriter.h"
+#include "results/SystemErrorText.h"
 #include "validation/DocumentQueue.h"
-#include "validation/XmlComponent.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -193,7 +193,7 @@ bool CheckCommand::start(const QStringList& arguments)
     if (!XmlComponent::directoryHasSchemas(schemaInfo.absoluteFilePath()))
         return fail(QStringLiteral("В папке схем %1 нет файлов XSD.").arg(schemaInfo.filePath()));
     m_schemaDir = schemaInfo.absoluteFilePath();
-    m_schemaSource = bundled ? FileChooserModel::Bundled : FileChooserModel::Local;
+    m_schemaSource = bundled ? SchemaSource::Bundled : SchemaSource::Local;
 
     m_documents = collectDocuments(m_paths);
     if (m_documents.isEmpty())

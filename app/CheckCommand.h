@@ -1,6 +1,7 @@
 #pragma once
 
 #include "validation/FileValidationReport.h"
+#include "validation/SchemaSource.h"
 
 #include <QObject>
 #include <QStringList>
@@ -45,7 +46,7 @@ private:
 
     QString m_defaultSchemaDir;
     QString m_schemaDir;
-    FileChooserModel::DataSource m_schemaSource = FileChooserModel::Bundled;
+    SchemaSource::DataSource m_schemaSource = SchemaSource::Bundled;
     QStringList m_paths;
     QStringList m_documents;
     QString m_reportPath;

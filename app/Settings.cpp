@@ -1,5 +1,7 @@
 #include "Settings.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QStandardPaths>
 
 namespace {
@@ -41,29 +43,16 @@ const QStringList defaultSchemaNames = {
 
 } // namespace
 
-QString Settings::getBundledSchemaDirName()
+QString Settings::bundledSchemaDir()
 {
-    return bundledSchemaDirName;
+    return QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+                                    bundledSchemaDirName);
 }
 
-const QStringList& Settings::getDefaultSchemaNames()
+SchemaSite Settings::schemaSite()
 {
-    return defaultSchemaNames;
-}
-
-QString Settings::getNetSchemasBaseUrl()
-{
-    return netSchemasBaseUrl;
-}
-
-QString Settings::getNetSchemasDisplayAddress()
-{
-    return netSchemasDisplayAddress;
-}
-
-QString Settings::getNetworkCheckAddress()
-{
-    return networkCheckAddress;
+    return SchemaSite{netSchemasBaseUrl, defaultSchemaNames, netSchemasDisplayAddress,
+                      networkCheckAddress};
 }
 
 QString Settings::grammarCacheDir()

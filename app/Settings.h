@@ -1,7 +1,8 @@
 #pragma once
 
+#include "selection/SchemaSite.h"
+
 #include <QString>
-#include <QStringList>
 
 // Values shared by several parts of the program that never change while it runs.
 class Settings
@@ -9,11 +10,10 @@ class Settings
 public:
     Settings() = delete;
 
-    static QString getBundledSchemaDirName();
-    static const QStringList& getDefaultSchemaNames();
-    static QString getNetSchemasBaseUrl();
-    static QString getNetSchemasDisplayAddress();
-    static QString getNetworkCheckAddress();
+    // The schema folder installed beside the executable.
+    static QString bundledSchemaDir();
+    // The publisher's site of the official schema set.
+    static SchemaSite schemaSite();
     // Where compiled schemas are kept between runs: zorvane in the user's cache folder.
     static QString grammarCacheDir();
 };

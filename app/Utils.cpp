@@ -1,5 +1,7 @@
 #include "Utils.h"
 
+#include "ZorvaneVersion.h"
+
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -19,15 +21,14 @@ void Utils::copy(const QString& text)
 
 QString Utils::userManualPath()
 {
-    return QStringLiteral("%1/Инструкция по эксплуатации_v1_0.pdf")
-        .arg(QCoreApplication::applicationDirPath());
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/" ZORVANE_MANUAL_FILE_NAME);
 }
 
 void Utils::openUserManual()
 {
     const QString path = userManualPath();
-    // The desktop is asked even when the file is missing: a handler may still know what to do,
-    // and if it does not, the user learns that too.
+    // A missing manual is reported, and the desktop is still asked to open it, so that a
+    // failure of the desktop's own is reported as well.
     if (!QFileInfo::exists(path))
         emit error(QStringLiteral("Не найден файл руководства"));
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))

@@ -2,6 +2,7 @@
 #include "BackendSetup.h"
 #include "CheckCommand.h"
 #include "Settings.h"
+#include "ZorvaneVersion.h"
 #include "selection/FileChooserModel.h"
 
 #include <QApplication>
@@ -39,12 +40,6 @@ void ensureUtf8FileNames()
     if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
         return;
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
-}
-
-QString bundledSchemaDir()
-{
-    return QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
-                                    Settings::getBundledSchemaDirName());
 }
 
 // Only the program's own options lead to the batch mode; Qt's options (in either dash form)
@@ -89,7 +84,7 @@ int runBatch(int argc, char** argv)
         return CheckCommand::outputWritten(out, err) ? 0 : 2;
     }
     if (command == QLatin1String("--check")) {
-        CheckCommand check(bundledSchemaDir(), out, err);
+        CheckCommand check(Settings::bundledSchemaDir(), out, err);
         QObject::connect(&check, &CheckCommand::finished, &app, &QCoreApplication::exit);
         if (!check.start(arguments.mid(1)))
             return check.exitStatus();
@@ -105,7 +100,7 @@ int runWindow(int argc, char** argv)
 {
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Zorvane 1.0"));
+    QCoreApplication::setApplicationName(QStringLiteral(ZORVANE_PROGRAM_NAME));
     ensureUtf8FileNames();
 
     loadBundledFonts();
@@ -152,7 +147,7 @@ int runWindow(int argc, char** argv)
 int main(int argc, char** argv)
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Quarnet"));
-    QCoreApplication::setApplicationName(QStringLiteral("Zorvane 1.0"));
+    QCoreApplication::setApplicationName(QStringLiteral(ZORVANE_PROGRAM_NAME));
 
     if (isBatchCommand(argc, argv))
         return runBatch(argc, argv);

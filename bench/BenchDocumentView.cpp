@@ -1,7 +1,7 @@
 // Loads a large document into the document view of the validation controller, with syntax
 // colouring, in a real scene window, and prints how long it took until the text was shown and
 // the longest stretch for which the main thread could not handle events.
-#include "validation/XmlComponent.h"
+#include "app/XmlComponent.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -59,7 +59,7 @@ int main(int argc, char** argv)
     QElapsedTimer timer;
     timer.start();
     const bool written = writer.write(path, reports, QStringLiteral("/data/documents"),
-                                      QStringLiteral("/data/schemas"), FileChooserModel::Bundled);
+                                      QStringLiteral("/data/schemas"), SchemaSource::Bundled);
     const double seconds = timer.nsecsElapsed() / 1e9;
     if (!written) {
         out << "save failed: " << writer.errorString() << "\n";

@@ -1,9 +1,9 @@
 // Downloads the official schema set through the schema list from an HTTPS server on
 // 127.0.0.1, several times over, and prints the time of each batch and the peak memory of
 // the process. The first batch goes without the connection test, the later ones with it.
+#include "LoopbackSchemaServer.h"
 #include "app/Settings.h"
 #include "selection/FileChooserModel.h"
-#include "tests/selection/LoopbackSchemaServer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,9 +22,7 @@ int main(int argc, char** argv)
         out << "usage: zorvane_bench_schema_download [SCHEMA_DIR [ROUNDS]]\n";
         return 2;
     }
-    const QString source = args.size() > 1 ? args.at(1)
-                                           : QCoreApplication::applicationDirPath() + '/' +
-                                                 Settings::getBundledSchemaDirName();
+    const QString source = args.size() > 1 ? args.at(1) : Settings::bundledSchemaDir();
     const int rounds = args.size() > 2 ? qMax(1, args.at(2).toInt()) : 10;
 
     LoopbackSchemaServer server;
@@ -34,6 +32,7 @@ int main(int argc, char** argv)
     }
 
     FileChooserModel model;
+    model.setSchemaSite(Settings::schemaSite());
     QElapsedTimer timer;
     QVector<double> seconds;
     bool failed = false;

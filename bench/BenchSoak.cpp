@@ -9,7 +9,7 @@
 //   zorvane_bench_soak [--documents N] [--big-mb M]
 //
 // --big-mb 0 leaves out the large document.
-#include "validation/XmlComponent.h"
+#include "app/XmlComponent.h"
 
 #include <QCoreApplication>
 #include <QDir>

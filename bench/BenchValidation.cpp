@@ -1,6 +1,6 @@
 // Runs the validation controller over every document of a folder and prints the throughput
 // and the peak memory of the process.
-#include "validation/XmlComponent.h"
+#include "app/XmlComponent.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,7 +40,7 @@ int main(int argc, char** argv)
 
     XmlComponent component;
     component.setValidationOptions(options);
-    component.setSchemaDir(QDir(args.at(2)).absolutePath(), FileChooserModel::Local);
+    component.setSchemaDir(QDir(args.at(2)).absolutePath(), SchemaSource::Local);
     int reports = 0;
     QObject::connect(&component, &XmlComponent::errorsForFile, [&reports] { ++reports; });
     QElapsedTimer timer;

@@ -7,8 +7,8 @@
 //
 // With ZV_BENCH_HIDDEN set the window is not shown, which tells the software renderer's share.
 #include "app/BackendSetup.h"
+#include "app/XmlComponent.h"
 #include "selection/FileChooserModel.h"
-#include "validation/XmlComponent.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "FileReplacement.h"
 #include "XlsxWorkbook.h"
-#include "app/Settings.h"
+#include "ZorvaneVersion.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -12,8 +12,9 @@ namespace {
 
 constexpr int columnCount = 5;
 constexpr int headerRowCount = 8;
-constexpr double defaultColumnWidth = 25;
-constexpr double defaultRowHeight = 25;
+// Every column and every row of the sheet has the same size.
+constexpr double columnWidth = 25;
+constexpr double rowHeight = 25;
 
 const QString& truncationMarker()
 {
@@ -34,17 +35,18 @@ bool storable(QChar c)
     return u != 0xfffe && u != 0xffff;
 }
 
-QString schemaSetText(FileChooserModel::DataSource source, const QString& schemaDir)
+QString schemaSetText(SchemaSource::DataSource source, const QString& schemaDir,
+                      const QString& networkAddress)
 {
     static const QString line = QStringLiteral("• Схемы данных: %1: %2");
     switch (source) {
-    case FileChooserModel::Network:
+    case SchemaSource::Network:
         return line.arg(QStringLiteral("комплект XSD-схем по ГОСТ Р 2.621-2024 с официального "
                                        "сайта ФГБУ \"Институт стандартизации\""),
-                        Settings::getNetSchemasDisplayAddress());
-    case FileChooserModel::Bundled:
+                        networkAddress);
+    case SchemaSource::Bundled:
         return line.arg(QStringLiteral("по умолчанию"), QDir::toNativeSeparators(schemaDir));
-    case FileChooserModel::Local:
+    case SchemaSource::Local:
         break;
     }
     return line.arg(QStringLiteral("пользовательские"), QDir::toNativeSeparators(schemaDir));
@@ -92,23 +94,24 @@ struct Border
     bool bottom;
 };
 
+// A thin black line on each side the border names.
 void setBorder(lxw_format* format, Border border)
 {
-    if (border.left) {
-        format_set_left(format, LXW_BORDER_THIN);
-        format_set_left_color(format, LXW_COLOR_BLACK);
-    }
-    if (border.right) {
-        format_set_right(format, LXW_BORDER_THIN);
-        format_set_right_color(format, LXW_COLOR_BLACK);
-    }
-    if (border.top) {
-        format_set_top(format, LXW_BORDER_THIN);
-        format_set_top_color(format, LXW_COLOR_BLACK);
-    }
-    if (border.bottom) {
-        format_set_bottom(format, LXW_BORDER_THIN);
-        format_set_bottom_color(format, LXW_COLOR_BLACK);
+    struct Side
+    {
+        bool drawn;
+        void (*setStyle)(lxw_format*, uint8_t);
+        void (*setColor)(lxw_format*, lxw_color_t);
+    };
+    const Side sides[] = {{border.left, format_set_left, format_set_left_color},
+                          {border.right, format_set_right, format_set_right_color},
+                          {border.top, format_set_top, format_set_top_color},
+                          {border.bottom, format_set_bottom, format_set_bottom_color}};
+    for (const Side& side : sides) {
+        if (!side.drawn)
+            continue;
+        side.setStyle(format, LXW_BORDER_THIN);
+        side.setColor(format, LXW_COLOR_BLACK);
     }
 }
 
@@ -239,7 +242,7 @@ bool ExcelReportWriter::fail(const QString& message)
 
 bool ExcelReportWriter::write(const QString& path, const QVector<FileValidationReport>& reports,
                               const QString& documentsDir, const QString& schemaDir,
-                              FileChooserModel::DataSource schemaSource)
+                              SchemaSource::DataSource schemaSource)
 {
     m_errorString.clear();
     const QString refused = pathRefusal(path);
@@ -249,10 +252,8 @@ bool ExcelReportWriter::write(const QString& path, const QVector<FileValidationR
     XlsxWorkbook workbook;
     if (!workbook.isValid())
         return fail(writeErrorText(path, workbook.errorString()));
-    workbook.setDefaultColumnWidth(defaultColumnWidth);
-    workbook.setDefaultRowHeight(defaultRowHeight);
     const Formats formats = makeFormats(workbook);
-    if (!formats.isValid())
+    if (!workbook.setCellSize(columnWidth, rowHeight) || !formats.isValid())
         return fail(writeErrorText(path, QStringLiteral("не хватает памяти")));
 
     SheetFiller sheet(workbook.sheet());
@@ -264,10 +265,10 @@ bool ExcelReportWriter::write(const QString& path, const QVector<FileValidationR
     const QStringList infoLines = {
         QStringLiteral("• Дата формирования отчета: %1")
             .arg(QDateTime::currentDateTime().toString(QStringLiteral("dd-MM-yyyy HH:mm"))),
-        QStringLiteral("• Программное обеспечение: Zorvane 1.0"),
+        QStringLiteral("• Программное обеспечение: " ZORVANE_PROGRAM_NAME),
         QStringLiteral("• Расположение электронных документов: %1")
             .arg(QDir::toNativeSeparators(documentsDir)),
-        schemaSetText(schemaSource, schemaDir),
+        schemaSetText(schemaSource, schemaDir, m_networkSchemaAddress),
     };
     for (int i = 0; i < infoLines.size(); ++i)
         sheet.setMergedText(4 + i, 4 + i, infoLines.at(i), formats.infoFrame, formats.infoFrame);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "selection/FileChooserModel.h"
 #include "validation/FileValidationReport.h"
+#include "validation/SchemaSource.h"
 
 #include <QString>
 #include <QVector>
@@ -18,9 +18,12 @@ public:
     // Writes the workbook to path, which must end in ".xlsx" or ".xls". Returns false, with a
     // message for the user in errorString(), when the path is refused or cannot be written; a
     // file that was at path before is then left as it was.
+    // The address the report names for a downloaded schema set.
+    void setNetworkSchemaAddress(const QString& address) { m_networkSchemaAddress = address; }
+
     bool write(const QString& path, const QVector<FileValidationReport>& reports,
                const QString& documentsDir, const QString& schemaDir,
-               FileChooserModel::DataSource schemaSource);
+               SchemaSource::DataSource schemaSource);
     QString errorString() const { return m_errorString; }
     // Why the workbook could not be written to path, found without writing anything (a name
     // without ".xlsx" or ".xls", a folder that does not exist, a target that is a folder or
@@ -35,4 +38,5 @@ private:
     bool fail(const QString& message);
 
     QString m_errorString;
+    QString m_networkSchemaAddress;
 };

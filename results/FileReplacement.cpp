@@ -1,6 +1,6 @@
 #include "FileReplacement.h"
 
-#include "app/SystemErrorText.h"
+#include "SystemErrorText.h"
 #include "validation/RegularFile.h"
 
 #include <QDir>

@@ -16,14 +16,14 @@ const QString& allocationErrorText()
     return text;
 }
 
-const QString& successText(FileChooserModel::DataSource source)
+const QString& successText(SchemaSource::DataSource source)
 {
     // Only the official set speaks for the standard itself; any other folder merely holds
     // some schema the document conforms to.
     static const QString standardText =
         QStringLiteral("Модуль данных соответствует требованиям ГОСТ Р 2.621-2024");
     static const QString schemaText = QStringLiteral("Модуль данных соответствует схеме данных");
-    return source == FileChooserModel::Network ? standardText : schemaText;
+    return source == SchemaSource::Network ? standardText : schemaText;
 }
 
 } // namespace

@@ -23,10 +23,10 @@ public:
     // The format belongs to the workbook; null when the workbook is not valid.
     lxw_format* addFormat();
 
-    // The sheet's default column width (in characters) and row height (in points); without
-    // them the reader's own defaults apply.
-    void setDefaultColumnWidth(double width) { m_defaultColumnWidth = width; }
-    void setDefaultRowHeight(double height) { m_defaultRowHeight = height; }
+    // Gives every column of the sheet the width as a workbook stores it (in digits of the
+    // default font, the cell's padding included) and every row the height (in points). False
+    // when the library refuses them.
+    bool setCellSize(double columnWidth, double rowHeight);
 
     // Writes the workbook to path. The workbook is finished by this call whatever its result.
     // False, with the cause in errorString(), when it could not be written; whatever was at
@@ -38,13 +38,9 @@ public:
 private:
     bool fail(const QString& cause);
     bool failInScratch();
-    bool finishArchive(const QString& source, const QString& target) const;
-    QByteArray sheetFormat() const;
 
     QTemporaryDir m_scratch;
     lxw_workbook* m_workbook = nullptr;
     lxw_worksheet* m_sheet = nullptr;
-    double m_defaultColumnWidth = 0;
-    double m_defaultRowHeight = 0;
     QString m_errorString;
 };

@@ -22,10 +22,6 @@ Window {
         infoPopup.showError(msg)
     }
 
-    function showInfo(msg) {
-        infoPopup.showInfo(msg)
-    }
-
     function popupOpen() {
         return validationProgressPopup.opened || infoPopup.opened || appInfoPopup.opened
                 || mainView.popupOpen()
@@ -360,9 +356,6 @@ Window {
         }
         function onError(text) {
             rootItem.showError(text)
-        }
-        function onInfo(text) {
-            rootItem.showInfo(text)
         }
     }
     Connections {

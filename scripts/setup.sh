@@ -18,7 +18,7 @@ PACKAGES=(
     qml-module-qtquick-layouts qml-module-qtquick-controls2 qml-module-qtquick-templates2
     qml-module-qtquick-shapes qml-module-qtqml-models2 qml-module-qtgraphicaleffects
     qml-module-qttest libqt5svg5
-    libxerces-c-dev libxlsxwriter-dev libminizip-dev libssl-dev
+    libxerces-c-dev libxlsxwriter-dev libssl-dev
     python3 python3-openpyxl openssl xvfb xauth fonts-roboto-unhinted
     x11-utils xdotool
 )

@@ -2,9 +2,7 @@
 
 #include "FileDialogs.h"
 #include "HttpsFileDownloader.h"
-#include "app/Settings.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QStandardItem>
 #include <QTemporaryDir>
@@ -22,9 +20,8 @@ struct DropValidationResult
 
 struct DirContents
 {
-    QFileInfoList contents;
+    QStringList files;
     QString err;
-    QDir dir;
 };
 
 const QString filePrefix = QStringLiteral("file://");
@@ -74,7 +71,7 @@ DropValidationResult validateDrop(QStringList& data, const QString& expectedType
 
 DirContents getDirContents(const QDir& dir, const QString& expectedFileType)
 {
-    DirContents result{{}, {}, dir};
+    DirContents result;
     if (!dir.exists() || !dir.isReadable()) {
         result.err = QStringLiteral("Некорректная папка");
         return result;
@@ -82,16 +79,11 @@ DirContents getDirContents(const QDir& dir, const QString& expectedFileType)
     const QFileInfoList entries = dir.entryInfoList();
     for (const QFileInfo& entry : entries) {
         if (entry.suffix() == expectedFileType)
-            result.contents.append(entry);
+            result.files.append(entry.absoluteFilePath());
     }
-    if (result.contents.isEmpty())
+    if (result.files.isEmpty())
         result.err = QStringLiteral("В папке не найдено %1-файлов").arg(expectedFileType);
     return result;
-}
-
-DirContents getDirContents(const QString& path, const QString& expectedFileType)
-{
-    return getDirContents(QDir(path), expectedFileType);
 }
 
 QStandardItem* createListItem(const QString& filePath)
@@ -131,26 +123,10 @@ bool FileChooserModel::dropFiles(QStringList& data, const QString& expectedType)
         emit error(drop.errMsg);
         return false;
     }
-    if (drop.isDir) {
-        const DirContents listing = getDirContents(drop.dir, expectedType);
-        if (!listing.err.isEmpty()) {
-            emit error(listing.err);
-            return false;
-        }
-        m_pwd = drop.dir.absolutePath();
-        m_dataSource = Local;
-        m_displayPath = m_pwd;
-        emit displayPathChanged(m_displayPath);
-        emit curDirChanged(m_pwd, Local);
-        setFiles(listing.contents);
-        return true;
-    }
-    m_pwd = drop.dir.absolutePath();
-    m_dataSource = Local;
-    m_displayPath = m_pwd;
-    emit displayPathChanged(m_displayPath);
-    emit curDirChanged(m_pwd, Local);
-    setFiles(data);
+    const QString folder = drop.dir.absolutePath();
+    if (drop.isDir)
+        return enterListedFolder(folder, expectedType, Local);
+    enterFolder(folder, folder, Local, data);
     return true;
 }
 
@@ -177,12 +153,7 @@ bool FileChooserModel::showFileChooser(const QString& expectedFileTypes)
             return false;
         }
     }
-    m_pwd = folder;
-    m_dataSource = Local;
-    emit curDirChanged(m_pwd, Local);
-    m_displayPath = m_pwd;
-    emit displayPathChanged(m_displayPath);
-    setFiles(files);
+    enterFolder(folder, folder, Local, files);
     return true;
 }
 
@@ -196,31 +167,42 @@ bool FileChooserModel::showDirChooser(const QString& expectedFileType)
 
 bool FileChooserModel::cd(const QString& path, const QString& expectedType)
 {
-    return enterFolder(path, expectedType, Local);
+    return enterListedFolder(path, expectedType, Local);
 }
 
 bool FileChooserModel::cdToDefaultSchemaLocation()
 {
-    const QString folder = QDir::toNativeSeparators(QStringLiteral("%1/%2").arg(
-        QCoreApplication::applicationDirPath(), Settings::getBundledSchemaDirName()));
-    return enterFolder(folder, QStringLiteral("xsd"), Bundled);
+    return enterListedFolder(m_defaultSchemaFolder, QStringLiteral("xsd"), Bundled);
 }
 
-bool FileChooserModel::enterFolder(const QString& folder, const QString& expectedType,
-                                   DataSource source)
+bool FileChooserModel::enterListedFolder(const QString& folder, const QString& expectedType,
+                                         DataSource source)
 {
-    const DirContents listing = getDirContents(folder, expectedType);
+    const DirContents listing = getDirContents(QDir(folder), expectedType);
     if (!listing.err.isEmpty()) {
         emit error(listing.err);
         return false;
     }
-    m_displayPath = folder;
-    m_pwd = folder;
-    emit displayPathChanged(m_displayPath);
-    setFiles(listing.contents);
-    m_dataSource = source;
-    emit curDirChanged(m_pwd, source);
+    enterFolder(folder, folder, source, listing.files);
     return true;
+}
+
+void FileChooserModel::enterFolder(const QString& folder, const QString& displayPath,
+                                   DataSource source, const QStringList& files)
+{
+    m_pwd = folder;
+    m_displayPath = displayPath;
+    m_dataSource = source;
+    emit displayPathChanged(m_displayPath);
+    emit curDirChanged(m_pwd, source);
+    if (rowCount() > 0)
+        removeRows(0, rowCount());
+    m_files = files;
+    for (const QString& path : files)
+        appendRow(createListItem(path));
+    emit filesSelectedChanged(!m_files.isEmpty());
+    emit fileCountChanged(m_files.size());
+    emit selectedNewFiles();
 }
 
 void FileChooserModel::reset()
@@ -246,27 +228,6 @@ void FileChooserModel::setDialogs(std::unique_ptr<FileDialogs> dialogs)
     m_dialogs = std::move(dialogs);
 }
 
-void FileChooserModel::setFiles(const QStringList& files)
-{
-    if (rowCount() > 0)
-        removeRows(0, rowCount());
-    m_files = files;
-    for (const QString& path : files)
-        appendRow(createListItem(path));
-    emit filesSelectedChanged(true);
-    emit fileCountChanged(m_files.size());
-    emit selectedNewFiles();
-}
-
-void FileChooserModel::setFiles(const QFileInfoList& entries)
-{
-    QStringList files;
-    files.reserve(entries.size());
-    for (const QFileInfo& entry : entries)
-        files.append(entry.absoluteFilePath());
-    setFiles(files);
-}
-
 bool FileChooserModel::downloadSchemas()
 {
     if (m_currentlyDownloading) {
@@ -275,13 +236,6 @@ bool FileChooserModel::downloadSchemas()
     }
     m_currentlyDownloading = true;
     m_pendingDownloadRequest = false;
-    const QString baseUrl = Settings::getNetSchemasBaseUrl();
-    const QStringList& names = Settings::getDefaultSchemaNames();
-    if (names.isEmpty()) {
-        emit error(QStringLiteral("Ошибка получения спискаа схем для загрузки"));
-        m_currentlyDownloading = false;
-        return false;
-    }
     QTemporaryDir folder;
     if (!folder.isValid()) {
         emit error(QStringLiteral("Ошибка загрузки схем: невозможно создать временную папку"));
@@ -293,7 +247,7 @@ bool FileChooserModel::downloadSchemas()
     emit networkDownloadProgressChanged(m_networkDownloadProgress);
 
     if (!m_downloader) {
-        m_downloader = new HttpsFileDownloader(this);
+        m_downloader = new HttpsFileDownloader(m_schemaSite.checkAddress, this);
         connect(m_downloader, &HttpsFileDownloader::fileDownloaded, this,
                 &FileChooserModel::onFileDownloaded);
         connect(m_downloader, &HttpsFileDownloader::requestComplete, this,
@@ -302,7 +256,7 @@ bool FileChooserModel::downloadSchemas()
         connect(this, &FileChooserModel::cancelDownloadInternal, m_downloader,
                 &HttpsFileDownloader::cancelDownload);
     }
-    if (!m_downloader->downloadFiles(baseUrl, names, folder.path())) {
+    if (!m_downloader->downloadFiles(m_schemaSite.baseUrl, m_schemaSite.fileNames, folder.path())) {
         // The folder goes with the QTemporaryDir; the scene then falls back to the default set.
         m_currentlyDownloading = false;
         return false;
@@ -310,11 +264,8 @@ bool FileChooserModel::downloadSchemas()
     emit downloadStarted();
     folder.setAutoRemove(false);
     m_createdTmpDirs.append(folder.path());
-    m_pwd = folder.path();
-    m_displayPath = Settings::getNetSchemasDisplayAddress();
-    m_dataSource = Network;
-    emit displayPathChanged(m_displayPath);
-    emit curDirChanged(m_pwd, Network);
+    // The list fills as the files arrive.
+    enterFolder(folder.path(), m_schemaSite.displayAddress, Network, {});
     return true;
 }
 
@@ -325,13 +276,12 @@ void FileChooserModel::cancelDownload()
 
 QString FileChooserModel::getNetworkSchemaAddress(const QString& filename) const
 {
-    return QStringLiteral("%1%2").arg(Settings::getNetSchemasBaseUrl(),
-                                      QFileInfo(filename).fileName());
+    return m_schemaSite.baseUrl + QFileInfo(filename).fileName();
 }
 
 void FileChooserModel::onFileDownloaded(const QString& filePath)
 {
-    m_networkDownloadProgress += 1.0 / Settings::getDefaultSchemaNames().size();
+    m_networkDownloadProgress += 1.0 / m_schemaSite.fileNames.size();
     emit networkDownloadProgressChanged(m_networkDownloadProgress);
     appendFile(filePath);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QFileInfoList>
+#include "SchemaSite.h"
+#include "validation/SchemaSource.h"
+
 #include <QHash>
 #include <QStandardItemModel>
 #include <QStringList>
@@ -10,8 +12,9 @@
 class FileDialogs;
 class HttpsFileDownloader;
 
-// The list model behind the document list and the schema list.
-class FileChooserModel : public QStandardItemModel
+// The list model behind the document list and the schema list. It carries the names of the
+// schema sources, which the scene reads as FileChooserModel.Local, .Network and .Bundled.
+class FileChooserModel : public QStandardItemModel, public SchemaSource
 {
     Q_OBJECT
     Q_PROPERTY(QString currentDirectory READ pwd NOTIFY curDirChanged)
@@ -27,21 +30,13 @@ public:
     };
     Q_ENUM(ViewRoles)
 
-    // Where a schema folder comes from.
-    enum DataSource {
-        Local = 0,   // a folder the user dropped or chose
-        Network = 1, // the downloaded official set in a temporary folder
-        Bundled = 2, // "data_schemas" beside the executable
-    };
-    Q_ENUM(DataSource)
-
     explicit FileChooserModel(QObject* parent = nullptr);
     ~FileChooserModel() override;
 
     Q_INVOKABLE QString pwd() const { return m_pwd; }
     Q_INVOKABLE QStringList getFiles() const { return m_files; }
     Q_INVOKABLE QString getDisplayPath() const { return m_displayPath; }
-    Q_INVOKABLE FileChooserModel::DataSource getDataSource() const { return m_dataSource; }
+    Q_INVOKABLE SchemaSource::DataSource getDataSource() const { return m_dataSource; }
     Q_INVOKABLE bool filesSelected() const { return !m_files.isEmpty(); }
     Q_INVOKABLE int fileCount() const { return m_files.size(); }
     qreal networkDownloadProgress() const { return m_networkDownloadProgress; }
@@ -66,9 +61,13 @@ public:
 
     // Replaces the dialogs the model opens; the model owns them.
     void setDialogs(std::unique_ptr<FileDialogs> dialogs);
+    // The folder cdToDefaultSchemaLocation() enters.
+    void setDefaultSchemaFolder(const QString& folder) { m_defaultSchemaFolder = folder; }
+    // Where downloadSchemas() fetches the official set from.
+    void setSchemaSite(const SchemaSite& site) { m_schemaSite = site; }
 
 signals:
-    void curDirChanged(const QString& pwd, FileChooserModel::DataSource dataSource);
+    void curDirChanged(const QString& pwd, SchemaSource::DataSource dataSource);
     void error(const QString& msg);
     void networkError(const QString& msg);
     void filesSelectedChanged(bool val);
@@ -81,10 +80,12 @@ signals:
     void cancelDownloadInternal();
 
 private:
-    // Lists the folder and makes it the current one, coming from source.
-    bool enterFolder(const QString& folder, const QString& expectedType, DataSource source);
-    void setFiles(const QStringList& files);
-    void setFiles(const QFileInfoList& entries);
+    // Lists the folder's files of expectedType and enters it with them.
+    bool enterListedFolder(const QString& folder, const QString& expectedType, DataSource source);
+    // Makes folder the current one with files as its list. Every way into a folder ends here,
+    // so that the signals always come in the same order.
+    void enterFolder(const QString& folder, const QString& displayPath, DataSource source,
+                     const QStringList& files);
     void onFileDownloaded(const QString& filePath);
     void onRequestComplete(bool success);
 
@@ -99,4 +100,6 @@ private:
     bool m_currentlyDownloading = false;
     bool m_pendingDownloadRequest = false;
     std::unique_ptr<FileDialogs> m_dialogs;
+    QString m_defaultSchemaFolder;
+    SchemaSite m_schemaSite;
 };

@@ -1,7 +1,5 @@
 #include "HttpsFileDownloader.h"
 
-#include "app/Settings.h"
-
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -52,8 +50,9 @@ int httpStatus(const QNetworkReply* reply)
 
 } // namespace
 
-HttpsFileDownloader::HttpsFileDownloader(QObject* parent)
+HttpsFileDownloader::HttpsFileDownloader(QString checkAddress, QObject* parent)
     : QObject(parent)
+    , m_checkAddress(std::move(checkAddress))
 {
     m_stallTimer.setSingleShot(true);
     m_stallTimer.setInterval(m_stallTimeoutMs);
@@ -147,8 +146,7 @@ void HttpsFileDownloader::cancelDownload()
 bool HttpsFileDownloader::checkNetworkConnected()
 {
     QNetworkAccessManager nam;
-    QNetworkReply* reply =
-        nam.get(makeRequest(QUrl(Settings::getNetworkCheckAddress(), QUrl::TolerantMode)));
+    QNetworkReply* reply = nam.get(makeRequest(QUrl(m_checkAddress, QUrl::TolerantMode)));
     QTimer limit;
     limit.setSingleShot(true);
     limit.setInterval(m_stallTimeoutMs);

@@ -17,7 +17,9 @@ class HttpsFileDownloader : public QObject
     Q_OBJECT
 
 public:
-    explicit HttpsFileDownloader(QObject* parent = nullptr);
+    // checkAddress is asked before every batch but the first, so that a lost connection is
+    // told as one message rather than as a failure of every file.
+    explicit HttpsFileDownloader(QString checkAddress, QObject* parent = nullptr);
     ~HttpsFileDownloader() override;
 
     // An empty destination makes a temporary folder that lives as long as the downloader.
@@ -47,6 +49,7 @@ private:
     void applyCompletionTest();
     void endBatch(bool success);
 
+    const QString m_checkAddress;
     QNetworkAccessManager m_nam;
     int m_requestedFileCount = 0;
     int m_readyFileCount = 0;

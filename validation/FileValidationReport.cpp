@@ -2,7 +2,7 @@
 
 FileValidationReport::FileValidationReport(QString filename, QVector<ValidatorError> errors,
                                            bool xmlStructureError, QString schema,
-                                           FileChooserModel::DataSource schemaSource)
+                                           SchemaSource::DataSource schemaSource)
     : filename(std::move(filename))
     , errors(std::move(errors))
     , schema(std::move(schema))
@@ -13,8 +13,7 @@ FileValidationReport::FileValidationReport(QString filename, QVector<ValidatorEr
 {}
 
 FileValidationReport::FileValidationReport(QString filename, QString error, bool xmlStructureError,
-                                           QString schema,
-                                           FileChooserModel::DataSource schemaSource)
+                                           QString schema, SchemaSource::DataSource schemaSource)
     : filename(filename)
     , errors{ValidatorError(filename, std::move(error))}
     , schema(std::move(schema))

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "SchemaSource.h"
 #include "ValidatorError.h"
-#include "selection/FileChooserModel.h"
 
 #include <QString>
 #include <QVector>
@@ -16,15 +16,15 @@ public:
     FileValidationReport() = default;
     FileValidationReport(QString filename, QVector<ValidatorError> errors, bool xmlStructureError,
                          QString schema = QStringLiteral(""),
-                         FileChooserModel::DataSource schemaSource = FileChooserModel::Local);
+                         SchemaSource::DataSource schemaSource = SchemaSource::Local);
     FileValidationReport(QString filename, QString error, bool xmlStructureError,
                          QString schema = QStringLiteral(""),
-                         FileChooserModel::DataSource schemaSource = FileChooserModel::Local);
+                         SchemaSource::DataSource schemaSource = SchemaSource::Local);
 
     QString filename;
     QVector<ValidatorError> errors;
     QString schema;
-    FileChooserModel::DataSource schemaSource = FileChooserModel::Local;
+    SchemaSource::DataSource schemaSource = SchemaSource::Local;
     bool xmlStructureError = false;
     bool conforms = false;
     // Errors counted against the document; each of them is one of the records.

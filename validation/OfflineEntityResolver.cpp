@@ -11,6 +11,13 @@
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/util/XMLResourceIdentifier.hpp>
 
+// The schema is a resource of this static library, and a linker keeps a static library's
+// resources only when they are named.
+static void loadValidationResources()
+{
+    Q_INIT_RESOURCE(validation);
+}
+
 namespace {
 
 const QString xmlNamespaceSchemaResource = QStringLiteral(":/validation/xml.xsd");
@@ -18,6 +25,7 @@ const QString xmlNamespaceSchemaResource = QStringLiteral(":/validation/xml.xsd"
 const QByteArray& xmlNamespaceSchema()
 {
     static const QByteArray schema = [] {
+        loadValidationResources();
         QFile file(xmlNamespaceSchemaResource);
         file.open(QIODevice::ReadOnly);
         return file.readAll();

@@ -69,20 +69,6 @@ XmlValidationWorker::XmlValidationWorker()
     initialiseXerces();
 }
 
-XmlValidationWorker::XmlValidationWorker(const QStringList& files)
-    : files(files)
-{
-    initialiseXerces();
-}
-
-XmlValidationWorker::XmlValidationWorker(const QStringList& files, QString xsdDir)
-    : files(files)
-    , xsdDir(std::move(xsdDir))
-{
-    initialiseXerces();
-    parseSchemaDir();
-}
-
 XmlValidationWorker::~XmlValidationWorker()
 {
     // Grammars and their loaders go before Xerces does.
@@ -175,13 +161,7 @@ void XmlValidationWorker::reset()
     m_cancel = false;
 }
 
-void XmlValidationWorker::setXmlFiles(QStringList newFiles)
-{
-    if (!m_runningValidation.loadRelaxed())
-        files.swap(newFiles);
-}
-
-void XmlValidationWorker::setXsdDir(QString path, FileChooserModel::DataSource source)
+void XmlValidationWorker::setXsdDir(QString path, SchemaSource::DataSource source)
 {
     if (m_runningValidation.loadRelaxed() || path == xsdDir)
         return;

@@ -2,8 +2,8 @@
 
 #include "DocumentOutcome.h"
 #include "FileValidationReport.h"
+#include "SchemaSource.h"
 #include "ValidationOptions.h"
-#include "selection/FileChooserModel.h"
 
 #include <QAtomicInteger>
 #include <QHash>
@@ -23,8 +23,6 @@ class XmlValidationWorker : public QObject
 
 public:
     XmlValidationWorker();
-    explicit XmlValidationWorker(const QStringList& files);
-    XmlValidationWorker(const QStringList& files, QString xsdDir);
     ~XmlValidationWorker() override;
 
     static QString getSchemaLocationFromXsi(const QString& xmlFilename,
@@ -36,8 +34,7 @@ public slots:
     void run(QStringList xmlFiles);
     void cancel();
     void reset();
-    void setXmlFiles(QStringList files);
-    void setXsdDir(QString path, FileChooserModel::DataSource source);
+    void setXsdDir(QString path, SchemaSource::DataSource source);
     // Ignored during a run.
     void setOptions(ValidationOptions options);
 
@@ -62,7 +59,7 @@ private:
 
     QStringList files;
     QString xsdDir;
-    FileChooserModel::DataSource xsdSource = FileChooserModel::Local;
+    SchemaSource::DataSource xsdSource = SchemaSource::Local;
     QHash<QString, QString> schemas;
     bool m_xmlStructureError = false;
     bool m_cancel = false;

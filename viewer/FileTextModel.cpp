@@ -20,12 +20,6 @@ FileTextModel::FileTextModel(QObject* parent)
     connect(this, &QAbstractItemModel::rowsRemoved, this, &FileTextModel::rowCountChanged);
 }
 
-FileTextModel::FileTextModel(const QString& path, QObject* parent)
-    : FileTextModel(parent)
-{
-    loadFile(path);
-}
-
 FileTextModel::~FileTextModel()
 {
     if (m_syntaxHighlightThread.isRunning()) {

@@ -5,7 +5,6 @@
 #include <QStringList>
 #include <QThread>
 
-
 // A text file as one row per line, each row a piece of HTML: escaped plain text at once, then
 // the syntax-coloured line. Large files are coloured on a thread of the model's own.
 class FileTextModel : public QAbstractListModel
@@ -23,7 +22,6 @@ public:
     Q_ENUM(ViewRoles)
 
     explicit FileTextModel(QObject* parent = nullptr);
-    FileTextModel(const QString& path, QObject* parent);
     ~FileTextModel() override;
 
     Q_INVOKABLE bool setFile(const QString& filePath);
@@ -51,7 +49,6 @@ private:
     void refreshRows(int from, int to);
     void onProgress(int runId, int from, const QStringList& rows);
     void onComplete(int runId, int from, const QStringList& rows);
-
 
     QString m_filename;
     QStringList m_data;

@@ -16,16 +16,8 @@ constexpr int IconSize = 16;
 constexpr int IconX = 8;
 constexpr int NumberMargin = 2;
 
-QFont measuringFont()
-{
-    QFont font(QStringLiteral("Roboto"));
-    font.setPointSize(16);
-    font.setWeight(40);
-    font.setItalic(false);
-    return font;
-}
-
-QFont drawingFont()
+// Numbers are measured and drawn in this one font, so that they end at the right edge.
+QFont numberFont()
 {
     QFont font(QStringLiteral("Roboto"));
     font.setPixelSize(16);
@@ -38,7 +30,7 @@ QFont drawingFont()
 LineNumbers::LineNumbers(QQuickItem* parent)
     : QQuickPaintedItem(parent)
     , m_selectionColor(QStringLiteral("#b2d7ff"))
-    , m_font(measuringFont())
+    , m_font(numberFont())
     , m_fm(m_font)
 {}
 
@@ -132,7 +124,7 @@ void LineNumbers::paint(QPainter* painter)
         const int number = i + first + 1;
         const QString text =
             number > 9 ? QString::number(number) : QStringLiteral("0%1").arg(number);
-        const int textWidth = m_fm.horizontalAdvance(text);
+        const qreal textWidth = m_fm.horizontalAdvance(text);
         const qreal y = m_lineHeight * i - rest;
         const QRectF textRect(width() - textWidth - NumberMargin, y, textWidth, m_lineHeight);
         const QRectF rowRect(0, y, width(), m_lineHeight);
@@ -152,7 +144,7 @@ void LineNumbers::paint(QPainter* painter)
             painter->drawRect(rowRect);
             painter->fillRect(rowRect, Qt::lightGray);
         }
-        painter->setFont(drawingFont());
+        painter->setFont(m_font);
         painter->setPen(textColor);
         painter->drawText(textRect, text, QTextOption());
     }

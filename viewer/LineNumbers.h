@@ -2,7 +2,7 @@
 
 #include <QColor>
 #include <QFont>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPair>
 #include <QPointer>
 #include <QQuickPaintedItem>
@@ -60,6 +60,6 @@ private:
     bool m_hasSelection = false;
     QColor m_selectionColor;
     const QFont m_font;
-    const QFontMetrics m_fm;
+    const QFontMetricsF m_fm;
     int m_errorLine = -1;
 };

@@ -1,6 +1,8 @@
 // Build tool: lays out the Markdown user manual with its images and writes it as an A4 PDF.
 //
 //   zv_manual_pdf MANUAL.md OUTPUT.pdf FONT.ttf...
+#include "ZorvaneVersion.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -81,7 +83,7 @@ int main(int argc, char** argv)
         return 1;
 
     QPdfWriter pdf(args.at(2));
-    pdf.setTitle(QStringLiteral("Zorvane 1.0. Инструкция по эксплуатации"));
+    pdf.setTitle(QStringLiteral(ZORVANE_PROGRAM_NAME ". Инструкция по эксплуатации"));
     pdf.setCreator(QStringLiteral("Zorvane"));
     pdf.setResolution(300);
     pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,

@@ -1,6 +1,6 @@
 #include "app/AppInfo.h"
 #include "app/BackendSetup.h"
-#include "validation/XmlComponent.h"
+#include "app/XmlComponent.h"
 
 #include <QPointer>
 #include <QQmlApplicationEngine>
@@ -233,7 +233,6 @@ void TestWindow::messages_data()
     QTest::addColumn<QByteArray>("signal");
     QTest::addColumn<int>("type"); // DialogPopup.Type
     QTest::newRow("controller error") << "xmlComponent" << QByteArray("error") << 1;
-    QTest::newRow("controller info") << "xmlComponent" << QByteArray("info") << 0;
     QTest::newRow("utilities error") << "utils" << QByteArray("error") << 1;
 }
 

@@ -1,9 +1,9 @@
+#include "LoopbackSchemaServer.h"
 #include "app/BackendSetup.h"
 #include "app/Settings.h"
+#include "app/XmlComponent.h"
 #include "selection/FileChooserModel.h"
 #include "selection/FileDialogs.h"
-#include "tests/selection/LoopbackSchemaServer.h"
-#include "validation/XmlComponent.h"
 
 #include <QApplication>
 #include <QDir>
@@ -445,10 +445,10 @@ void TestWorkflow::downloadWithProgressAndRetry()
     LoopbackSchemaServer server;
     QVERIFY2(server.prepareTrust(), qPrintable(server.lastError()));
     const quint16 port = LoopbackSchemaServer::schemaHostPort();
-    const QString firstSchema = Settings::getDefaultSchemaNames().first();
-    QVERIFY(server.start(
-        port, QStringLiteral(ZV_PROJECT_SOURCE_DIR "/data_schemas"),
-        {QUrl(Settings::getNetSchemasBaseUrl()).path() + firstSchema + "=delay:1500"}));
+    const QString firstSchema = Settings::schemaSite().fileNames.first();
+    QVERIFY(
+        server.start(port, QStringLiteral(ZV_PROJECT_SOURCE_DIR "/data_schemas"),
+                     {QUrl(Settings::schemaSite().baseUrl).path() + firstSchema + "=delay:1500"}));
 
     QObject* progress = object("networkDownloadProgressPopup");
     clickNamed("chooseSchemasButton");
@@ -459,7 +459,7 @@ void TestWorkflow::downloadWithProgressAndRetry()
     QCOMPARE(item("schemeSelectTitle")->property("title").toString(),
              QStringLiteral("Схемы данных с веб-ресурса РСТ"));
     QCOMPARE(m_schemasModel->getDataSource(), FileChooserModel::Network);
-    QCOMPARE(m_schemasModel->rowCount(), Settings::getDefaultSchemaNames().size());
+    QCOMPARE(m_schemasModel->rowCount(), Settings::schemaSite().fileNames.size());
 
     // A schema of the downloaded set shows its web address.
     chooseDocuments({"01_descript_valid.xml"});

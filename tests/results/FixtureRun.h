@@ -1,6 +1,6 @@
 #pragma once
 
-#include "validation/XmlComponent.h"
+#include "app/XmlComponent.h"
 
 #include <QSignalSpy>
 #include <QStringList>
@@ -10,12 +10,12 @@ namespace FixtureRun {
 
 inline QString schemaDir()
 {
-    return QStringLiteral(ZV_TEST_SOURCE_DIR "/fixtures/schemas");
+    return QStringLiteral(ZV_PROJECT_SOURCE_DIR "/tests/results/fixtures/schemas");
 }
 
 inline QString documentDir()
 {
-    return QStringLiteral(ZV_TEST_SOURCE_DIR "/fixtures/documents");
+    return QStringLiteral(ZV_PROJECT_SOURCE_DIR "/tests/results/fixtures/documents");
 }
 
 inline QStringList documents(const QStringList& names)

@@ -8,7 +8,7 @@
 
 // Tests of other folders name the reader themselves.
 #ifndef ZV_WORKBOOK_READER
-#define ZV_WORKBOOK_READER ZV_TEST_SOURCE_DIR "/read_workbook.py"
+#define ZV_WORKBOOK_READER ZV_PROJECT_SOURCE_DIR "/tests/results/read_workbook.py"
 #endif
 
 // What an independent reader, openpyxl, finds in a workbook. Debian's python3-openpyxl belongs

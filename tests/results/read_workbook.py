@@ -44,14 +44,21 @@ def main(path):
     result = {
         "archiveIntact": broken is None,
         "sheets": workbook.sheetnames,
-        "defaultColWidth": fmt.defaultColWidth,
         "defaultRowHeight": fmt.defaultRowHeight,
-        "customColumnWidths": {
-            key: dim.width for key, dim in sheet.column_dimensions.items() if dim.customWidth
-        },
-        "customRowHeights": {
-            str(key): dim.height for key, dim in sheet.row_dimensions.items() if dim.customHeight
-        },
+        # Each group of columns with a width of its own, as the first and last column (from 1)
+        # and the width.
+        "columnWidths": [
+            [dim.min, dim.max, dim.width]
+            for dim in sheet.column_dimensions.values()
+            if dim.customWidth
+        ],
+        # The height of each row as a reader shows it: its own, or else the sheet's default.
+        "rowHeights": [
+            sheet.row_dimensions[row].height
+            if sheet.row_dimensions[row].customHeight
+            else fmt.defaultRowHeight
+            for row in range(1, sheet.max_row + 1)
+        ],
         "frozenPanes": sheet.freeze_panes,
         "autoFilter": sheet.auto_filter.ref,
         "merged": sorted(str(r) for r in sheet.merged_cells.ranges),

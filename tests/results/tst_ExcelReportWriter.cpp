@@ -2,7 +2,6 @@
 #include "UnprivilegedFileAccess.h"
 #include "WorkbookContents.h"
 
-#include "app/Settings.h"
 #include "results/ExcelReportWriter.h"
 
 #include <QDateTime>
@@ -19,6 +18,8 @@ QString writeError(const QString& path, const QString& cause)
 {
     return QStringLiteral("Ошибка записи файла отчёта %1.\nПричина: %2.").arg(path, cause);
 }
+// The address a writer is given for a downloaded schema set.
+const QString networkAddress = QStringLiteral("https://schemas.example/");
 const QString structureConclusion =
     QStringLiteral("Документ не соответствует спецификации XML и не может быть корректно "
                    "проверен на соответствие схеме данных");
@@ -74,7 +75,7 @@ private slots:
 private:
     // Writes the reports and reads the workbook back.
     WorkbookContents writeAndRead(const QVector<FileValidationReport>& reports,
-                                  FileChooserModel::DataSource source = FileChooserModel::Local);
+                                  SchemaSource::DataSource source = SchemaSource::Local);
 
     QScopedPointer<QTemporaryDir> m_dir;
 };
@@ -86,10 +87,11 @@ void tst_ExcelReportWriter::init()
 }
 
 WorkbookContents tst_ExcelReportWriter::writeAndRead(const QVector<FileValidationReport>& reports,
-                                                     FileChooserModel::DataSource source)
+                                                     SchemaSource::DataSource source)
 {
     const QString path = m_dir->filePath(QStringLiteral("report.xlsx"));
     ExcelReportWriter writer;
+    writer.setNetworkSchemaAddress(networkAddress);
     if (!writer.write(path, reports, QStringLiteral("/data/documents"),
                       QStringLiteral("/data/schemas"), source)) {
         qWarning() << "write failed:" << writer.errorString();
@@ -107,10 +109,15 @@ void tst_ExcelReportWriter::sheetLayout()
 
     QVERIFY(book.value(QStringLiteral("archiveIntact")).toBool());
     QCOMPARE(book.value(QStringLiteral("sheets")).toArray(), QJsonArray{QStringLiteral("Sheet1")});
-    QCOMPARE(book.value(QStringLiteral("defaultColWidth")).toDouble(), 25.0);
+    // Every column is 25 wide, as the workbook stores it.
+    QCOMPARE(book.value(QStringLiteral("columnWidths")).toArray(),
+             (QJsonArray{QJsonArray{1, 16384, 25}}));
+    // Every row is 25 points high, the written ones and those after them.
     QCOMPARE(book.value(QStringLiteral("defaultRowHeight")).toDouble(), 25.0);
-    QVERIFY(book.value(QStringLiteral("customColumnWidths")).toObject().isEmpty());
-    QVERIFY(book.value(QStringLiteral("customRowHeights")).toObject().isEmpty());
+    const QJsonArray rowHeights = book.value(QStringLiteral("rowHeights")).toArray();
+    QCOMPARE(rowHeights.size(), book.value(QStringLiteral("maxRow")).toInt());
+    for (const QJsonValue& height : rowHeights)
+        QCOMPARE(height.toDouble(), 25.0);
     QVERIFY(book.value(QStringLiteral("frozenPanes")).isNull());
     QVERIFY(book.value(QStringLiteral("autoFilter")).isNull());
     const QJsonArray merged = {QStringLiteral("A1:E2"), QStringLiteral("A3:E3"),
@@ -206,23 +213,23 @@ void tst_ExcelReportWriter::sheetLayout()
 
 void tst_ExcelReportWriter::schemaSetLine_data()
 {
-    QTest::addColumn<FileChooserModel::DataSource>("source");
+    QTest::addColumn<SchemaSource::DataSource>("source");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("local") << FileChooserModel::Local
+    QTest::newRow("local") << SchemaSource::Local
                            << QStringLiteral("• Схемы данных: пользовательские: /data/schemas");
     QTest::newRow("network")
-        << FileChooserModel::Network
+        << SchemaSource::Network
         << QStringLiteral("• Схемы данных: комплект XSD-схем по ГОСТ Р 2.621-2024 с официального "
                           "сайта ФГБУ \"Институт стандартизации\": ") +
-               Settings::getNetSchemasDisplayAddress();
-    QTest::newRow("bundled") << FileChooserModel::Bundled
+               networkAddress;
+    QTest::newRow("bundled") << SchemaSource::Bundled
                              << QStringLiteral("• Схемы данных: по умолчанию: /data/schemas");
 }
 
 void tst_ExcelReportWriter::schemaSetLine()
 {
-    QFETCH(FileChooserModel::DataSource, source);
+    QFETCH(SchemaSource::DataSource, source);
     QFETCH(QString, expected);
 
     const WorkbookContents book = writeAndRead({}, source);
@@ -414,8 +421,8 @@ void tst_ExcelReportWriter::suffix()
 
     const QString path = m_dir->filePath(name);
     ExcelReportWriter writer;
-    const bool written = writer.write(path, {}, QStringLiteral("/d"), QStringLiteral("/s"),
-                                      FileChooserModel::Bundled);
+    const bool written =
+        writer.write(path, {}, QStringLiteral("/d"), QStringLiteral("/s"), SchemaSource::Bundled);
     QCOMPARE(written, message.isEmpty());
     QCOMPARE(writer.errorString(), message);
     QCOMPARE(QFileInfo::exists(path), written);
@@ -478,8 +485,8 @@ void tst_ExcelReportWriter::writeFailure()
     bool written = true;
     {
         const UnprivilegedFileAccess unprivileged;
-        written = writer.write(path, {}, QStringLiteral("/d"), QStringLiteral("/s"),
-                               FileChooserModel::Local);
+        written =
+            writer.write(path, {}, QStringLiteral("/d"), QStringLiteral("/s"), SchemaSource::Local);
     }
     QVERIFY(!written);
     const QString expected =
@@ -505,8 +512,8 @@ void tst_ExcelReportWriter::failedSaveKeepsExistingReport()
     bool written = true;
     {
         const FileSizeLimit limit(1024);
-        written = writer.write(path, {}, QStringLiteral("/d"), QStringLiteral("/s"),
-                               FileChooserModel::Local);
+        written =
+            writer.write(path, {}, QStringLiteral("/d"), QStringLiteral("/s"), SchemaSource::Local);
     }
     QVERIFY(!written);
     QVERIFY2(writer.errorString().startsWith(writeError(path, QString()).chopped(1)),
@@ -547,7 +554,7 @@ void tst_ExcelReportWriter::saveReplacesExistingReport()
     const QString doc = QStringLiteral("/d/new.xml");
     ExcelReportWriter writer;
     QVERIFY(writer.write(path, {FileValidationReport(doc, QVector<ValidatorError>(), false)},
-                         QStringLiteral("/d"), QStringLiteral("/s"), FileChooserModel::Local));
+                         QStringLiteral("/d"), QStringLiteral("/s"), SchemaSource::Local));
     QVERIFY(writer.errorString().isEmpty());
     const WorkbookContents book = WorkbookContents::read(path);
     QVERIFY2(book.ok(), qPrintable(book.failure()));

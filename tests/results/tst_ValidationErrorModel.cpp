@@ -31,11 +31,11 @@ FileValidationReport reportWith(const QString& file, const QVector<uint64_t>& li
     for (uint64_t line : lines)
         records.append(diagnostic(file, QStringLiteral("Замечание в строке %1").arg(line), line));
     return FileValidationReport(file, records, false, QStringLiteral("/s/descript.xsd"),
-                                FileChooserModel::Bundled);
+                                SchemaSource::Bundled);
 }
 
 FileValidationReport conformingReport(const QString& file,
-                                      FileChooserModel::DataSource source = FileChooserModel::Local)
+                                      SchemaSource::DataSource source = SchemaSource::Local)
 {
     return FileValidationReport(file, QVector<ValidatorError>(), false,
                                 QStringLiteral("/s/descript.xsd"), source);
@@ -134,17 +134,17 @@ void tst_ValidationErrorModel::roleNames()
 
 void tst_ValidationErrorModel::successRow_data()
 {
-    QTest::addColumn<FileChooserModel::DataSource>("source");
+    QTest::addColumn<SchemaSource::DataSource>("source");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("local") << FileChooserModel::Local << schemaSuccess;
-    QTest::newRow("network") << FileChooserModel::Network << standardSuccess;
-    QTest::newRow("bundled") << FileChooserModel::Bundled << schemaSuccess;
+    QTest::newRow("local") << SchemaSource::Local << schemaSuccess;
+    QTest::newRow("network") << SchemaSource::Network << standardSuccess;
+    QTest::newRow("bundled") << SchemaSource::Bundled << schemaSuccess;
 }
 
 void tst_ValidationErrorModel::successRow()
 {
-    QFETCH(FileChooserModel::DataSource, source);
+    QFETCH(SchemaSource::DataSource, source);
     QFETCH(QString, text);
 
     m_model->appendErrors(reportWith(QStringLiteral("/d/bad.xml"), {4}));

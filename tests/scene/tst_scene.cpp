@@ -1,8 +1,6 @@
+#include "app/BackendSetup.h"
 #include "results/ValidationErrorModel.h"
-#include "selection/FileChooserModel.h"
 #include "validation/FileValidationReport.h"
-#include "viewer/FileTextModel.h"
-#include "viewer/LineNumbers.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -50,9 +48,7 @@ class SceneSetup : public QObject
 public slots:
     void qmlEngineAvailable(QQmlEngine* engine)
     {
-        qmlRegisterType<FileTextModel>("Zorvane.Models", 1, 0, "FileTextModel");
-        qmlRegisterType<FileChooserModel>("Zorvane.Models", 1, 0, "FileChooserModel");
-        qmlRegisterType<LineNumbers>("Zorvane.TextComponents", 1, 0, "LineNumbers");
+        registerSceneTypes();
         engine->rootContext()->setContextProperty(QStringLiteral("fixtures"), &m_fixtures);
     }
 

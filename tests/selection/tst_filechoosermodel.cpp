@@ -34,14 +34,9 @@ public:
     QStringList calls;
 };
 
-const QStringList filesOrder = {"displayPathChanged", "curDirChanged", "filesSelectedChanged",
+// Every way into a folder (drop, dialogs, cd, the default schemas) announces it so.
+const QStringList enterOrder = {"displayPathChanged", "curDirChanged", "filesSelectedChanged",
                                 "fileCountChanged", "selectedNewFiles"};
-const QStringList folderDropOrder = {"displayPathChanged", "curDirChanged", "filesSelectedChanged",
-                                     "fileCountChanged", "selectedNewFiles"};
-const QStringList cdOrder = {"displayPathChanged", "filesSelectedChanged", "fileCountChanged",
-                             "selectedNewFiles", "curDirChanged"};
-const QStringList chooserOrder = {"curDirChanged", "displayPathChanged", "filesSelectedChanged",
-                                  "fileCountChanged", "selectedNewFiles"};
 
 } // namespace
 
@@ -110,6 +105,8 @@ void TestFileChooserModel::makeTree()
 void TestFileChooserModel::init()
 {
     m_model = std::make_unique<FileChooserModel>();
+    m_model->setDefaultSchemaFolder(Settings::bundledSchemaDir());
+    m_model->setSchemaSite(Settings::schemaSite());
     m_tester = std::make_unique<QAbstractItemModelTester>(
         m_model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     auto dialogs = std::make_unique<ScriptedDialogs>();
@@ -222,7 +219,7 @@ void TestFileChooserModel::dropFiles()
     }
     QVERIFY(accepted);
     const bool droppedFolder = entries.size() == 1 && QFileInfo(path(entries[0].mid(1))).isDir();
-    QCOMPARE(m_recorder->names(), droppedFolder ? folderDropOrder : filesOrder);
+    QCOMPARE(m_recorder->names(), enterOrder);
     QCOMPARE(rowNames(), rows);
     const QString folderPath = QDir(path(folder)).absolutePath();
     QStringList expectedPaths;
@@ -302,7 +299,7 @@ void TestFileChooserModel::cd()
         return;
     }
     QVERIFY(accepted);
-    QCOMPARE(m_recorder->names(), cdOrder);
+    QCOMPARE(m_recorder->names(), enterOrder);
     QCOMPARE(rowNames(), rows);
     QCOMPARE(m_model->pwd(), folderPath);
     QCOMPARE(m_model->getDisplayPath(), folderPath);
@@ -318,9 +315,9 @@ void TestFileChooserModel::cdToDefaultSchemaLocation()
     m_recorder->clear();
     QVERIFY(m_model->cdToDefaultSchemaLocation());
 
-    const QString folder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + '/' +
-                                                    Settings::getBundledSchemaDirName());
-    QCOMPARE(m_recorder->names(), cdOrder);
+    const QString folder =
+        QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + "/data_schemas");
+    QCOMPARE(m_recorder->names(), enterOrder);
     QCOMPARE(m_recorder->argumentsOf("curDirChanged"), QStringList{folder + "|Bundled"});
     QCOMPARE(rowNames(), (QStringList{"alpha.xsd", "Beta.xsd", "gamma.xsd"}));
     QCOMPARE(m_model->pwd(), folder);
@@ -377,7 +374,7 @@ void TestFileChooserModel::showFileChooser()
         return;
     }
     QVERIFY(accepted);
-    QCOMPARE(m_recorder->names(), chooserOrder);
+    QCOMPARE(m_recorder->names(), enterOrder);
     QCOMPARE(m_model->getFiles(), m_dialogs->files);
     QCOMPARE(rowPaths(), m_dialogs->files);
     const QString folder = QFileInfo(m_dialogs->files.constFirst()).absolutePath();
@@ -391,7 +388,7 @@ void TestFileChooserModel::showDirChooser_data()
     QTest::addColumn<QStringList>("events");
     QTest::addColumn<QStringList>("rows");
 
-    QTest::newRow("chosen") << "schemas" << cdOrder << QStringList{"Y.xsd", "z.xsd"};
+    QTest::newRow("chosen") << "schemas" << enterOrder << QStringList{"Y.xsd", "z.xsd"};
     QTest::newRow("cancelled") << QString() << QStringList() << QStringList{"d.xml"};
     QTest::newRow("no file of the type") << "docs" << QStringList{"error"} << QStringList{"d.xml"};
 }
@@ -405,7 +402,7 @@ void TestFileChooserModel::showDirChooser()
     QVERIFY(m_model->cd(path("other")));
     m_recorder->clear();
     m_dialogs->folder = chosen.isEmpty() ? QString() : path(chosen);
-    QCOMPARE(m_model->showDirChooser("xsd"), events == cdOrder);
+    QCOMPARE(m_model->showDirChooser("xsd"), events == enterOrder);
     QCOMPARE(m_dialogs->calls, QStringList{"Выбор папки"});
     QCOMPARE(m_recorder->names(), events);
     QCOMPARE(rowNames(), rows);
@@ -521,8 +518,8 @@ void TestFileChooserModel::networkSchemaAddress()
 {
     QFETCH(QString, file);
     const QString address = m_model->getNetworkSchemaAddress(file);
-    QVERIFY(address.startsWith(Settings::getNetSchemasBaseUrl()));
-    QCOMPARE(address.mid(Settings::getNetSchemasBaseUrl().size()), QStringLiteral("brex.xsd"));
+    QVERIFY(address.startsWith(Settings::schemaSite().baseUrl));
+    QCOMPARE(address.mid(Settings::schemaSite().baseUrl.size()), QStringLiteral("brex.xsd"));
 }
 
 QTEST_MAIN(TestFileChooserModel)

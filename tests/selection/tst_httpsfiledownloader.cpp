@@ -76,7 +76,7 @@ void TestHttpsFileDownloader::initTestCase()
     QVERIFY2(m_port != 0, "the schema host must point at 127.0.0.1");
     QVERIFY2(m_server.prepareTrust(), qPrintable(m_server.lastError()));
     QVERIFY(m_source.isValid());
-    m_names = Settings::getDefaultSchemaNames();
+    m_names = Settings::schemaSite().fileNames;
     // Sizes from a few bytes to several network reads, each file with content of its own.
     for (int i = 0; i < m_names.size(); ++i) {
         QFile file(m_source.filePath(m_names[i]));
@@ -90,7 +90,7 @@ void TestHttpsFileDownloader::init()
 {
     m_destination = std::make_unique<QTemporaryDir>();
     QVERIFY(m_destination->isValid());
-    m_downloader = std::make_unique<HttpsFileDownloader>();
+    m_downloader = std::make_unique<HttpsFileDownloader>(Settings::schemaSite().checkAddress);
     m_errors = std::make_unique<QSignalSpy>(m_downloader.get(), &HttpsFileDownloader::error);
     m_arrived =
         std::make_unique<QSignalSpy>(m_downloader.get(), &HttpsFileDownloader::fileDownloaded);

@@ -67,11 +67,11 @@ void TestSchemaDownload::initTestCase()
 {
     m_port = LoopbackSchemaServer::schemaHostPort();
     QVERIFY2(m_port != 0, "the schema host must point at 127.0.0.1");
-    QCOMPARE(QUrl(Settings::getNetSchemasBaseUrl()).host(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(QUrl(Settings::schemaSite().baseUrl).host(), QStringLiteral("127.0.0.1"));
     QVERIFY2(m_server.prepareTrust(), qPrintable(m_server.lastError()));
     QVERIFY(m_source.isValid());
-    m_basePath = QUrl(Settings::getNetSchemasBaseUrl()).path();
-    for (const QString& name : Settings::getDefaultSchemaNames()) {
+    m_basePath = QUrl(Settings::schemaSite().baseUrl).path();
+    for (const QString& name : Settings::schemaSite().fileNames) {
         QFile file(m_source.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("<!-- " + name.toUtf8() + " -->\n");
@@ -86,6 +86,8 @@ void TestSchemaDownload::init()
     QVERIFY(m_tmp->isValid());
     qputenv("TMPDIR", m_tmp->path().toUtf8());
     m_model = std::make_unique<FileChooserModel>();
+    m_model->setDefaultSchemaFolder(Settings::bundledSchemaDir());
+    m_model->setSchemaSite(Settings::schemaSite());
     m_tester = std::make_unique<QAbstractItemModelTester>(
         m_model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     m_recorder = new ModelSignalRecorder(m_model.get());
@@ -112,8 +114,7 @@ QString TestSchemaDownload::networkFolder(int batch) const
 
 QString TestSchemaDownload::defaultFolder() const
 {
-    return QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + '/' +
-                                    Settings::getBundledSchemaDirName());
+    return QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + "/data_schemas");
 }
 
 QStringList TestSchemaDownload::rowNames() const
@@ -135,12 +136,13 @@ void TestSchemaDownload::verifyDefaultFolder() const
 void TestSchemaDownload::allSchemasArrive()
 {
     // The first file of the list arrives last: rows follow arrival, not the list.
-    const QStringList names = Settings::getDefaultSchemaNames();
+    const QStringList names = Settings::schemaSite().fileNames;
     QVERIFY(m_server.start(m_port, m_source.path(), {rule(names[0], "delay:700")}));
     QVERIFY(m_model->downloadSchemas());
     const QString folder = networkFolder();
     QVERIFY(folder.startsWith(m_tmp->path()));
-    // The list empties, progress restarts, and the new folder is announced as Network.
+    // The list empties, progress restarts, and the new folder is entered as Network, empty
+    // until the files arrive.
     const QStringList started = {"filesSelectedChanged",
                                  "fileCountChanged",
                                  "curDirChanged",
@@ -148,9 +150,12 @@ void TestSchemaDownload::allSchemasArrive()
                                  "networkDownloadProgressChanged",
                                  "downloadStarted",
                                  "displayPathChanged",
-                                 "curDirChanged"};
+                                 "curDirChanged",
+                                 "filesSelectedChanged",
+                                 "fileCountChanged",
+                                 "selectedNewFiles"};
     QCOMPARE(m_recorder->names(), started);
-    QCOMPARE(m_model->getDisplayPath(), Settings::getNetSchemasDisplayAddress());
+    QCOMPARE(m_model->getDisplayPath(), Settings::schemaSite().displayAddress);
     QCOMPARE(m_model->pwd(), folder);
 
     QTRY_COMPARE_WITH_TIMEOUT(m_recorder->count("downloadComplete"), 1, 20000);
@@ -191,13 +196,15 @@ void TestSchemaDownload::missingSchema()
     const QStringList errors = m_recorder->argumentsOf("networkError");
     QCOMPARE(errors.size(), 1);
     QVERIFY(errors[0].startsWith("Ошибка загрузки файла brex.xsd: "));
-    QStringList kept = Settings::getDefaultSchemaNames();
+    QStringList kept = Settings::schemaSite().fileNames;
     kept.removeOne("brex.xsd");
     QCOMPARE(fileNamesIn(networkFolder()), kept);
     verifyDefaultFolder();
     // The fall-back to the default folder follows the completion.
-    QCOMPARE(m_recorder->names().indexOf("downloadComplete"),
-             m_recorder->names().lastIndexOf("curDirChanged") - 5);
+    const QStringList names = m_recorder->names();
+    QCOMPARE(names.mid(names.indexOf("downloadComplete") + 1),
+             (QStringList{"displayPathChanged", "curDirChanged", "filesSelectedChanged",
+                          "fileCountChanged", "selectedNewFiles"}));
 }
 
 void TestSchemaDownload::secondDownloadWithServerDown()
@@ -223,7 +230,7 @@ void TestSchemaDownload::cancelInTheMiddle()
     QVERIFY(m_server.start(m_port, m_source.path(),
                            {rule("crew.xsd", "hang"), rule("ipd.xsd", "hang")}));
     QVERIFY(m_model->downloadSchemas());
-    const int total = Settings::getDefaultSchemaNames().size();
+    const int total = Settings::schemaSite().fileNames.size();
     QTRY_COMPARE_WITH_TIMEOUT(m_model->rowCount(), total - 2, 20000);
     QCOMPARE(m_recorder->count("downloadComplete"), 0);
 
@@ -249,10 +256,10 @@ void TestSchemaDownload::requestDuringBatch()
     QCOMPARE(m_recorder->count("downloadStarted"), 2);
     QCOMPARE(m_recorder->argumentsOf("downloadComplete"), (QStringList{"true", "true"}));
     QVERIFY(networkFolder(0) != networkFolder(1));
-    QCOMPARE(fileNamesIn(networkFolder(0)).size(), Settings::getDefaultSchemaNames().size());
-    QCOMPARE(fileNamesIn(networkFolder(1)).size(), Settings::getDefaultSchemaNames().size());
+    QCOMPARE(fileNamesIn(networkFolder(0)).size(), Settings::schemaSite().fileNames.size());
+    QCOMPARE(fileNamesIn(networkFolder(1)).size(), Settings::schemaSite().fileNames.size());
     QCOMPARE(m_model->pwd(), networkFolder(1));
-    QCOMPARE(m_model->rowCount(), Settings::getDefaultSchemaNames().size());
+    QCOMPARE(m_model->rowCount(), Settings::schemaSite().fileNames.size());
     QCOMPARE(m_server.requests().count("/"), 1);
 }
 

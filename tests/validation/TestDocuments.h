@@ -15,7 +15,7 @@ class TestDocuments
 public:
     static QString fixture(const QString& relative)
     {
-        return QStringLiteral(ZV_TEST_SOURCE_DIR "/fixtures/") + relative;
+        return QStringLiteral(ZV_PROJECT_SOURCE_DIR "/tests/validation/fixtures/") + relative;
     }
     static QString schemaDir() { return fixture(QStringLiteral("schemas")); }
 

@@ -1,5 +1,5 @@
 #include "TestDocuments.h"
-#include "validation/XmlComponent.h"
+#include "app/XmlComponent.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -63,7 +63,7 @@ tst_GrammarReuse::Run tst_GrammarReuse::validate(const QString& schemaDir, const
     Run run;
     XmlComponent component;
     component.setValidationOptions(options);
-    component.setSchemaDir(schemaDir, FileChooserModel::Local);
+    component.setSchemaDir(schemaDir, SchemaSource::Local);
     connect(&component, &XmlComponent::errorsForFile, [&run](const FileValidationReport& r) {
         run.reports << r;
         run.events << QStringLiteral("report ") + QFileInfo(r.filename).fileName();
@@ -248,12 +248,12 @@ void tst_GrammarReuse::chosenFolderIsLoadedAhead()
         return QDir(store.path()).entryList({QStringLiteral("*.grammar")}).size();
     };
 
-    component.setSchemaDir(scratch.path(QStringLiteral("small")), FileChooserModel::Local);
+    component.setSchemaDir(scratch.path(QStringLiteral("small")), SchemaSource::Local);
     QTRY_COMPARE(entries(), 2);
 
-    component.setSchemaDir(scratch.path(QStringLiteral("slow")), FileChooserModel::Local);
+    component.setSchemaDir(scratch.path(QStringLiteral("slow")), SchemaSource::Local);
     QTRY_VERIFY(entries() > 2);
-    component.setSchemaDir(scratch.path(QStringLiteral("small")), FileChooserModel::Local);
+    component.setSchemaDir(scratch.path(QStringLiteral("small")), SchemaSource::Local);
     // What was being loaded when the folder changed is finished; nothing after it is started.
     QTest::qWait(2000);
     QVERIFY2(entries() < 2 + 20, qPrintable(QString::number(entries())));

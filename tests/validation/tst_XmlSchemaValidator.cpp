@@ -354,7 +354,7 @@ void tst_XmlSchemaValidator::records()
     QVERIFY(report.xmlStructureError);
     QVERIFY(!report.schema.isNull());
     QVERIFY(report.schema.isEmpty());
-    QCOMPARE(report.schemaSource, FileChooserModel::Local);
+    QCOMPARE(report.schemaSource, SchemaSource::Local);
 }
 
 void tst_XmlSchemaValidator::xstrRoundTrip()

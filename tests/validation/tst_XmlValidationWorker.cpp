@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-Q_DECLARE_METATYPE(FileChooserModel::DataSource)
+Q_DECLARE_METATYPE(SchemaSource::DataSource)
 
 // The worker is driven directly on the test's thread: each document yields exactly one report
 // and one summary line, whatever is wrong with it.
@@ -36,14 +36,13 @@ private:
         bool structureError = false;
         bool completed = false;
     };
-    Outcome run(const QStringList& files,
-                FileChooserModel::DataSource source = FileChooserModel::Bundled);
+    Outcome run(const QStringList& files, SchemaSource::DataSource source = SchemaSource::Bundled);
 
     TestDocuments m_docs;
 };
 
 tst_XmlValidationWorker::Outcome tst_XmlValidationWorker::run(const QStringList& files,
-                                                              FileChooserModel::DataSource source)
+                                                              SchemaSource::DataSource source)
 {
     Outcome outcome;
     XmlValidationWorker worker;
@@ -153,8 +152,7 @@ void tst_XmlValidationWorker::outcomes()
              QFile::exists(TestDocuments::fixture("schemas/" + schema)))
         schema = QDir(TestDocuments::schemaDir()).absoluteFilePath(schema);
     QCOMPARE(report.schema, schema);
-    QCOMPARE(report.schemaSource,
-             bundledSource ? FileChooserModel::Bundled : FileChooserModel::Local);
+    QCOMPARE(report.schemaSource, bundledSource ? SchemaSource::Bundled : SchemaSource::Local);
 }
 
 void tst_XmlValidationWorker::schemaNameResolution_data()

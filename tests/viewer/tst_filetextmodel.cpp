@@ -83,7 +83,6 @@ private slots:
     void anotherFileWhileColouring_data();
     void anotherFileWhileColouring();
     void destroyedWhileColouring();
-    void constructedWithPath();
 
 private:
     QString writeFile(const QString& name, const QByteArray& bytes);
@@ -390,18 +389,6 @@ void TestFileTextModel::destroyedWhileColouring()
     FileTextModel model;
     QVERIFY(model.setFile(writeLines("small.xml", {"<a/>"})));
     QVERIFY(isColoured(model, 0));
-}
-
-void TestFileTextModel::constructedWithPath()
-{
-    const QString path = writeLines("file.xml", xmlLines(3, QStringLiteral("e")));
-    FileTextModel model(path, nullptr);
-    QCOMPARE(model.rowCount(), 3);
-    QVERIFY(isColoured(model, 2));
-    // The path is not recorded, so setting it loads it anew.
-    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
-    QVERIFY(model.setFile(path));
-    QCOMPARE(reset.count(), 1);
 }
 
 QTEST_MAIN(TestFileTextModel)

@@ -41,6 +41,35 @@ bool hasInk(const QImage& image, const QRect& area, const QColor& background)
     return false;
 }
 
+bool solidInColumn(const QImage& image, int x, int top, int height)
+{
+    for (int y = std::max(top, 0); y < top + height && y < image.height(); ++y) {
+        if (qAlpha(image.pixel(x, y)) >= 128)
+            return true;
+    }
+    return false;
+}
+
+// The last column in the row band that holds a solid pixel of a number, or -1.
+int rightmostInk(const QImage& image, int top, int height)
+{
+    for (int x = image.width() - 1; x >= 0; --x) {
+        if (solidInColumn(image, x, top, height))
+            return x;
+    }
+    return -1;
+}
+
+// The first such column, or the image's width.
+int leftmostInk(const QImage& image, int top, int height)
+{
+    for (int x = 0; x < image.width(); ++x) {
+        if (solidInColumn(image, x, top, height))
+            return x;
+    }
+    return image.width();
+}
+
 } // namespace
 
 class TestLineNumbers : public QObject
@@ -61,7 +90,8 @@ private slots:
     void selectionRows();
     void cursorRowAfterTheCursorMoves();
     void halfLineScrolled();
-    void numbersStandAtTheRightEdge();
+    void numbersEndAtTheRightEdge_data();
+    void numbersEndAtTheRightEdge();
     void nothingWithoutLineHeight_data();
     void nothingWithoutLineHeight();
 
@@ -274,24 +304,54 @@ void TestLineNumbers::halfLineScrolled()
     QCOMPARE(rowBackground(image, int(lineHeight * 1.5) + 1), QColor(Qt::transparent));
 }
 
-void TestLineNumbers::numbersStandAtTheRightEdge()
+void TestLineNumbers::numbersEndAtTheRightEdge_data()
 {
-    // Lines 1 to 9 read 01 to 09, so they are as wide as two-digit numbers.
-    QFont font(QStringLiteral("Roboto"));
-    font.setPointSize(16);
-    font.setWeight(40);
-    const QFontMetrics metrics(font);
-    m_gutter->setScrollY(int(lineHeight * 5));
-    const QImage image = paint(200);
-    for (int row = 0; row < 8; ++row) {
-        const int number = row + 6;
-        const QString text = number > 9 ? QString::number(number) : "0" + QString::number(number);
-        const int left = gutterWidth - metrics.horizontalAdvance(text) - 2;
-        const QRect rowArea(0, int(row * lineHeight), gutterWidth, int(lineHeight));
-        QVERIFY2(!hasInk(image, rowArea.adjusted(0, 0, left - gutterWidth - 1, 0), Qt::transparent),
-                 qPrintable(text));
-        QVERIFY2(hasInk(image, rowArea.adjusted(left, 0, 0, 0), Qt::transparent), qPrintable(text));
+    QTest::addColumn<int>("lineCount");
+    QTest::addColumn<int>("firstShown");
+
+    // The last lines of each document, where the numbers gain a digit.
+    QTest::newRow("1 line") << 1 << 1;
+    QTest::newRow("99 lines") << 99 << 89;
+    QTest::newRow("100 lines") << 100 << 90;
+    QTest::newRow("10,000 lines") << 10000 << 9990;
+}
+
+void TestLineNumbers::numbersEndAtTheRightEdge()
+{
+    QFETCH(int, lineCount);
+    QFETCH(int, firstShown);
+
+    const int rows = lineCount - firstShown + 1;
+    m_gutter->setProperty("lineCount", lineCount);
+    m_gutter->setScrollY(int(lineHeight * (firstShown - 1)));
+    const QImage image = paint(int(lineHeight * (rows + 1)));
+
+    // Each number's last ink stands inside the two-pixel margin at the gutter's right edge, less
+    // only its last digit's own side bearing (a "1" has the widest, about four pixels).
+    constexpr int margin = 2;
+    QHash<int, QVector<int>> edgesByLastDigit;
+    for (int row = 0; row < rows; ++row) {
+        const int number = firstShown + row;
+        const int edge = rightmostInk(image, int(row * lineHeight), int(lineHeight));
+        QVERIFY2(edge < gutterWidth - margin && edge >= gutterWidth - margin - 5,
+                 qPrintable(QStringLiteral("%1 ends at %2").arg(number).arg(edge)));
+        edgesByLastDigit[number % 10].append(edge);
     }
+    // Numbers that end in the same digit end in the same column, whatever their length.
+    for (auto group = edgesByLastDigit.cbegin(); group != edgesByLastDigit.cend(); ++group) {
+        const auto [low, high] = std::minmax_element(group->cbegin(), group->cend());
+        QVERIFY2(
+            *high - *low <= 1,
+            qPrintable(
+                QStringLiteral("…%1 ends from %2 to %3").arg(group.key()).arg(*low).arg(*high)));
+    }
+    // Nothing is painted below the last line.
+    QVERIFY(!hasInk(image, QRect(0, int(rows * lineHeight), gutterWidth, int(lineHeight)),
+                    Qt::transparent));
+    // A number with one digit more reaches further left: the whole number is there.
+    if (QString::number(lineCount).size() > QString::number(firstShown).size())
+        QVERIFY(leftmostInk(image, int((rows - 1) * lineHeight), int(lineHeight)) <
+                leftmostInk(image, 0, int(lineHeight)));
 }
 
 void TestLineNumbers::nothingWithoutLineHeight_data()

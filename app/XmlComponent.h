@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FileValidationReport.h"
-#include "ValidationOptions.h"
-#include "selection/FileChooserModel.h"
+#include "validation/FileValidationReport.h"
+#include "validation/SchemaSource.h"
+#include "validation/ValidationOptions.h"
 #include "viewer/XmlSyntaxHighlighter.h"
 
 #include <QObject>
@@ -75,7 +75,7 @@ public slots:
     void reset();
     void clearResults();
     void setXml(const QString& path);
-    void setSchemaDir(QString path, FileChooserModel::DataSource dataSource);
+    void setSchemaDir(QString path, SchemaSource::DataSource dataSource);
     int focusLine(const QString& filename, int lineNum);
     void clearHighlight();
     void runValidation(QStringList files);
@@ -87,7 +87,6 @@ public slots:
 signals:
     void mainTextEditChanged();
     void error(QString text);
-    void info(QString text);
     void errorsForFile(FileValidationReport report);
     void hasResultsChanged(bool value);
     void filePathChanged(QString filename);
@@ -95,7 +94,7 @@ signals:
     void validationStarted(int fileCount);
     void validationProgressChanged(double newValue);
     void validationComplete(QStringList results);
-    void xsdDirChanged(QString path, FileChooserModel::DataSource dataSource);
+    void xsdDirChanged(QString path, SchemaSource::DataSource dataSource);
     void runValidationWorker(QStringList xmlFiles);
     void resetValidationWorker();
     void cancelValidationWorker();
@@ -114,7 +113,7 @@ private:
 
     QString m_xmlFilename;
     QString m_schemaDir;
-    FileChooserModel::DataSource m_schemaSource = FileChooserModel::Bundled;
+    SchemaSource::DataSource m_schemaSource = SchemaSource::Bundled;
     // The scene owns the text document and the document owns the highlighter; either may go
     // away with its item.
     QPointer<QQuickTextDocument> m_mainTextEdit;

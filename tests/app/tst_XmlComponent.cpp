@@ -1,5 +1,5 @@
 #include "TestDocuments.h"
-#include "validation/XmlComponent.h"
+#include "app/XmlComponent.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -206,7 +206,7 @@ void tst_XmlComponent::schemaFolderChangeDuringARun()
     Recorder recorder(component);
     connect(&component, &XmlComponent::errorsForFile, &component, [&] {
         if (recorder.reports.size() == 1)
-            component.setSchemaDir(otherDir, FileChooserModel::Local);
+            component.setSchemaDir(otherDir, SchemaSource::Local);
     });
     component.reset();
     component.runValidation(documents(3));
@@ -223,7 +223,7 @@ void tst_XmlComponent::schemaFolderChangeDuringARun()
     QVERIFY(recorder.waitForComplete());
     QCOMPARE(recorder.reports.first().errors.first().getMsg(),
              QStringLiteral("Не удалось найти схему doc.xsd"));
-    QCOMPARE(recorder.reports.first().schemaSource, FileChooserModel::Local);
+    QCOMPARE(recorder.reports.first().schemaSource, SchemaSource::Local);
 }
 
 void tst_XmlComponent::clearResultsKeepsTheWorker()

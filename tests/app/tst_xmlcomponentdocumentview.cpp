@@ -1,5 +1,5 @@
 #include "TextEditFixture.h"
-#include "validation/XmlComponent.h"
+#include "app/XmlComponent.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "XmlComponent.h"
 
-#include "XmlValidationWorker.h"
+#include "validation/XmlValidationWorker.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,7 +14,7 @@ XmlComponent::XmlComponent(QObject* parent)
 XmlComponent::XmlComponent(QString schemaDir, QObject* parent)
     : QObject(parent)
 {
-    setSchemaDir(std::move(schemaDir), FileChooserModel::Local);
+    setSchemaDir(std::move(schemaDir), SchemaSource::Local);
     initWorkerThread();
 }
 
@@ -38,29 +38,26 @@ void XmlComponent::initWorkerThread()
 {
     if (m_workerThread.isRunning())
         return;
-    qRegisterMetaType<ValidationOptions>();
     auto* worker = new XmlValidationWorker;
     worker->moveToThread(&m_workerThread);
     m_worker = worker;
 
+    // The worker lives on its own thread, so the signals between it and the controller are
+    // queued, their arguments copied by type name; only a report holds the worker until the
+    // controller has taken it.
+    qRegisterMetaType<SchemaSource::DataSource>();
+    qRegisterMetaType<ValidationOptions>();
     connect(&m_workerThread, &QThread::finished, worker, &QObject::deleteLater);
-    connect(worker, &XmlValidationWorker::complete, this, &XmlComponent::onComplete,
-            Qt::QueuedConnection);
+    connect(worker, &XmlValidationWorker::complete, this, &XmlComponent::onComplete);
     connect(worker, &XmlValidationWorker::errorsForFile, this, &XmlComponent::onReport,
             Qt::BlockingQueuedConnection);
-    connect(
-        worker, &XmlValidationWorker::error, this,
-        [this](const QString& text) { emit error(text); }, Qt::QueuedConnection);
-    connect(this, &XmlComponent::xsdDirChanged, worker, &XmlValidationWorker::setXsdDir,
-            Qt::QueuedConnection);
-    connect(this, &XmlComponent::runValidationWorker, worker, &XmlValidationWorker::run,
-            Qt::QueuedConnection);
-    connect(this, &XmlComponent::resetValidationWorker, worker, &XmlValidationWorker::reset,
-            Qt::QueuedConnection);
-    connect(this, &XmlComponent::cancelValidationWorker, worker, &XmlValidationWorker::cancel,
-            Qt::QueuedConnection);
-    connect(this, &XmlComponent::validationOptionsChanged, worker, &XmlValidationWorker::setOptions,
-            Qt::QueuedConnection);
+    connect(worker, &XmlValidationWorker::error, this, &XmlComponent::error);
+    connect(this, &XmlComponent::xsdDirChanged, worker, &XmlValidationWorker::setXsdDir);
+    connect(this, &XmlComponent::runValidationWorker, worker, &XmlValidationWorker::run);
+    connect(this, &XmlComponent::resetValidationWorker, worker, &XmlValidationWorker::reset);
+    connect(this, &XmlComponent::cancelValidationWorker, worker, &XmlValidationWorker::cancel);
+    connect(this, &XmlComponent::validationOptionsChanged, worker,
+            &XmlValidationWorker::setOptions);
 
     m_workerThread.start(QThread::InheritPriority);
 }
@@ -106,7 +103,7 @@ void XmlComponent::clearResults()
     m_curr_reports.clear();
 }
 
-void XmlComponent::setSchemaDir(QString path, FileChooserModel::DataSource dataSource)
+void XmlComponent::setSchemaDir(QString path, SchemaSource::DataSource dataSource)
 {
     m_schemaDir = path;
     m_schemaSource = dataSource;

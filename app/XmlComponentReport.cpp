@@ -1,5 +1,6 @@
 #include "XmlComponent.h"
 
+#include "app/Settings.h"
 #include "results/ExcelReportWriter.h"
 
 #include <QFileDialog>
@@ -43,6 +44,7 @@ bool XmlComponent::saveReportToExcel(QString ED_path)
         return false;
 
     ExcelReportWriter writer;
+    writer.setNetworkSchemaAddress(Settings::schemaSite().displayAddress);
     if (!writer.write(withDefaultSuffix(chosen), m_curr_reports, ED_path, m_schemaDir,
                       m_schemaSource)) {
         emit error(writer.errorString());

@@ -1,6 +1,6 @@
 #include "XmlComponent.h"
 
-#include "RegularFile.h"
+#include "validation/RegularFile.h"
 #include "viewer/TextFileReader.h"
 #include "viewer/XmlSyntaxHighlighter.h"
 
