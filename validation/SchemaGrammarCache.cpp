@@ -76,10 +76,17 @@ SchemaGrammarCache::~SchemaGrammarCache()
 
 SchemaGrammarCache::Schema SchemaGrammarCache::grammarFor(const QString& schemaPath)
 {
+    return shared(schemaPath, true);
+}
+
+SchemaGrammarCache::Schema SchemaGrammarCache::shared(const QString& schemaPath, bool wait)
+{
     std::promise<Schema> promise;
     std::unique_lock<std::mutex> lock(m_mutex);
     const auto known = m_schemas.constFind(schemaPath);
     if (known != m_schemas.constEnd()) {
+        if (!wait)
+            return nullptr;
         const std::shared_future<Schema> pending = *known;
         lock.unlock();
         return pending.get();
@@ -93,7 +100,9 @@ SchemaGrammarCache::Schema SchemaGrammarCache::grammarFor(const QString& schemaP
     } catch (...) {
         // Whoever waits for this schema meets the same failure.
         promise.set_exception(std::current_exception());
-        throw;
+        if (wait)
+            throw;
+        return nullptr; // told to the document that needs this schema, when one does
     }
 }
 
@@ -114,20 +123,18 @@ SchemaGrammarCache::Schema SchemaGrammarCache::obtain(const QString& schemaPath)
     return schema;
 }
 
-void SchemaGrammarCache::loadAhead(const QStringList& schemaPaths)
+void SchemaGrammarCache::loadAhead(const QStringList& items, const SchemaOf& schemaOf)
 {
     auto next = std::make_shared<std::atomic<int>>(0);
-    const int loaders = std::min(QThread::idealThreadCount(), int(schemaPaths.size()));
+    const int loaders = std::min(QThread::idealThreadCount(), int(items.size()));
     std::lock_guard<std::mutex> lock(m_mutex);
     for (int i = 0; i < loaders; ++i) {
         ++m_loaders;
-        std::thread([this, schemaPaths, next] {
-            for (int at = (*next)++; at < schemaPaths.size() && !m_stopLoading; at = (*next)++) {
-                try {
-                    grammarFor(schemaPaths.at(at));
-                } catch (...) {
-                    // Told to the document that needs this schema, when one does.
-                }
+        std::thread([this, items, schemaOf, next] {
+            for (int at = (*next)++; at < items.size() && !m_stopLoading; at = (*next)++) {
+                const QString schemaPath = schemaOf ? schemaOf(items.at(at)) : items.at(at);
+                if (!schemaPath.isEmpty())
+                    shared(schemaPath, false);
             }
             std::lock_guard<std::mutex> done(m_mutex);
             --m_loaders;

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -35,9 +36,13 @@ public:
     // The schema, ready to be shared; loaded on first use. Safe to call from any thread.
     Schema grammarFor(const QString& schemaPath);
 
-    // Loads the schemas in the background, a few at a time, so that a run finds them ready.
-    // Documents that need one of them meanwhile wait for its load rather than load it again.
-    void loadAhead(const QStringList& schemaPaths);
+    // What an item handed to loadAhead() needs: a schema path, or empty for none.
+    using SchemaOf = std::function<QString(const QString& item)>;
+    // Loads schemas in the background, a few at a time, so that checking finds them ready:
+    // those the items name, in their order, each item a schema path itself when schemaOf is
+    // empty. Documents that need one of them meanwhile wait for its load rather than load it
+    // again; a schema already loaded or loading is passed over.
+    void loadAhead(const QStringList& items, const SchemaOf& schemaOf = SchemaOf());
     // Forgets the grammars whose files changed since they were loaded.
     void dropStale();
 
@@ -47,6 +52,9 @@ public:
     static std::unique_ptr<CompiledSchema> load(const QString& schemaPath);
 
 private:
+    // The schema, loaded here unless it is loaded or loading already; then, when wait is false,
+    // null at once.
+    Schema shared(const QString& schemaPath, bool wait);
     Schema obtain(const QString& schemaPath) const;
 
     const std::shared_ptr<const GrammarStore> m_store;

@@ -92,7 +92,10 @@ void XmlValidationWorker::run(QStringList xmlFiles)
         cache->dropStale();
         // The schemas the documents name load side by side while the first documents are
         // checked, instead of one after the other as documents come to need them.
-        cache->loadAhead(schemasNamedBy(files));
+        cache->loadAhead(files, [schemas = schemas](const QString& document) {
+            QString ignored;
+            return schemas.value(getXsdFilenameFromUrl(readSchemaLocation(document, &ignored)));
+        });
     }
     DocumentQueue queue(files, m_options.jobs,
                         [this, cache](const QString& file) { return validateFile(file, cache); });
@@ -352,19 +355,6 @@ bool XmlValidationWorker::checkXmlStructure(const QString& filename, DocumentOut
             FileValidationReport(filename, QStringLiteral("Некорректная структура xml"), true);
     }
     return false;
-}
-
-QStringList XmlValidationWorker::schemasNamedBy(const QStringList& documents) const
-{
-    QStringList named;
-    for (const QString& document : documents) {
-        QString ignored;
-        const auto schema =
-            schemas.constFind(getXsdFilenameFromUrl(readSchemaLocation(document, &ignored)));
-        if (schema != schemas.constEnd() && !named.contains(*schema))
-            named << *schema;
-    }
-    return named;
 }
 
 void XmlValidationWorker::parseSchemaDir()

@@ -52,7 +52,6 @@ private:
     bool checkXmlStructure(const QString& filename, DocumentOutcome& outcome) const;
     static QString readSchemaLocation(const QString& xmlFilename, QString* readerError);
     void parseSchemaDir();
-    QStringList schemasNamedBy(const QStringList& documents) const;
     // The grammars of the schema folder in use, kept from run to run while the folder is.
     SchemaGrammarCache& grammars();
     bool stopRequested() const;
