@@ -29,8 +29,10 @@ bool GrammarDependencies::areCurrent() const
 {
     for (const Entry& entry : m_entries) {
         QFile file(entry.path);
-        const bool opened =
-            entry.builtIn ? file.open(QIODevice::ReadOnly) : RegularFile::open(file, entry.path);
+        // Read in one go, past Qt's small buffer.
+        const bool opened = entry.builtIn
+                                ? file.open(QIODevice::ReadOnly)
+                                : RegularFile::open(file, entry.path, QIODevice::Unbuffered);
         if (!opened) {
             if (!entry.digest.isEmpty())
                 return false;

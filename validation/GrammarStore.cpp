@@ -27,15 +27,20 @@ constexpr qint64 checksumSize = 32;
 // Far above any real schema set's grammar; a larger file is not an entry of ours.
 constexpr qint64 maxEntrySize = qint64(256) << 20;
 
-// The whole entry file once its length and checksum hold; empty otherwise. The body is what
-// lies between the length and the checksum.
-QByteArray verifiedEntry(const QString& path)
+// The entry file mapped into memory, once its length and checksum hold; empty otherwise. The
+// body is what lies between the length and the checksum. A compiled schema is a megabyte or
+// more: mapped, it is neither copied nor kept in the run's own memory.
+QByteArray verifiedEntry(QFile& file, const QString& path)
 {
-    QFile file;
-    if (!RegularFile::open(file, path) || file.size() > maxEntrySize)
+    if (!RegularFile::open(file, path) || file.size() > maxEntrySize ||
+        file.size() < magic.size() + lengthSize + checksumSize)
         return QByteArray();
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() < magic.size() + lengthSize + checksumSize || !bytes.startsWith(magic))
+    const uchar* mapped = file.map(0, file.size());
+    if (!mapped)
+        return QByteArray();
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), int(file.size()));
+    if (!bytes.startsWith(magic))
         return QByteArray();
     QDataStream header(QByteArray::fromRawData(bytes.constData() + magic.size(), int(lengthSize)));
     quint64 length = 0;
@@ -65,11 +70,10 @@ QString GrammarStore::entryPath(const QString& schemaPath) const
 
 std::unique_ptr<CompiledSchema> GrammarStore::read(const QString& schemaPath) const
 {
-    const QByteArray entry = verifiedEntry(entryPath(schemaPath));
+    QFile file;
+    const QByteArray entry = verifiedEntry(file, entryPath(schemaPath));
     if (entry.isEmpty())
         return nullptr;
-    // Read in place: a compiled schema is a megabyte or more, and copies of it would only add
-    // to the run's peak memory.
     const int bodyStart = int(magic.size() + lengthSize);
     const int bodySize = entry.size() - bodyStart - int(checksumSize);
     QDataStream in(QByteArray::fromRawData(entry.constData() + bodyStart, bodySize));

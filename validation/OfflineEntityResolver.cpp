@@ -191,7 +191,7 @@ xercesc::InputSource* OfflineEntityResolver::resolveEntity(xercesc::XMLResourceI
 xercesc::InputSource* OfflineEntityResolver::schemaSource(const QString& path)
 {
     QFile file;
-    if (!m_loadingSchema || !RegularFile::open(file, path)) {
+    if (!m_loadingSchema || !RegularFile::open(file, path, QIODevice::Unbuffered)) {
         // Xerces tries it itself and says why it cannot be read.
         if (m_loadingSchema)
             m_dependencies.addMissing(path);
