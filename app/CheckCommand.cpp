@@ -120,8 +120,9 @@ bool CheckCommand::parseArguments(const QStringList& arguments)
 {
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
+        // The option's value, or null after saying what was missing; an empty name is missing.
         const auto value = [&](const QString& what) -> const QString* {
-            if (i + 1 == arguments.size()) {
+            if (i + 1 == arguments.size() || arguments.at(i + 1).isEmpty()) {
                 fail(QStringLiteral("После %1 нужно указать %2.").arg(argument, what));
                 return nullptr;
             }
@@ -131,15 +132,11 @@ bool CheckCommand::parseArguments(const QStringList& arguments)
             const QString* dir = value(QStringLiteral("папку со схемами"));
             if (!dir)
                 return false;
-            if (dir->isEmpty())
-                return fail(QStringLiteral("После --schemas нужно указать папку со схемами."));
             m_schemaDir = *dir;
         } else if (argument == QLatin1String("--report")) {
             const QString* path = value(QStringLiteral("файл отчёта"));
             if (!path)
                 return false;
-            if (path->isEmpty())
-                return fail(QStringLiteral("После --report нужно указать файл отчёта."));
             m_reportPath = *path;
         } else if (argument == QLatin1String("--format")) {
             const QString* format = value(QStringLiteral("вид вывода: text или json"));

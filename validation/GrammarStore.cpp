@@ -8,12 +8,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
 #include <xercesc/framework/XMLGrammarPoolImpl.hpp>
 #include <xercesc/internal/BinMemOutputStream.hpp>
 #include <xercesc/util/BinMemInputStream.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XercesVersion.hpp>
+
+#include <cstdio>
 
 using namespace xercesc;
 
@@ -128,12 +130,18 @@ void GrammarStore::write(const QString& schemaPath, const CompiledSchema& schema
 
     if (!QDir().mkpath(m_directory))
         return;
-    QSaveFile file(entryPath(schemaPath));
-    if (!file.open(QIODevice::WriteOnly))
+    // Written beside the entry and renamed over it, so a reader sees the old entry or the new
+    // one, never a part. Not synced to disk: an entry cut short by a crash fails its checksum
+    // and is written again, so a cache need not wait for the disk.
+    QTemporaryFile file(m_directory + QStringLiteral("/XXXXXX.part"));
+    if (!file.open())
         return;
     file.write(magic);
     file.write(length);
     file.write(body);
     file.write(Sha256::of(body));
-    file.commit();
+    if (!file.flush() || file.error() != QFileDevice::NoError)
+        return;
+    std::rename(QFile::encodeName(file.fileName()).constData(),
+                QFile::encodeName(entryPath(schemaPath)).constData());
 }
