@@ -54,7 +54,7 @@ HEADS = ("tool part spare supply step task check test fault repair access panel 
          "target action condition result measure setting signal sensor valve pump filter "
          "harness circuit lamp switch relay cable frame door seal bolt torque pressure flow "
          "level store battery fuel oil air heat cool duct mount brake wheel gear").split()
-TAILS = ("Ref Spec Group List Item Entry Descr Info Value Set Block Para Note Record Detail "
+TAILS = ("Ref Kind Group List Item Entry Descr Info Value Set Block Para Note Record Detail "
          "Limit Range Status Code Title Data Table Row Alt Req Reqs Check Result Ident Location "
          "Position Reason Remark Step Figure Quantity Unit Type Mark Number Name Text Condition "
          "Source Target").split()
