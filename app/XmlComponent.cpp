@@ -20,9 +20,9 @@ XmlComponent::XmlComponent(QString schemaDir, QObject* parent)
 
 XmlComponent::~XmlComponent()
 {
-    // A run may be in progress, its worker possibly blocked until this thread takes its next
-    // report, which will never happen now. Stop new reports, ask the worker to stop before its
-    // next document, and drop the report it may be waiting on, which releases it.
+    // A run may be in progress, its worker possibly waiting for this thread to take reports,
+    // which will never happen now. Stop new reports, drop those sent, and ask the worker to
+    // stop before its next document; quitting the thread wakes it if it waits.
     if (m_worker)
         disconnect(m_worker, nullptr, this, nullptr);
     m_workerThread.requestInterruption();
@@ -39,18 +39,22 @@ void XmlComponent::initWorkerThread()
     if (m_workerThread.isRunning())
         return;
     auto* worker = new XmlValidationWorker;
+    // A window busy drawing takes reports a frame apart: had the worker waited for each, a run
+    // would advance by one document a frame. It goes on while a few wait, no more.
+    worker->limitReportsInFlight(maxReportsInFlight);
     worker->moveToThread(&m_workerThread);
     m_worker = worker;
 
     // The worker lives on its own thread, so the signals between it and the controller are
-    // queued, their arguments copied by type name; only a report holds the worker until the
-    // controller has taken it.
+    // queued, their arguments copied by type name; each report taken is acknowledged.
     qRegisterMetaType<SchemaSource::DataSource>();
     qRegisterMetaType<ValidationOptions>();
+    qRegisterMetaType<FileValidationReport>();
     connect(&m_workerThread, &QThread::finished, worker, &QObject::deleteLater);
     connect(worker, &XmlValidationWorker::complete, this, &XmlComponent::onComplete);
-    connect(worker, &XmlValidationWorker::errorsForFile, this, &XmlComponent::onReport,
-            Qt::BlockingQueuedConnection);
+    connect(worker, &XmlValidationWorker::errorsForFile, this, &XmlComponent::onReport);
+    connect(this, &XmlComponent::reportTakenFromWorker, worker, &XmlValidationWorker::reportTaken);
+    connect(worker, &XmlValidationWorker::cancelled, this, &XmlComponent::onCancelled);
     connect(worker, &XmlValidationWorker::error, this, &XmlComponent::error);
     connect(this, &XmlComponent::xsdDirChanged, worker, &XmlValidationWorker::setXsdDir);
     connect(this, &XmlComponent::runValidationWorker, worker, &XmlValidationWorker::run);
@@ -83,6 +87,7 @@ void XmlComponent::setValidationOptions(const ValidationOptions& options)
 void XmlComponent::cancelValidation()
 {
     m_reportSaved = true;
+    m_discardingReports = true;
     emit cancelValidationWorker();
 }
 
@@ -128,6 +133,9 @@ bool XmlComponent::directoryHasSchemas(const QString& path)
 
 void XmlComponent::onReport(const FileValidationReport& report)
 {
+    emit reportTakenFromWorker();
+    if (m_discardingReports)
+        return;
     emit errorsForFile(report);
     m_validationProgress += m_progressIncrement;
     emit validationProgressChanged(m_validationProgress);
@@ -136,6 +144,9 @@ void XmlComponent::onReport(const FileValidationReport& report)
 
 void XmlComponent::onComplete(const QStringList& results, bool xmlStructureError)
 {
+    // The run ended before the cancel reached the worker; the user has dismissed it.
+    if (m_discardingReports)
+        return;
     m_hasResults = true;
     emit hasResultsChanged(true);
     m_validationProgress = 1.0;
@@ -146,4 +157,9 @@ void XmlComponent::onComplete(const QStringList& results, bool xmlStructureError
         emit error(QStringLiteral("Некоторые документы не соответствуют спецификации XML и не "
                                   "могут быть корректно проверены на соответствие схеме данных"));
     }
+}
+
+void XmlComponent::onCancelled()
+{
+    m_discardingReports = false;
 }

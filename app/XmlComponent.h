@@ -34,6 +34,9 @@ class XmlComponent : public QObject
     Q_PROPERTY(double validationProgress READ validationProgress NOTIFY validationProgressChanged)
 
 public:
+    // Reports the worker may send ahead of the controller taking them.
+    static constexpr int maxReportsInFlight = 64;
+
     // The marked line of the document view and the format that unmarks it.
     struct highlight
     {
@@ -99,6 +102,7 @@ signals:
     void resetValidationWorker();
     void cancelValidationWorker();
     void validationOptionsChanged(ValidationOptions options);
+    void reportTakenFromWorker();
 
 private:
     void initHighlighter();
@@ -110,6 +114,7 @@ private:
     void initWorkerThread();
     void onReport(const FileValidationReport& report);
     void onComplete(const QStringList& results, bool xmlStructureError);
+    void onCancelled();
 
     QString m_xmlFilename;
     QString m_schemaDir;
@@ -123,6 +128,8 @@ private:
     QString m_shownFilename;
     bool m_hasResults = false;
     bool m_reportSaved = true;
+    // From a cancel until the worker confirms it: the reports it sent meanwhile are dropped.
+    bool m_discardingReports = false;
     highlight m_highlightedBlock;
     QThread m_workerThread;
     QPointer<XmlValidationWorker> m_worker;

@@ -5,7 +5,9 @@
 //
 //   zorvane_bench_window [DOCUMENTS...]      default: 500 5000
 //
-// With ZV_BENCH_HIDDEN set the window is not shown, which tells the software renderer's share.
+// The window draws as the program's does, with OpenGL and its own render thread; with
+// ZV_BENCH_SOFTWARE set it uses the software renderer instead, and with ZV_BENCH_HIDDEN set it
+// is not shown, which tells the renderer's share.
 #include "app/BackendSetup.h"
 #include "app/XmlComponent.h"
 #include "selection/FileChooserModel.h"
@@ -120,7 +122,8 @@ double commandLineSeconds(const QString& folder)
 
 int main(int argc, char** argv)
 {
-    QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
+    if (qEnvironmentVariableIsSet("ZV_BENCH_SOFTWARE"))
+        QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
     QApplication app(argc, argv);
     QTextStream out(stdout);
     QList<int> counts;

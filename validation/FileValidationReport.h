@@ -3,6 +3,7 @@
 #include "SchemaSource.h"
 #include "ValidatorError.h"
 
+#include <QMetaType>
 #include <QString>
 #include <QVector>
 
@@ -30,3 +31,5 @@ public:
     // Errors counted against the document; each of them is one of the records.
     int errorCount = 0;
 };
+
+Q_DECLARE_METATYPE(FileValidationReport)

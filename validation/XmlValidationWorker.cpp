@@ -103,9 +103,13 @@ void XmlValidationWorker::run(QStringList xmlFiles)
     QStringList lines;
     for (int i = 0; i < files.size(); ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+        waitForRoomForReport();
         if (m_cancel || stopRequested()) {
             m_runningValidation.storeRelaxed(false);
-            m_cancel = false;
+            if (m_cancel) {
+                m_cancel = false;
+                emit cancelled();
+            }
             return;
         }
         const DocumentOutcome outcome = queue.takeNext();
@@ -114,14 +118,26 @@ void XmlValidationWorker::run(QStringList xmlFiles)
         if (outcome.xmlStructureError)
             m_xmlStructureError = true;
         emit errorsForFile(outcome.report);
+        ++m_reportsInFlight;
         lines.append(outcome.summary);
     }
 
-    if (m_cancel)
-        m_cancel = false;
-    else
+    const bool cancelled = m_cancel;
+    m_cancel = false;
+    if (!cancelled)
         emit complete(lines, m_xmlStructureError);
     m_runningValidation.storeRelaxed(false);
+    if (cancelled)
+        emit this->cancelled();
+}
+
+void XmlValidationWorker::waitForRoomForReport()
+{
+    // The receiver's acknowledgements, a cancel and the end of the thread all wake this up.
+    while (m_maxReportsInFlight > 0 && m_reportsInFlight >= m_maxReportsInFlight && !m_cancel &&
+           !stopRequested()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
 }
 
 void XmlValidationWorker::setOptions(ValidationOptions options)
@@ -151,6 +167,8 @@ SchemaGrammarCache& XmlValidationWorker::grammars()
 void XmlValidationWorker::cancel()
 {
     m_cancel = true;
+    if (!m_runningValidation.loadRelaxed())
+        emit cancelled();
 }
 
 void XmlValidationWorker::reset()

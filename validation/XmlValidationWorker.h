@@ -30,9 +30,15 @@ public:
     static QString getXsdFilenameFromUrl(const QString& url);
     static QString getSchemaFilename(const QString& xmlFilename);
 
+    // Lets at most `count` reports wait for their receiver, each released by reportTaken(),
+    // so the run neither waits for the receiver report by report nor piles reports up when
+    // the receiver is busy. 0, the default, sends every report at once. Set before a run.
+    void limitReportsInFlight(int count) { m_maxReportsInFlight = count; }
+
 public slots:
     void run(QStringList xmlFiles);
     void cancel();
+    void reportTaken() { --m_reportsInFlight; }
     void reset();
     void setXsdDir(QString path, SchemaSource::DataSource source);
     // Ignored during a run.
@@ -42,6 +48,8 @@ signals:
     void complete(QStringList result, bool xmlStructureError);
     void errorsForFile(FileValidationReport report);
     void error(const QString& text);
+    // After the last report of a cancelled run, or at once when no run was in progress.
+    void cancelled();
 
 private:
     // These run on several threads at once: they only read the worker's fields.
@@ -55,6 +63,7 @@ private:
     // The grammars of the schema folder in use, kept from run to run while the folder is.
     SchemaGrammarCache& grammars();
     bool stopRequested() const;
+    void waitForRoomForReport();
 
     QStringList files;
     QString xsdDir;
@@ -62,6 +71,8 @@ private:
     QHash<QString, QString> schemas;
     bool m_xmlStructureError = false;
     bool m_cancel = false;
+    int m_maxReportsInFlight = 0;
+    int m_reportsInFlight = 0;
     QAtomicInteger<bool> m_runningValidation{false};
     ValidationOptions m_options;
     std::shared_ptr<SchemaGrammarCache> m_grammars;

@@ -131,9 +131,9 @@ void tst_XmlComponent::cancelBeforeDocument()
     QFETCH(int, k);
     XmlComponent component(TestDocuments::schemaDir());
     Recorder recorder(component);
-    // The worker waits while a report is handled, so a cancel sent from the handler of
-    // report k - 1 reaches it before document k.
-    connect(&component, &XmlComponent::errorsForFile, &component, [&] {
+    // The worker may have sent more reports by then; the controller drops them once the run
+    // is cancelled.
+    const auto cancelling = connect(&component, &XmlComponent::errorsForFile, &component, [&] {
         if (recorder.reports.size() == k - 1)
             component.cancelValidation();
     });
@@ -148,6 +148,15 @@ void tst_XmlComponent::cancelBeforeDocument()
     QVERIFY(component.reportSaved());
     QCOMPARE(component.currentReports().size(), k - 1);
     QVERIFY(component.validationProgress() < 1.0);
+
+    // The next run is reported in full.
+    disconnect(cancelling);
+    recorder.reports.clear();
+    component.reset();
+    component.runValidation(documents(2));
+    QVERIFY(recorder.waitForComplete());
+    QCOMPARE(recorder.reports.size(), 2);
+    QCOMPARE(component.currentReports().size(), 2);
 }
 
 void tst_XmlComponent::structureErrorMessageFollowsCompletion()
@@ -167,16 +176,22 @@ void tst_XmlComponent::structureErrorMessageFollowsCompletion()
 
 void tst_XmlComponent::resetAndSecondRunDuringARun()
 {
+    // Long enough that the worker is still at it when the restart arrives: it cannot run more
+    // than maxReportsInFlight reports ahead of this thread.
+    const int count = 4 * XmlComponent::maxReportsInFlight;
     XmlComponent component(TestDocuments::schemaDir());
     Recorder recorder(component);
-    bool restarted = false;
+    int takenBeforeRestart = -1;
+    int progressBeforeRestart = -1;
     connect(&component, &XmlComponent::errorsForFile, &component, [&] {
         // As the user would: after the first report has been handled.
-        if (!restarted) {
-            restarted = true;
+        if (takenBeforeRestart < 0) {
+            takenBeforeRestart = 0;
             QMetaObject::invokeMethod(
                 &component,
                 [&] {
+                    takenBeforeRestart = recorder.reports.size();
+                    progressBeforeRestart = recorder.progress.size();
                     component.reset();
                     component.runValidation(documents(2));
                 },
@@ -184,17 +199,20 @@ void tst_XmlComponent::resetAndSecondRunDuringARun()
         }
     });
     component.reset();
-    component.runValidation(documents(4));
+    component.runValidation(documents(count));
     QVERIFY(recorder.waitForComplete());
 
-    // The first run goes on; its last three reports count into the fresh list and progress.
-    QCOMPARE(recorder.reports.size(), 4);
-    QCOMPARE(component.currentReports().size(), 3);
+    // The first run goes on; the reports after the restart count into the fresh list and
+    // progress.
+    QVERIFY(takenBeforeRestart < count);
+    QCOMPARE(recorder.reports.size(), count);
+    QCOMPARE(component.currentReports().size(), count - takenBeforeRestart);
     QVERIFY(recorder.events.contains(QStringLiteral("error: Ошибка запуска валидации")));
-    QCOMPARE(recorder.summary.size(), 4);
-    QCOMPARE(recorder.progress.at(2), 0.0); // restarted with the increment 1/2
-    QVERIFY(qFuzzyCompare(recorder.progress.at(3), 0.5));
-    QVERIFY(qFuzzyCompare(recorder.progress.at(5), 1.5)); // the first run's last report
+    QCOMPARE(recorder.summary.size(), count);
+    QCOMPARE(recorder.progress.at(progressBeforeRestart), 0.0); // restarted with the increment 1/2
+    QVERIFY(qFuzzyCompare(recorder.progress.at(progressBeforeRestart + 1), 0.5));
+    QVERIFY(qFuzzyCompare(recorder.progress.at(recorder.progress.size() - 2),
+                          0.5 * (count - takenBeforeRestart))); // the first run's last report
     QCOMPARE(recorder.progress.last(), 1.0);
 }
 

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 // The real program on a real X server (Xvfb), observed from outside with the X utilities.
 class TestStartup : public QObject
 {
@@ -143,14 +145,28 @@ void TestStartup::qtOptionsAndDocumentsOpenTheWindow()
 
 void TestStartup::closeDuringARunEndsAtOnce()
 {
+    // Enough documents that the run outlasts the close by far in any build: names linked to
+    // one file, so they cost no disk.
     QTemporaryDir documents;
-    QStringList paths;
-    for (int i = 0; i < 2000; ++i) {
+    const QString original = documents.filePath(QStringLiteral("образец.xml"));
+    QVERIFY(QFile::copy(QStringLiteral(ZV_PROJECT_SOURCE_DIR "/samples/01_descript_valid.xml"),
+                        original));
+    for (int i = 0; i < 20000; ++i) {
         const QString path = documents.filePath(QStringLiteral("документ %1.xml").arg(i));
-        QVERIFY(QFile::copy(QStringLiteral(ZV_PROJECT_SOURCE_DIR "/samples/01_descript_valid.xml"),
-                            path));
-        paths.append(path);
+        QVERIFY(::link(QFile::encodeName(original).constData(),
+                       QFile::encodeName(path).constData()) == 0);
     }
+
+    // How long this build takes to check them without a window: a close that waited for the
+    // run would take about as long.
+    QProcess batch;
+    QElapsedTimer batchClock;
+    batchClock.start();
+    batch.start(QStringLiteral(ZV_PROGRAM), {QStringLiteral("--check"), documents.path()});
+    QVERIFY(batch.waitForFinished(600000));
+    const qint64 batchTime = batchClock.elapsed();
+    QCOMPARE(batch.exitCode(), 0);
+
     QProcess program;
     QProcessEnvironment environment = programEnvironment();
     // Under the sanitizers the window system's plugins, already unloaded at exit, show as
@@ -184,8 +200,12 @@ void TestStartup::closeDuringARunEndsAtOnce()
                      QString::number(top + 17), QStringLiteral("click"), QStringLiteral("1")}));
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(program.waitForFinished(5000));
-    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(program.waitForFinished(600000));
+    const QString times = QStringLiteral("closing took %1 ms, checking without a window %2 ms")
+                              .arg(clock.elapsed())
+                              .arg(batchTime);
+    qInfo("%s", qPrintable(times));
+    QVERIFY2(clock.elapsed() < batchTime / 2, qPrintable(times));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QVERIFY2(program.exitCode() == 0, program.readAllStandardError().constData());
 }

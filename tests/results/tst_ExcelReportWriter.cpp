@@ -10,8 +10,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-Q_DECLARE_METATYPE(FileValidationReport)
-
 namespace {
 
 QString writeError(const QString& path, const QString& cause)

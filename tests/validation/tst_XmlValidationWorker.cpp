@@ -1,10 +1,14 @@
 #include "TestDocuments.h"
 #include "validation/XmlValidationWorker.h"
 
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
 
 Q_DECLARE_METATYPE(SchemaSource::DataSource)
 
@@ -27,6 +31,8 @@ private slots:
     void readerFailureIsReported();
     void runWhileRunningIsRefused();
     void cancelBeforeDocument();
+    void reportsInFlightAreBounded_data();
+    void reportsInFlightAreBounded();
 
 private:
     struct Outcome
@@ -330,13 +336,90 @@ void tst_XmlValidationWorker::cancelBeforeDocument()
             if (++reports == k - 1)
                 QMetaObject::invokeMethod(&worker, "cancel", Qt::QueuedConnection);
         });
+        QSignalSpy cancellations(&worker, &XmlValidationWorker::cancelled);
         worker.run({doc, doc, doc, doc, doc});
         QCOMPARE(reports, k - 1);
         QCOMPARE(completions.size(), 0);
+        QCOMPARE(cancellations.size(), 1);
         // The worker is idle again and takes the next run.
         worker.run({doc});
         QCOMPARE(reports, k);
         QCOMPARE(completions.size(), 1);
+        // A cancel with no run to stop is confirmed at once.
+        worker.cancel();
+        QCOMPARE(cancellations.size(), 2);
+    }
+}
+
+void tst_XmlValidationWorker::reportsInFlightAreBounded_data()
+{
+    QTest::addColumn<QString>("then");
+    QTest::newRow("the receiver takes them") << "take";
+    QTest::newRow("a cancel while the worker waits") << "cancel";
+    QTest::newRow("the thread ends while the worker waits") << "quit";
+}
+
+// The worker on its own thread, as the window runs it: while the receiver's thread is busy,
+// the worker sends as many reports as it may and then waits for them to be taken.
+void tst_XmlValidationWorker::reportsInFlightAreBounded()
+{
+    QFETCH(QString, then);
+    const int limit = 3;
+    const QString doc = m_docs.write(QStringLiteral("f.xml"), TestDocuments::dmodule("doc.xsd"));
+    qRegisterMetaType<FileValidationReport>();
+    QThread thread;
+    auto* worker = new XmlValidationWorker;
+    const auto stop = qScopeGuard([&] {
+        thread.requestInterruption();
+        thread.quit();
+        thread.wait();
+        delete worker;
+    });
+    worker->setXsdDir(TestDocuments::schemaDir(), SchemaSource::Bundled);
+    worker->limitReportsInFlight(limit);
+    worker->moveToThread(&thread);
+
+    std::atomic<int> sent{0};
+    connect(
+        worker, &XmlValidationWorker::errorsForFile, worker, [&sent] { ++sent; },
+        Qt::DirectConnection);
+    QObject receiver;
+    int taken = 0;
+    bool completed = false;
+    bool cancelled = false;
+    connect(worker, &XmlValidationWorker::errorsForFile, &receiver, [&] {
+        ++taken;
+        QMetaObject::invokeMethod(worker, &XmlValidationWorker::reportTaken, Qt::QueuedConnection);
+    });
+    connect(worker, &XmlValidationWorker::complete, &receiver, [&] { completed = true; });
+    connect(worker, &XmlValidationWorker::cancelled, &receiver, [&] { cancelled = true; });
+    thread.start();
+    QMetaObject::invokeMethod(worker, "run", Qt::QueuedConnection,
+                              Q_ARG(QStringList, QVector<QString>(12, doc).toList()));
+
+    // This thread handles no events now, so nothing is taken.
+    QElapsedTimer clock;
+    clock.start();
+    while (sent < limit && clock.elapsed() < 30000)
+        QThread::msleep(5);
+    QCOMPARE(sent.load(), limit);
+    QThread::msleep(300);
+    QCOMPARE(sent.load(), limit);
+
+    if (then == QLatin1String("take")) {
+        QTRY_VERIFY_WITH_TIMEOUT(completed, 30000);
+        QCOMPARE(sent.load(), 12);
+        QCOMPARE(taken, 12);
+    } else if (then == QLatin1String("cancel")) {
+        QMetaObject::invokeMethod(worker, "cancel", Qt::QueuedConnection);
+        QTRY_VERIFY_WITH_TIMEOUT(cancelled, 30000);
+        QCOMPARE(taken, limit);
+        QVERIFY(!completed);
+    } else {
+        thread.requestInterruption();
+        thread.quit();
+        QVERIFY(thread.wait(30000));
+        QCOMPARE(sent.load(), limit);
     }
 }
 
