@@ -74,6 +74,16 @@ void XmlComponent::runValidation(QStringList files)
     emit validationStarted(files.size());
     if (!m_workerThread.isRunning())
         initWorkerThread();
+    if (m_discardingReports) {
+        // The worker may still be stopping the cancelled run, and would refuse this one.
+        m_runAfterCancel = std::move(files);
+        return;
+    }
+    startWorker(files);
+}
+
+void XmlComponent::startWorker(const QStringList& files)
+{
     if (!m_schemaDir.isEmpty())
         emit xsdDirChanged(m_schemaDir, m_schemaSource);
     emit runValidationWorker(files);
@@ -162,4 +172,10 @@ void XmlComponent::onComplete(const QStringList& results, bool xmlStructureError
 void XmlComponent::onCancelled()
 {
     m_discardingReports = false;
+    if (m_runAfterCancel) {
+        const QStringList files = std::move(*m_runAfterCancel);
+        m_runAfterCancel.reset();
+        emit resetValidationWorker();
+        startWorker(files);
+    }
 }

@@ -16,6 +16,7 @@
 #include <QVector>
 
 #include <functional>
+#include <optional>
 
 class XmlValidationWorker;
 
@@ -115,6 +116,7 @@ private:
     void onReport(const FileValidationReport& report);
     void onComplete(const QStringList& results, bool xmlStructureError);
     void onCancelled();
+    void startWorker(const QStringList& files);
 
     QString m_xmlFilename;
     QString m_schemaDir;
@@ -130,6 +132,8 @@ private:
     bool m_reportSaved = true;
     // From a cancel until the worker confirms it: the reports it sent meanwhile are dropped.
     bool m_discardingReports = false;
+    // A run asked for meanwhile, sent once the worker has stopped.
+    std::optional<QStringList> m_runAfterCancel;
     highlight m_highlightedBlock;
     QThread m_workerThread;
     QPointer<XmlValidationWorker> m_worker;

@@ -16,6 +16,7 @@ private slots:
     void emptyRun();
     void cancelBeforeDocument_data();
     void cancelBeforeDocument();
+    void runRightAfterACancel();
     void structureErrorMessageFollowsCompletion();
     void resetAndSecondRunDuringARun();
     void schemaFolderChangeDuringARun();
@@ -157,6 +158,37 @@ void tst_XmlComponent::cancelBeforeDocument()
     QVERIFY(recorder.waitForComplete());
     QCOMPARE(recorder.reports.size(), 2);
     QCOMPARE(component.currentReports().size(), 2);
+}
+
+// As with Esc and then F5 at once: the new run is asked for before the worker has seen the
+// cancel, and is checked in full all the same.
+void tst_XmlComponent::runRightAfterACancel()
+{
+    XmlComponent component(TestDocuments::schemaDir());
+    Recorder recorder(component);
+    int takenBeforeCancel = -1;
+    connect(&component, &XmlComponent::errorsForFile, &component, [&] {
+        if (takenBeforeCancel >= 0)
+            return;
+        takenBeforeCancel = 0;
+        QMetaObject::invokeMethod(
+            &component,
+            [&] {
+                takenBeforeCancel = recorder.reports.size();
+                component.cancelValidation();
+                component.reset();
+                component.runValidation(documents(2));
+            },
+            Qt::QueuedConnection);
+    });
+    component.reset();
+    component.runValidation(documents(4 * XmlComponent::maxReportsInFlight));
+    QVERIFY(recorder.waitForComplete());
+    QCOMPARE(recorder.events.filter(QStringLiteral("error")), QStringList());
+    QCOMPARE(recorder.summary.size(), 2);
+    QCOMPARE(component.currentReports().size(), 2);
+    QCOMPARE(recorder.reports.size(), takenBeforeCancel + 2);
+    QCOMPARE(recorder.progress.last(), 1.0);
 }
 
 void tst_XmlComponent::structureErrorMessageFollowsCompletion()
