@@ -570,6 +570,27 @@ void TestWorkflow::titleBarWorksOverPopups()
 
 void TestWorkflow::keyboard()
 {
+    // Enough documents that the check is still going when Esc comes: the window takes only so
+    // many reports at a time.
+    QStringList many;
+    for (int i = 0; i < 5 * XmlComponent::maxReportsInFlight; ++i) {
+        const QString name = QStringLiteral("клавиши %1.xml").arg(i);
+        QFile::copy(documentPath(QStringLiteral("01_descript_valid.xml")), documentPath(name));
+        many.append(name);
+    }
+    chooseDocuments(many);
+    clickNamed("chooseDocumentsTitleButton");
+    // Whatever the window asks about the documents shown, they are left for the new ones.
+    QObject* noSave = object("noSaveConfirmation");
+    QObject* noCheck = object("noCheckConfirmation");
+    QTRY_VERIFY(noSave->property("opened").toBool() || noCheck->property("opened").toBool() ||
+                m_documentsModel->fileCount() == many.size());
+    if (noSave->property("opened").toBool())
+        clickNamed("noSaveOpenButton");
+    else if (noCheck->property("opened").toBool())
+        clickNamed("noCheckOpenButton");
+    QTRY_COMPARE(m_documentsModel->fileCount(), many.size());
+
     // F5 starts a check, Esc cancels it.
     QTRY_VERIFY(item("startValidationButton")->isVisible());
     QSignalSpy started(m_xmlComponent, &XmlComponent::validationStarted);
