@@ -11,6 +11,7 @@
 #include <xercesc/validators/schema/SchemaAttDef.hpp>
 #include <xercesc/validators/schema/SchemaGrammar.hpp>
 
+#include <mutex>
 #include <unordered_set>
 
 using namespace xercesc;
@@ -120,14 +121,23 @@ void prepareSchema(SchemaGrammar& schema, DatatypeWalk& datatypes)
 
 } // namespace
 
-void ShareableGrammar::prepare(XMLGrammarPool& pool)
+void ShareableGrammar::prepareBuiltIns()
 {
+    // Schemas loaded side by side come here at once, and the maps are built without a lock.
+    static std::mutex building;
+    const std::lock_guard<std::mutex> lock(building);
     DatatypeWalk datatypes;
     datatypes.visitAll(DatatypeValidatorFactory::getBuiltInRegistry());
     // Every expression asks it about word characters.
     if (RangeToken* words = RegexParts::wordRange())
         words->createMap();
+}
 
+void ShareableGrammar::prepare(XMLGrammarPool& pool)
+{
+    prepareBuiltIns();
+    // The walk below reaches built-in types again through the bases; their maps are there.
+    DatatypeWalk datatypes;
     RefHashTableOfEnumerator<Grammar> grammars = pool.getGrammarEnumerator();
     while (grammars.hasMoreElements()) {
         Grammar& grammar = grammars.nextElement();

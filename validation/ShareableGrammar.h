@@ -19,4 +19,8 @@ public:
     ShareableGrammar() = delete;
 
     static void prepare(XERCES_CPP_NAMESPACE::XMLGrammarPool& pool);
+    // Builds the maps of the built-in types, which all grammars share; prepare() starts with
+    // it. Called once Xerces is initialised, before any thread loads or checks, no thread
+    // builds them on first use either.
+    static void prepareBuiltIns();
 };

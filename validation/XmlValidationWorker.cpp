@@ -6,6 +6,7 @@
 #include "RegularFile.h"
 #include "RegularFileMgr.h"
 #include "SchemaGrammarCache.h"
+#include "ShareableGrammar.h"
 #include "XercesSchemaLocationReader.h"
 #include "XmlSchemaValidator.h"
 
@@ -38,6 +39,7 @@ void initialiseXerces()
     delete XMLPlatformUtils::fgNetAccessor;
     XMLPlatformUtils::fgNetAccessor = nullptr;
     RegularFileMgr::install();
+    ShareableGrammar::prepareBuiltIns();
 }
 
 // Runs one step of a document's check and turns any failure that escapes it into a

@@ -20,6 +20,7 @@ class tst_SharedGrammars : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void schemasLoadedSideBySide();
     void sameRecordsOnEveryThread_data();
     void sameRecordsOnEveryThread();
 
@@ -128,6 +129,31 @@ QString tst_SharedGrammars::check(const QString& document, SchemaGrammarCache* c
     for (const ValidatorError& e : validator.getErrors())
         lines << QStringLiteral("%1:%2 %3").arg(e.getLine()).arg(e.getCol()).arg(e.getMsg());
     return lines.join(QLatin1Char('\n'));
+}
+
+// Two schemas made shareable at the same moment, as the loaders of a schema set do. First in
+// this program, so the maps of the built-in types, which every grammar shares, are not built
+// yet: both loaders come to build them.
+void tst_SharedGrammars::schemasLoadedSideBySide()
+{
+    const QString other = m_files.write(QStringLiteral("t/doc.xsd"), schemaText());
+    const QStringList schemas{m_schema, other};
+    std::atomic<int> waiting{2};
+    std::vector<QString> seen(2);
+    std::vector<std::thread> loaders;
+    for (int l = 0; l < 2; ++l) {
+        loaders.emplace_back([&, l] {
+            SchemaGrammarCache cache(nullptr);
+            --waiting;
+            while (waiting.load() > 0)
+                std::this_thread::yield();
+            seen[size_t(l)] = check(m_documents.first(), &cache, schemas.at(l));
+        });
+    }
+    for (std::thread& loader : loaders)
+        loader.join();
+    QCOMPARE(seen[0], m_expected.first());
+    QCOMPARE(seen[1], m_expected.first());
 }
 
 void tst_SharedGrammars::sameRecordsOnEveryThread_data()
