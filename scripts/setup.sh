@@ -4,24 +4,33 @@
 #
 #   scripts/setup.sh [BUILD_DIR [extra cmake arguments...]]
 #
-# ZORVANE_BUILD_TARGETS, when set, names the only targets to build (space-separated).
+# ZORVANE_BUILD_TARGETS, when set, names the only targets to build (space-separated); the
+# packages only the tests use are then not installed.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${1:-$ROOT/build}"
 shift || true
 
+# What the program is built and run with.
 PACKAGES=(
     cmake g++ make pkg-config
     qtbase5-dev qtdeclarative5-dev qtquickcontrols2-5-dev libqt5svg5-dev
-    qtdeclarative5-dev-tools qml-module-qtquick2 qml-module-qtquick-window2
+    qml-module-qtquick2 qml-module-qtquick-window2
     qml-module-qtquick-layouts qml-module-qtquick-controls2 qml-module-qtquick-templates2
     qml-module-qtquick-shapes qml-module-qtqml-models2 qml-module-qtgraphicaleffects
-    qml-module-qttest libqt5svg5
-    libxerces-c-dev libxlsxwriter-dev libssl-dev
-    python3 python3-openpyxl openssl xvfb xauth fonts-roboto-unhinted
-    x11-utils xdotool
+    libqt5svg5 libxerces-c-dev libxlsxwriter-dev libssl-dev fonts-roboto-unhinted
 )
+# What the tests use besides: an X server for the window, tools that look at it, a reader of
+# workbooks, an HTTPS server's certificates, independent readers of the XML and manual pages the
+# program writes. A build of named targets (scripts/run.sh) does not need them.
+if [ -z "${ZORVANE_BUILD_TARGETS:-}" ]; then
+    PACKAGES+=(
+        qtdeclarative5-dev-tools qml-module-qttest
+        python3 python3-openpyxl openssl xvfb xauth x11-utils xdotool
+        libxml2-utils groff-base man-db
+    )
+fi
 # The fuzzing build (-DZORVANE_FUZZ=ON) needs clang and its libFuzzer runtime; no other does.
 if [[ " $* " == *" -DZORVANE_FUZZ=ON "* ]]; then
     PACKAGES+=(clang libclang-rt-14-dev)

@@ -1,15 +1,32 @@
 #!/usr/bin/env bash
-# Sets everything up, runs the tests, then builds once more with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs the tests there too, runs the tests of grammars shared
-# between threads under ThreadSanitizer (scripts/tsan.sh), and last runs each fuzzing target
-# for a minute (scripts/fuzz.sh). Benchmarks are not run.
+# Sets everything up, builds the program with every test and runs the tests, the window's
+# workflow under Xvfb among them. Benchmarks are built but not run.
+#
+#   scripts/test.sh          the tests of the normal build
+#   scripts/test.sh --full   then also: the tests again in a build with AddressSanitizer and
+#                            UndefinedBehaviorSanitizer, the tests of grammars shared between
+#                            threads under ThreadSanitizer (scripts/tsan.sh), and each fuzzing
+#                            target for a minute (scripts/fuzz.sh)
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
+full=false
+case "${1:-}" in
+"") ;;
+--full) full=true ;;
+*)
+    echo "Использование: scripts/test.sh [--full]" >&2
+    exit 2
+    ;;
+esac
+
 "$ROOT/scripts/setup.sh" "$ROOT/build"
 ctest --test-dir "$ROOT/build" --output-on-failure -LE benchmark
+if ! $full; then
+    exit 0
+fi
 
-# The build runs a few of its own tools (icons, the manual); their leaks are not under test.
+# The build runs a few of its own tools (icons, the manuals); their leaks are not under test.
 ASAN_OPTIONS=detect_leaks=0 "$ROOT/scripts/setup.sh" "$ROOT/build-asan" \
     -DCMAKE_BUILD_TYPE=Debug -DZORVANE_SANITIZE=address,undefined
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp" \
