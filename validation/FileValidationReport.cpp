@@ -1,5 +1,9 @@
 #include "FileValidationReport.h"
 
+#include "DiagnosticRule.h"
+
+#include <algorithm>
+
 FileValidationReport::FileValidationReport(QString filename, QVector<ValidatorError> errors,
                                            bool xmlStructureError, QString schema,
                                            SchemaSource::DataSource schemaSource)
@@ -21,3 +25,19 @@ FileValidationReport::FileValidationReport(QString filename, QString error, bool
     , xmlStructureError(xmlStructureError)
     , errorCount(1)
 {}
+
+void FileValidationReport::setRule(const QString& rule)
+{
+    for (ValidatorError& record : errors) {
+        if (record.getRule().isEmpty())
+            record.setRule(rule);
+    }
+}
+
+bool FileValidationReport::wasChecked() const
+{
+    return !xmlStructureError &&
+           std::none_of(errors.cbegin(), errors.cend(), [](const ValidatorError& record) {
+               return DiagnosticRule::leavesDocumentUnchecked(record.getRule());
+           });
+}

@@ -22,6 +22,12 @@ public:
                          QString schema = QStringLiteral(""),
                          SchemaSource::DataSource schemaSource = SchemaSource::Local);
 
+    // Gives the records that do not name their check yet the given one (DiagnosticRule).
+    void setRule(const QString& rule);
+    // False when the document could not be checked against its schema at all: it could not
+    // be read or parsed, or its schema was not named, not found or not usable.
+    bool wasChecked() const;
+
     QString filename;
     QVector<ValidatorError> errors;
     QString schema;

@@ -31,6 +31,9 @@ public:
     uint64_t getLine() const { return line; }
     uint64_t getCol() const { return col; }
     Level getLevel() const { return level; }
+    // Which check found it (DiagnosticRule); empty until whoever made the record says.
+    const QString& getRule() const { return rule; }
+    void setRule(QString id) { rule = std::move(id); }
 
 private:
     QString msg;
@@ -38,4 +41,5 @@ private:
     uint64_t col = 0;
     Level level = FatalError;
     QString filename;
+    QString rule;
 };

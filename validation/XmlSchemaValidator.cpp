@@ -1,6 +1,7 @@
 #include "XmlSchemaValidator.h"
 
 #include "BoundedParser.h"
+#include "DiagnosticRule.h"
 #include "OfflineEntityResolver.h"
 #include "SchemaGrammarCache.h"
 
@@ -190,12 +191,14 @@ bool XmlSchemaValidator::parseAgainstSchema(const XStr& xml, const QString& sche
     });
     guarded.reportBlocked(validatorErrorHandler);
     for (const QString& location : guarded.resolver.refusedLocations()) {
-        refusedHints.append(
-            ValidatorError(xml.q_str(),
-                           QStringLiteral("Указание схемы %1 в документе не использовано: документ "
-                                          "проверяется только по схемам из папки схем")
-                               .arg(location),
-                           ValidatorError::Warning));
+        ValidatorError hint(
+            xml.q_str(),
+            QStringLiteral("Указание схемы %1 в документе не использовано: документ "
+                           "проверяется только по схемам из папки схем")
+                .arg(location),
+            ValidatorError::Warning);
+        hint.setRule(DiagnosticRule::schemaHintIgnored);
+        refusedHints.append(hint);
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "XmlValidationWorker.h"
 
+#include "DiagnosticRule.h"
 #include "DocumentQueue.h"
 #include "EncodingDeclaration.h"
 #include "GrammarStore.h"
@@ -212,6 +213,7 @@ DocumentOutcome XmlValidationWorker::validateFile(const QString& filename,
     if (!info.exists() || !info.isReadable()) {
         outcome.report =
             FileValidationReport(filename, QStringLiteral("Не удалось открыть файл"), false);
+        outcome.report.setRule(DiagnosticRule::fileUnreadable);
         summary << QStringLiteral("Не удалось открыть файл ") << filename;
         summary.flush();
         return outcome;
@@ -223,6 +225,7 @@ DocumentOutcome XmlValidationWorker::validateFile(const QString& filename,
         const QString why = QStringLiteral("это не обычный файл, а %1").arg(kind);
         outcome.report = FileValidationReport(
             filename, QStringLiteral("Не удалось открыть файл: %1").arg(why), false);
+        outcome.report.setRule(DiagnosticRule::fileUnreadable);
         summary << QStringLiteral("Не удалось открыть файл ") << filename << ": " << why;
         summary.flush();
         return outcome;
@@ -238,6 +241,7 @@ DocumentOutcome XmlValidationWorker::validateFile(const QString& filename,
             QStringLiteral("Недопустимое имя кодировки в XML-объявлении: в нём есть символы вне "
                            "ASCII, или объявление не заканчивается"),
             true);
+        outcome.report.setRule(DiagnosticRule::xmlStructure);
         summary << QStringLiteral("Некорректная структура xml ") << filename;
         summary.flush();
         return outcome;
@@ -264,6 +268,7 @@ DocumentOutcome XmlValidationWorker::validateFile(const QString& filename,
                 failureOf([&] { wellFormed = checkXmlStructure(filename, outcome); })) {
             outcome.report = FileValidationReport(
                 filename, QStringLiteral("Непредвиденная ошибка: %1").arg(*failure), false);
+            outcome.report.setRule(DiagnosticRule::checkFailed);
             summary << QStringLiteral("Не удалось проверить файл ") << name << ": " << *failure;
             summary.flush();
             return outcome;
@@ -280,6 +285,7 @@ DocumentOutcome XmlValidationWorker::validateFile(const QString& filename,
     if (schemaName.isEmpty()) {
         outcome.report = FileValidationReport(
             filename, QStringLiteral("В файле не найдено указания схемы"), false);
+        outcome.report.setRule(DiagnosticRule::schemaNotNamed);
         summary << QStringLiteral("В файле ") << name << QStringLiteral(" не указана схема");
         summary.flush();
         return outcome;
@@ -291,6 +297,7 @@ DocumentOutcome XmlValidationWorker::validateFile(const QString& filename,
         outcome.report = FileValidationReport(
             filename, QStringLiteral("Не удалось найти схему %1").arg(schemaName), false,
             schemaName, xsdSource);
+        outcome.report.setRule(DiagnosticRule::schemaNotFound);
         summary.flush();
         return outcome;
     }
@@ -299,6 +306,7 @@ DocumentOutcome XmlValidationWorker::validateFile(const QString& filename,
         summary << QStringLiteral("Не удалось проверить файл ") << name << ": " << *schemaFailure;
         outcome.report = FileValidationReport(
             filename, QStringLiteral("Непредвиденная ошибка: %1").arg(*schemaFailure), false);
+        outcome.report.setRule(DiagnosticRule::checkFailed);
         summary.flush();
         return outcome;
     }
@@ -338,6 +346,7 @@ bool XmlValidationWorker::validateInternal(const QString& filename, const QStrin
         if (records.isEmpty())
             records.append(ValidatorError(filename, QStringLiteral("Ошибка разбора схемы")));
         report = FileValidationReport(filename, records, false, schema, xsdSource);
+        report.setRule(DiagnosticRule::schemaError);
         return true;
     }
     if (validator.isXmlStructureError()) {
@@ -347,6 +356,7 @@ bool XmlValidationWorker::validateInternal(const QString& filename, const QStrin
             records.clear();
         records.append(ValidatorError(filename, structureMessage));
         report = FileValidationReport(filename, records, true, schema, xsdSource);
+        report.setRule(DiagnosticRule::xmlStructure);
         return false;
     }
     if (valid) {
@@ -359,6 +369,7 @@ bool XmlValidationWorker::validateInternal(const QString& filename, const QStrin
         return false;
     }
     report = FileValidationReport(filename, validator.getErrors(), false, schema, xsdSource);
+    report.setRule(DiagnosticRule::xsd);
     report.errorCount = int(validator.getErrorCount());
     return false;
 }
@@ -374,6 +385,7 @@ bool XmlValidationWorker::checkXmlStructure(const QString& filename, DocumentOut
         outcome.report =
             FileValidationReport(filename, QStringLiteral("Некорректная структура xml"), true);
     }
+    outcome.report.setRule(DiagnosticRule::xmlStructure);
     return false;
 }
 
