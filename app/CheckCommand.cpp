@@ -1,58 +1,33 @@
 #include "CheckCommand.h"
 
+#include "CommandLineHelp.h"
 #include "FolderListing.h"
+#include "ProgressLine.h"
 #include "Settings.h"
 #include "XmlComponent.h"
+#include "results/DiagnosticText.h"
 #include "results/ExcelReportWriter.h"
+#include "results/FileReplacement.h"
+#include "results/JUnitReportWriter.h"
+#include "results/SarifReportWriter.h"
 #include "results/SystemErrorText.h"
 #include "validation/DocumentQueue.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
 
 namespace {
 
-QString levelName(ValidatorError::Level level)
-{
-    switch (level) {
-    case ValidatorError::Warning:
-        return QStringLiteral("warning");
-    case ValidatorError::Error:
-        return QStringLiteral("error");
-    case ValidatorError::FatalError:
-        break;
-    }
-    return QStringLiteral("fatal error");
-}
-
-// One diagnostic is one line: a line break or another control character in a file name or a
-// message is written as an escape, so that no name can forge a line of its own.
-QString oneLine(const QString& text)
-{
-    QString line;
-    line.reserve(text.size());
-    for (const QChar c : text) {
-        const ushort u = c.unicode();
-        if (u == '\n')
-            line += QLatin1String("\\n");
-        else if (u == '\r')
-            line += QLatin1String("\\r");
-        else if (u == '\t')
-            line += QLatin1String("\\t");
-        else if (u < 0x20 || (u >= 0x7f && u < 0xa0) || u == 0x2028 || u == 0x2029)
-            line += QStringLiteral("\\u%1").arg(u, 4, 16, QLatin1Char('0'));
-        else
-            line += c;
-    }
-    return line;
-}
+using DiagnosticText::oneLine;
 
 // Why a path named on the command line cannot be checked at all.
 QString pathProblem(const QString& path)
@@ -82,32 +57,6 @@ CheckCommand::CheckCommand(QString defaultSchemaDir, QTextStream& out, QTextStre
     , m_out(out)
     , m_err(err)
 {}
-
-QString CheckCommand::usage()
-{
-    return QStringLiteral(
-        "Использование:\n"
-        "  zorvane                                   открыть окно программы\n"
-        "  zorvane --check [ПАРАМЕТРЫ] ПУТЬ...       проверить документы без окна\n"
-        "  zorvane --help | --version\n"
-        "\n"
-        "ПУТЬ — XML-документ или папка с XML-документами (вложенные папки не просматриваются).\n"
-        "\n"
-        "Параметры:\n"
-        "  --schemas ПАПКА     папка со схемами XSD; по умолчанию data_schemas рядом с "
-        "программой\n"
-        "  --report ФАЙЛ.xlsx  сохранить отчёт Excel о проверке\n"
-        "  --format text|json  вид вывода: текст (по умолчанию) или JSON, по объекту в строке\n"
-        "  --jobs N            сколько документов проверять одновременно, от 1 до 256\n"
-        "                      (по умолчанию — по числу ядер)\n"
-        "  --no-cache          не брать готовые схемы из кэша и не сохранять их в кэш\n"
-        "                      (кэш — папка zorvane в $XDG_CACHE_HOME или ~/.cache)\n"
-        "\n"
-        "Каждое замечание выводится строкой «путь:строка:столбец: уровень: сообщение».\n"
-        "Код завершения: 0 — все документы соответствуют схемам, 1 — есть несоответствия,\n"
-        "2 — ошибка в аргументах, проверять нечего, не удалось сохранить отчёт или вывести\n"
-        "результаты.\n");
-}
 
 bool CheckCommand::fail(const QString& message)
 {
@@ -139,13 +88,26 @@ bool CheckCommand::parseArguments(const QStringList& arguments)
                 return false;
             m_reportPath = *path;
         } else if (argument == QLatin1String("--format")) {
-            const QString* format = value(QStringLiteral("вид вывода: text или json"));
+            const QString* format =
+                value(QStringLiteral("вид вывода: text, json, junit или sarif"));
             if (!format)
                 return false;
-            if (*format != QLatin1String("text") && *format != QLatin1String("json"))
-                return fail(QStringLiteral("Неизвестный вид вывода %1: допустимы text и json.")
-                                .arg(*format));
-            m_json = *format == QLatin1String("json");
+            static const QHash<QString, Format> formats{{QStringLiteral("text"), Format::Text},
+                                                        {QStringLiteral("json"), Format::Json},
+                                                        {QStringLiteral("junit"), Format::JUnit},
+                                                        {QStringLiteral("sarif"), Format::Sarif}};
+            const auto known = formats.constFind(*format);
+            if (known == formats.constEnd()) {
+                return fail(QStringLiteral("Неизвестный вид вывода %1: допустимы text, json, "
+                                           "junit и sarif.")
+                                .arg(oneLine(*format)));
+            }
+            m_format = *known;
+        } else if (argument == QLatin1String("--output")) {
+            const QString* path = value(QStringLiteral("файл для вывода"));
+            if (!path)
+                return false;
+            m_outputPath = *path;
         } else if (argument == QLatin1String("--jobs")) {
             const QString* jobs = value(QStringLiteral("число от 1"));
             if (!jobs)
@@ -155,18 +117,20 @@ bool CheckCommand::parseArguments(const QStringList& arguments)
             if (!ok || m_jobs < 1 || m_jobs > DocumentQueue::maxJobs) {
                 return fail(QStringLiteral("После --jobs нужно указать число от 1 до %1.\n\n%2")
                                 .arg(DocumentQueue::maxJobs)
-                                .arg(usage()));
+                                .arg(CommandLineHelp::usage()));
             }
         } else if (argument == QLatin1String("--no-cache")) {
             m_useGrammarCache = false;
         } else if (argument.startsWith(QLatin1String("--"))) {
-            return fail(QStringLiteral("Неизвестный параметр %1.\n\n%2").arg(argument, usage()));
+            return fail(QStringLiteral("Неизвестный параметр %1.\n\n%2")
+                            .arg(argument, CommandLineHelp::usage()));
         } else {
             m_paths.append(argument);
         }
     }
     if (m_paths.isEmpty())
-        return fail(QStringLiteral("Не указаны документы для проверки.\n\n%1").arg(usage()));
+        return fail(QStringLiteral("Не указаны документы для проверки.\n\n%1")
+                        .arg(CommandLineHelp::usage()));
     return true;
 }
 
@@ -181,6 +145,20 @@ bool CheckCommand::start(const QStringList& arguments)
         const QString refused = ExcelReportWriter::pathRefusal(reportFileName(m_reportPath));
         if (!refused.isEmpty())
             return fail(refused);
+    }
+    if (!m_outputPath.isEmpty()) {
+        const QString refused = FileReplacement::refusal(m_outputPath);
+        if (!refused.isEmpty()) {
+            return fail(QStringLiteral("Не удалось записать вывод в файл %1: %2.")
+                            .arg(oneLine(m_outputPath), oneLine(refused)));
+        }
+        if (!m_reportPath.isEmpty() &&
+            QFileInfo(m_outputPath).absoluteFilePath() ==
+                QFileInfo(reportFileName(m_reportPath)).absoluteFilePath()) {
+            return fail(QStringLiteral("Вывод и отчёт Excel не могут быть записаны в один файл "
+                                       "%1.")
+                            .arg(oneLine(m_outputPath)));
+        }
     }
 
     const bool bundled = m_schemaDir.isEmpty();
@@ -204,12 +182,15 @@ bool CheckCommand::start(const QStringList& arguments)
     if (m_useGrammarCache)
         options.grammarStoreDir = Settings::grammarCacheDir();
     m_component->setValidationOptions(options);
-    connect(m_component, &XmlComponent::errorsForFile, this,
-            [this](const FileValidationReport& report) { m_reports.append(report); });
+    connect(m_component, &XmlComponent::errorsForFile, this, &CheckCommand::onReport);
     connect(m_component, &XmlComponent::validationComplete, this, &CheckCommand::onComplete);
     connect(m_component, &XmlComponent::error, this,
             [this](const QString& text) { m_err << "zorvane: " << text << Qt::endl; });
     m_component->reset();
+    if (m_progressShown)
+        m_progress = new ProgressLine(m_err, m_documents.size(), this);
+    m_started = QDateTime::currentDateTime();
+    m_elapsed.start();
     m_component->runValidation(m_documents);
     return true;
 }
@@ -254,47 +235,100 @@ QStringList CheckCommand::collectDocuments(const QStringList& paths)
     return documents;
 }
 
-void CheckCommand::printText(const FileValidationReport& report, const QString& summary)
+void CheckCommand::onReport(const FileValidationReport& report)
 {
-    m_out << oneLine(summary) << '\n';
-    for (const ValidatorError& record : report.errors) {
-        m_out << oneLine(record.getFilename()) << ':' << record.getLine() << ':' << record.getCol()
-              << ": " << levelName(record.getLevel()) << ": " << oneLine(record.getMsg().trimmed())
-              << '\n';
-    }
+    m_reports.append(report);
+    if (m_progress)
+        m_progress->advance();
 }
 
-void CheckCommand::printJson(const FileValidationReport& report, const QString& summary,
-                             bool conforms)
+namespace {
+
+QString textOf(const FileValidationReport& report, const QString& summary)
+{
+    QString text = oneLine(summary) + QLatin1Char('\n');
+    for (const ValidatorError& record : report.errors) {
+        text += oneLine(record.getFilename()) + QLatin1Char(':') + DiagnosticText::located(record) +
+                QLatin1Char('\n');
+    }
+    return text;
+}
+
+QByteArray jsonOf(const FileValidationReport& report, const QString& summary)
 {
     QJsonArray diagnostics;
     for (const ValidatorError& record : report.errors) {
-        diagnostics.append(QJsonObject{{"level", levelName(record.getLevel())},
+        diagnostics.append(QJsonObject{{"level", DiagnosticText::levelName(record.getLevel())},
                                        {"line", qint64(record.getLine())},
                                        {"column", qint64(record.getCol())},
+                                       {"rule", record.getRule()},
                                        {"message", record.getMsg().trimmed()}});
     }
     const QJsonObject document{
-        {"path", report.filename}, {"schema", report.schema},
-        {"conforms", conforms},    {"structureError", report.xmlStructureError},
-        {"summary", summary},      {"diagnostics", diagnostics}};
-    m_out << QJsonDocument(document).toJson(QJsonDocument::Compact) << '\n';
+        {"path", report.filename},     {"schema", report.schema},
+        {"conforms", report.conforms}, {"structureError", report.xmlStructureError},
+        {"summary", summary},          {"diagnostics", diagnostics}};
+    return QJsonDocument(document).toJson(QJsonDocument::Compact) + '\n';
 }
 
-// The report names the documents' folder: with documents from several folders, their common
-// parent.
-bool CheckCommand::writeWorkbook(const QStringList& documents)
+} // namespace
+
+QByteArray CheckCommand::formatted(const QStringList& summaryLines, int conforming) const
 {
-    QString common = QFileInfo(documents.first()).absolutePath();
-    for (const QString& document : documents) {
-        const QString folder = QFileInfo(document).absolutePath();
-        while (folder != common && !folder.startsWith(common + QLatin1Char('/')) &&
-               common != QLatin1String("/"))
-            common = QFileInfo(common).absolutePath();
+    const int total = m_reports.size();
+    switch (m_format) {
+    case Format::JUnit:
+        return JUnitReportWriter::write({m_reports, summaryLines,
+                                         DiagnosticText::commonFolder(m_documents), m_started,
+                                         m_elapsed.elapsed() / 1000.0});
+    case Format::Sarif:
+        return SarifReportWriter::write(m_reports);
+    case Format::Json: {
+        QByteArray lines;
+        for (int i = 0; i < total; ++i)
+            lines += jsonOf(m_reports.at(i), summaryLines.value(i));
+        const QJsonObject totals{{"documents", total},
+                                 {"conforming", conforming},
+                                 {"nonConforming", total - conforming}};
+        return lines +
+               QJsonDocument(QJsonObject{{"totals", totals}}).toJson(QJsonDocument::Compact) + '\n';
     }
+    case Format::Text:
+        break;
+    }
+    QString text;
+    for (int i = 0; i < total; ++i)
+        text += textOf(m_reports.at(i), summaryLines.value(i));
+    text += QStringLiteral("Итого: проверено документов %1, соответствуют схеме %2, "
+                           "не соответствуют %3\n")
+                .arg(total)
+                .arg(conforming)
+                .arg(total - conforming);
+    return text.toUtf8();
+}
+
+// The output goes to its file whole, or the file is left as it was.
+bool CheckCommand::deliver(const QByteArray& output)
+{
+    if (m_outputPath.isEmpty()) {
+        m_out << QString::fromUtf8(output);
+        return outputWritten(m_out, m_err);
+    }
+    FileReplacement replacement;
+    if (replacement.write(output, m_outputPath))
+        return true;
+    m_err << "zorvane: "
+          << QStringLiteral("Не удалось записать вывод в файл %1: %2.")
+                 .arg(oneLine(m_outputPath), oneLine(replacement.errorString()))
+          << Qt::endl;
+    return false;
+}
+
+bool CheckCommand::writeWorkbook(const QString& folder)
+{
     const QString path = reportFileName(m_reportPath);
     ExcelReportWriter writer;
-    if (!writer.write(path, m_reports, QDir::toNativeSeparators(common), m_schemaDir,
+    if (!writer.write(path, m_reports, QDir::toNativeSeparators(folder), m_schemaDir,
                       m_schemaSource)) {
         m_err << "zorvane: " << writer.errorString() << Qt::endl;
         return false;
@@ -331,37 +365,15 @@ bool CheckCommand::outputWritten(QTextStream& out, QTextStream& err)
 
 void CheckCommand::onComplete(const QStringList& summaryLines)
 {
-    int conforming = 0;
-    for (int i = 0; i < m_reports.size(); ++i) {
-        const FileValidationReport& report = m_reports.at(i);
-        const QString summary = summaryLines.value(i);
-        const bool conforms = report.conforms;
-        if (conforms)
-            ++conforming;
-        if (m_json)
-            printJson(report, summary, conforms);
-        else
-            printText(report, summary);
-    }
-    const int total = m_reports.size();
-    if (m_json) {
-        const QJsonObject totals{{"documents", total},
-                                 {"conforming", conforming},
-                                 {"nonConforming", total - conforming}};
-        m_out << QJsonDocument(QJsonObject{{"totals", totals}}).toJson(QJsonDocument::Compact)
-              << '\n';
-    } else {
-        m_out << QStringLiteral("Итого: проверено документов %1, соответствуют схеме %2, "
-                                "не соответствуют %3")
-                     .arg(total)
-                     .arg(conforming)
-                     .arg(total - conforming)
-              << '\n';
-    }
-    m_exitStatus = conforming == total ? AllConform : SomeDoNotConform;
-    if (m_pathProblems || !outputWritten(m_out, m_err))
+    if (m_progress)
+        m_progress->erase();
+    const int conforming =
+        int(std::count_if(m_reports.cbegin(), m_reports.cend(),
+                          [](const FileValidationReport& report) { return report.conforms; }));
+    m_exitStatus = conforming == m_reports.size() ? AllConform : SomeDoNotConform;
+    if (!deliver(formatted(summaryLines, conforming)) || m_pathProblems)
         m_exitStatus = UsageError;
-    if (!m_reportPath.isEmpty() && !writeWorkbook(m_documents))
+    if (!m_reportPath.isEmpty() && !writeWorkbook(DiagnosticText::commonFolder(m_documents)))
         m_exitStatus = UsageError;
     emit finished(m_exitStatus);
 }

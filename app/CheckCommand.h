@@ -3,11 +3,14 @@
 #include "validation/FileValidationReport.h"
 #include "validation/SchemaSource.h"
 
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
 #include <QTextStream>
 #include <QVector>
 
+class ProgressLine;
 class XmlComponent;
 
 // The batch mode: checks documents named on the command line with the same controller and
@@ -28,7 +31,9 @@ public:
     bool start(const QStringList& arguments);
     int exitStatus() const { return m_exitStatus; }
 
-    static QString usage();
+    // Shows how far the run has got on err while it goes: for a terminal only.
+    void setProgressShown(bool shown) { m_progressShown = shown; }
+
     // Flushes out; false, with the cause said on err, when the text did not reach its reader.
     static bool outputWritten(QTextStream& out, QTextStream& err);
 
@@ -39,10 +44,13 @@ private:
     bool fail(const QString& message);
     bool parseArguments(const QStringList& arguments);
     QStringList collectDocuments(const QStringList& paths);
+    void onReport(const FileValidationReport& report);
     void onComplete(const QStringList& summaryLines);
-    void printText(const FileValidationReport& report, const QString& summary);
-    void printJson(const FileValidationReport& report, const QString& summary, bool conforms);
-    bool writeWorkbook(const QStringList& documents);
+    QByteArray formatted(const QStringList& summaryLines, int conforming) const;
+    bool deliver(const QByteArray& output);
+    bool writeWorkbook(const QString& folder);
+
+    enum class Format { Text, Json, JUnit, Sarif };
 
     QString m_defaultSchemaDir;
     QString m_schemaDir;
@@ -50,13 +58,18 @@ private:
     QStringList m_paths;
     QStringList m_documents;
     QString m_reportPath;
-    bool m_json = false;
+    QString m_outputPath;
+    Format m_format = Format::Text;
     bool m_useGrammarCache = true;
     int m_jobs = 0;
     QTextStream& m_out;
     QTextStream& m_err;
     XmlComponent* m_component = nullptr;
     QVector<FileValidationReport> m_reports;
+    bool m_progressShown = false;
+    ProgressLine* m_progress = nullptr;
+    QDateTime m_started;
+    QElapsedTimer m_elapsed;
     // A path named on the command line could not be checked.
     bool m_pathProblems = false;
     int m_exitStatus = UsageError;

@@ -1,6 +1,7 @@
 #include "AppInfo.h"
 #include "BackendSetup.h"
 #include "CheckCommand.h"
+#include "CommandLineHelp.h"
 #include "Settings.h"
 #include "ZorvaneVersion.h"
 #include "selection/FileChooserModel.h"
@@ -26,6 +27,7 @@
 #include <cstdio>
 #include <cstring>
 #include <langinfo.h>
+#include <unistd.h>
 
 namespace {
 
@@ -85,12 +87,13 @@ int runBatch(int argc, char** argv)
     }
     if (command == QLatin1String("--check")) {
         CheckCommand check(Settings::bundledSchemaDir(), out, err);
+        check.setProgressShown(::isatty(STDERR_FILENO) == 1);
         QObject::connect(&check, &CheckCommand::finished, &app, &QCoreApplication::exit);
         if (!check.start(arguments.mid(1)))
             return check.exitStatus();
         return app.exec();
     }
-    out << CheckCommand::usage();
+    out << CommandLineHelp::usage();
     if (!CheckCommand::outputWritten(out, err))
         return 2;
     return command == QLatin1String("--help") ? 0 : 2;

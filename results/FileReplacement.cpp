@@ -114,6 +114,21 @@ bool FileReplacement::writeAll(int fd, const QString& source, const QString& fol
 
 bool FileReplacement::copy(const QString& source, const QString& target)
 {
+    return replace(target, [this, &source](int fd, const QString& folder) {
+        return writeAll(fd, source, folder);
+    });
+}
+
+bool FileReplacement::write(const QByteArray& bytes, const QString& target)
+{
+    return replace(target, [this, &bytes](int fd, const QString& folder) {
+        return writeFully(fd, bytes.constData(), bytes.size()) || failWithErrno(errno, folder);
+    });
+}
+
+bool FileReplacement::replace(const QString& target,
+                              const std::function<bool(int, const QString&)>& fill)
+{
     m_errorString.clear();
     const QString refused = refusal(target);
     if (!refused.isEmpty())
@@ -132,7 +147,7 @@ bool FileReplacement::copy(const QString& source, const QString& target)
     const QByteArray targetPath = QFile::encodeName(path);
     const mode_t mode =
         ::stat(targetPath.constData(), &existing) == 0 ? existing.st_mode & 07777 : creationMode();
-    bool ok = writeAll(fd, source, folder);
+    bool ok = fill(fd, folder);
     if (ok && ::fchmod(fd, mode) != 0)
         ok = failWithErrno(errno, folder);
     // A full disk or a failing network folder may show only here, when the data reach the disk.

@@ -1,4 +1,5 @@
 #include "../results/WorkbookContents.h"
+#include "DocumentFolder.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -21,7 +22,6 @@ class tst_CheckCommand : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void exitStatus_data();
     void exitStatus();
     void diagnosticLines();
@@ -49,9 +49,12 @@ private:
     Result check(const QStringList& arguments, const QString& outputFile = QString()) const;
     Result run(const QString& program, const QStringList& arguments,
                const QString& outputFile = QString()) const;
-    QString write(const QString& name, const QByteArray& bytes) const;
+    QString write(const QString& name, const QByteArray& bytes) const
+    {
+        return m_dir.write(name, bytes);
+    }
 
-    QTemporaryDir m_dir;
+    DocumentFolder m_dir;
 };
 
 namespace {
@@ -80,7 +83,7 @@ public:
 
 private:
     const QByteArray m_previous = qgetenv("XDG_CACHE_HOME");
-    QTemporaryDir m_dir;
+    DocumentFolder m_dir;
 };
 
 } // namespace
@@ -134,26 +137,7 @@ void tst_CheckCommand::initTestCase()
     write(QStringLiteral("names/good.xml"), module("descript"));
     // Hidden files are not documents of a folder: the run over it counts one document.
     write(QStringLiteral("names/.hidden.xml"), "<not a document");
-    const QByteArray rawName = QFile::encodeName(m_dir.filePath("names")) + "/bad\xff.xml";
-    const int fd = ::open(rawName.constData(), O_WRONLY | O_CREAT, 0644);
-    QVERIFY(fd >= 0);
-    ::close(fd);
-}
-
-// Qt lists no name that is not valid in the file-name encoding, so it cannot remove it either.
-void tst_CheckCommand::cleanupTestCase()
-{
-    ::unlink((QFile::encodeName(m_dir.filePath("names")) + "/bad\xff.xml").constData());
-}
-
-QString tst_CheckCommand::write(const QString& name, const QByteArray& bytes) const
-{
-    const QString path = m_dir.filePath(name);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
+    QVERIFY(m_dir.writeUndecodable(QStringLiteral("names")));
 }
 
 tst_CheckCommand::Result tst_CheckCommand::check(const QStringList& arguments,
@@ -682,9 +666,21 @@ void tst_CheckCommand::verdicts()
         QJsonDocument::fromJson(json.out.section(QLatin1Char('\n'), 0, 0).toUtf8()).object();
     QCOMPARE(outcome.value(QStringLiteral("conforms")).toBool(), conforms);
     QCOMPARE(outcome.value(QStringLiteral("summary")).toString(), summary);
+    // Each diagnostic names the check it comes from.
+    const QString rule = summary.contains(QStringLiteral("ошибка разбора схемы"))
+                             ? QStringLiteral("schema-error")
+                         : malformed ? QStringLiteral("xml-structure")
+                                     : QStringLiteral("xsd");
     int jsonErrors = 0;
-    for (const QJsonValue& diagnostic : outcome.value(QStringLiteral("diagnostics")).toArray())
-        jsonErrors += diagnostic[QStringLiteral("level")].toString() != QLatin1String("warning");
+    for (const QJsonValue& diagnostic : outcome.value(QStringLiteral("diagnostics")).toArray()) {
+        const bool warning =
+            diagnostic[QStringLiteral("level")].toString() == QLatin1String("warning");
+        jsonErrors += !warning;
+        const bool hint = warning && diagnostic[QStringLiteral("message")].toString().startsWith(
+                                         QStringLiteral("Указание схемы"));
+        QCOMPARE(diagnostic[QStringLiteral("rule")].toString(),
+                 hint ? QStringLiteral("schema-hint-ignored") : rule);
+    }
     QCOMPARE(jsonErrors, errors);
 }
 

@@ -1,0 +1,200 @@
+#include "CommandLineHelp.h"
+
+#include "validation/DiagnosticRule.h"
+
+#include <QStringList>
+
+namespace {
+
+struct Entry
+{
+    const char* term;
+    const char* text;
+};
+
+const char summary[] =
+    "проверка модулей данных и модулей публикаций ГОСТ Р 2.621-2024 по схемам XSD";
+
+const char pathNote[] =
+    "ПУТЬ — XML-документ или папка с XML-документами (вложенные папки не просматриваются).";
+
+// The term of an option is the option and its value's name, separated by one space.
+const Entry options[] = {
+    {"--schemas ПАПКА", "папка со схемами XSD; по умолчанию data_schemas рядом с программой"},
+    {"--report ФАЙЛ.xlsx", "сохранить отчёт Excel о проверке"},
+    {"--format ВИД", "вид вывода: text (по умолчанию), json, junit или sarif"},
+    {"--output ФАЙЛ",
+     "записать вывод в файл, а не в стандартный вывод; файл появляется целиком или не "
+     "появляется вовсе"},
+    {"--jobs N",
+     "сколько документов проверять одновременно, от 1 до 256 (по умолчанию — по числу ядер)"},
+    {"--no-cache", "не брать готовые схемы из кэша и не сохранять их в кэш (кэш — папка zorvane в "
+                   "$XDG_CACHE_HOME или ~/.cache)"},
+};
+
+const Entry formats[] = {
+    {"text",
+     "строка итога о каждом документе и его замечания строками «путь:строка:столбец: уровень: "
+     "сообщение»; последняя строка — итоги"},
+    {"json", "объект JSON в строке на каждый документ (путь, схема, вердикт, замечания с правилом, "
+             "уровнем, строкой и столбцом); последняя строка — итоги"},
+    {"junit",
+     "JUnit XML для систем CI: тест на документ (имя — путь относительно общей папки "
+     "документов, класс — файл схемы); failure — у документа, который не соответствует схеме, "
+     "error — у документа, который не удалось проверить"},
+    {"sarif",
+     "SARIF 2.1.0: результат на каждое замечание с идентификатором правила, уровнем, адресом "
+     "файла, строкой и столбцом"},
+};
+
+const Entry exitStatuses[] = {
+    {"0", "все документы соответствуют схемам"},
+    {"1", "есть несоответствия"},
+    {"2", "ошибка в аргументах, проверять нечего, не удалось сохранить отчёт или вывести "
+          "результаты"},
+};
+
+const char progressNote[] =
+    "Если стандартный вывод ошибок — терминал, во время проверки в нём обновляется строка хода "
+    "проверки (сколько документов проверено, сколько прошло времени, документов в секунду); "
+    "в конце она стирается.";
+
+// Words of text wrapped to lines of at most width characters, each after indent spaces.
+QStringList wrapped(const QString& text, int indent, int width)
+{
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!line.isEmpty() && indent + line.size() + 1 + word.size() > width) {
+            lines.append(line);
+            line.clear();
+        }
+        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+    if (!line.isEmpty())
+        lines.append(line);
+    return lines;
+}
+
+// A two-column list: the term, then its text wrapped beside it.
+QString table(const Entry* begin, const Entry* end)
+{
+    constexpr int termIndent = 2;
+    constexpr int textColumn = 22;
+    constexpr int width = 79;
+    QString text;
+    for (const Entry* entry = begin; entry != end; ++entry) {
+        const QString term = QString(termIndent, QLatin1Char(' ')) + QString::fromUtf8(entry->term);
+        const QStringList lines = wrapped(QString::fromUtf8(entry->text), textColumn, width);
+        for (int i = 0; i < lines.size(); ++i) {
+            QString start = i == 0 ? term : QString();
+            if (start.size() >= textColumn) {
+                text += start + QLatin1Char('\n');
+                start.clear();
+            }
+            text +=
+                start.leftJustified(textColumn, QLatin1Char(' ')) + lines.at(i) + QLatin1Char('\n');
+        }
+    }
+    return text;
+}
+
+QString paragraph(const QString& text)
+{
+    return wrapped(text, 0, 79).join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+// Text escaped for roff: a backslash and a minus sign are written as escapes, and a line
+// never starts with a control character.
+QString roff(const QString& text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QLatin1String("\\e"));
+    escaped.replace(QLatin1Char('-'), QLatin1String("\\-"));
+    if (escaped.startsWith(QLatin1Char('.')) || escaped.startsWith(QLatin1Char('\'')))
+        escaped.prepend(QLatin1String("\\&"));
+    return escaped;
+}
+
+// An option's term in bold with its value's name in italics.
+QString roffTerm(const QString& term)
+{
+    const int space = term.indexOf(QLatin1Char(' '));
+    if (space < 0)
+        return QStringLiteral("\\fB%1\\fR").arg(roff(term));
+    return QStringLiteral("\\fB%1\\fR \\fI%2\\fR")
+        .arg(roff(term.left(space)), roff(term.mid(space + 1)));
+}
+
+template<size_t N> QString roffList(const Entry (&entries)[N], bool bold)
+{
+    QString text;
+    for (const Entry& entry : entries) {
+        const QString term = QString::fromUtf8(entry.term);
+        text += QStringLiteral(".TP\n%1\n%2\n")
+                    .arg(bold ? roffTerm(term) : roff(term), roff(QString::fromUtf8(entry.text)));
+    }
+    return text;
+}
+
+} // namespace
+
+QString CommandLineHelp::usage()
+{
+    return QStringLiteral("Использование:\n"
+                          "  zorvane [ДОКУМЕНТ...]                     открыть окно программы\n"
+                          "  zorvane --check [ПАРАМЕТРЫ] ПУТЬ...       проверить документы без "
+                          "окна\n"
+                          "  zorvane --help | --version\n"
+                          "\n") +
+           paragraph(QString::fromUtf8(pathNote)) + QStringLiteral("\nПараметры:\n") +
+           table(std::begin(options), std::end(options)) + QStringLiteral("\nВиды вывода:\n") +
+           table(std::begin(formats), std::end(formats)) + QLatin1Char('\n') +
+           paragraph(QString::fromUtf8(progressNote)) + QStringLiteral("\nКод завершения:\n") +
+           table(std::begin(exitStatuses), std::end(exitStatuses));
+}
+
+QString CommandLineHelp::manPage(const QString& version, const QString& date,
+                                 const QString& programFolder)
+{
+    // The coding line lets man(1) hand the page to troff as UTF-8 under any locale.
+    QString page = QStringLiteral("'\\\" -*- coding: UTF-8 -*-\n");
+    page += QStringLiteral(".TH ZORVANE 1 \"%1\" \"Zorvane %2\" \"Команды пользователя\"\n")
+                .arg(date, version);
+    page += QStringLiteral(".SH ИМЯ\nzorvane \\- %1\n").arg(roff(QString::fromUtf8(summary)));
+    page += QStringLiteral(".SH СИНТАКСИС\n"
+                           ".B zorvane\n[\\fIДОКУМЕНТ\\fR...]\n.br\n"
+                           ".B zorvane \\-\\-check\n[\\fIПАРАМЕТРЫ\\fR] \\fIПУТЬ\\fR...\n.br\n"
+                           ".B zorvane\n\\fB\\-\\-help\\fR | \\fB\\-\\-version\\fR\n");
+    page += QStringLiteral(
+                ".SH ОПИСАНИЕ\n"
+                "Без параметров или с документами открывается окно программы. С \\fB\\-\\-check"
+                "\\fR документы проверяются без окна: каждый по схеме, которую он называет "
+                "атрибутом xsi:noNamespaceSchemaLocation, из папки схем. %1\n.PP\n%2\n")
+                .arg(roff(QString::fromUtf8(pathNote)), roff(QString::fromUtf8(progressNote)));
+    page += QStringLiteral(".SH ПАРАМЕТРЫ\n") + roffList(options, true);
+    page += QStringLiteral(".SH ВИДЫ ВЫВОДА\n") + roffList(formats, true);
+    page += QStringLiteral(".SS Правила\nКаждое замечание в выводе json, junit и sarif называет "
+                           "правило — проверку, которая его выдала:\n");
+    for (const DiagnosticRule::Description& rule : DiagnosticRule::all) {
+        page += QStringLiteral(".TP\n\\fB%1\\fR\n%2\n")
+                    .arg(roff(QLatin1String(rule.id)), roff(QString::fromUtf8(rule.text)));
+    }
+    page += QStringLiteral(".SH КОД ЗАВЕРШЕНИЯ\n") + roffList(exitStatuses, false);
+    page += QStringLiteral(".SH ФАЙЛЫ\n"
+                           ".TP\n\\fI%1/data_schemas\\fR\n"
+                           "Папка схем по умолчанию: data_schemas рядом с программой.\n")
+                .arg(roff(programFolder));
+    page += QStringLiteral(
+        ".TP\n\\fI$XDG_CACHE_HOME/zorvane\\fR (по умолчанию \\fI~/.cache/zorvane\\fR)\n"
+        "Кэш скомпилированных схем. Запись используется, только если ни один файл, из "
+        "которого собрана схема, не изменился; повреждённые и устаревшие записи "
+        "пересобираются.\n"
+        ".SH ОКРУЖЕНИЕ\n"
+        ".TP\n\\fBXDG_CACHE_HOME\\fR\nПапка, в которой лежит кэш схем.\n"
+        ".SH ПРИМЕРЫ\n"
+        ".nf\nzorvane \\-\\-check \\-\\-schemas схемы \\-\\-report отчёт.xlsx модули/\n"
+        "zorvane \\-\\-check \\-\\-format junit \\-\\-output junit.xml модули/\n"
+        ".fi\n");
+    return page;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "validation/ValidatorError.h"
+
+#include <QString>
+#include <QStringList>
+
+// How a diagnostic is written where programs read it: the command line's lines, JUnit, SARIF.
+namespace DiagnosticText {
+
+// "warning", "error" or "fatal error".
+QString levelName(ValidatorError::Level level);
+
+// The text on one line: a line break or another control character is written as an escape, so
+// that no file name or message can forge a line of its own.
+QString oneLine(const QString& text);
+
+// The text with every code unit that no UTF-8 or XML reader accepts (a lone surrogate, U+FFFE,
+// U+FFFF) replaced by U+FFFD; file names that are not UTF-8 and cut messages can hold them.
+QString encodable(const QString& text);
+
+// "LINE:COL: level: message", the form compilers use.
+QString located(const ValidatorError& record);
+
+// The deepest folder that holds all the documents: what the reports name as the documents'
+// folder and what their names are given relative to.
+QString commonFolder(const QStringList& documents);
+
+} // namespace DiagnosticText
