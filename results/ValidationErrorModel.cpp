@@ -47,6 +47,7 @@ void ValidationErrorModel::setupRoleNames()
         {SchemaFilenameRole, QByteArrayLiteral("schemaFilename")},
         {XmlStructureErrorRole, QByteArrayLiteral("xmlStructureError")},
         {SortRole, QByteArrayLiteral("sortValue")},
+        {WarningRole, QByteArrayLiteral("warning")},
     };
 }
 
@@ -94,6 +95,7 @@ void ValidationErrorModel::appendErrors(FileValidationReport report)
             auto item = std::make_unique<QStandardItem>(diagnostic.getMsg());
             item->setData(static_cast<uint32_t>(diagnostic.getLine()), LineNumRole);
             item->setData(false, ValidationSuccessRole);
+            item->setData(diagnostic.getLevel() == ValidatorError::Warning, WarningRole);
             item->setData(diagnostic.getFilename(), FilePathRole);
             fileItem->appendRow(item.release());
         } catch (const std::bad_alloc&) {

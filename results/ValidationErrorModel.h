@@ -25,6 +25,8 @@ public:
         SchemaFilenameRole,
         XmlStructureErrorRole,
         SortRole,
+        // A diagnostic that is a warning: listed with the others, not counted as an error.
+        WarningRole,
     };
     Q_ENUM(Roles)
 

@@ -50,6 +50,8 @@ T.ToolTip {
         }
         Text {
             objectName: "toolTipText"
+            // File names and messages are shown as they are, never as markup.
+            textFormat: Text.PlainText
             text: control.text
             color: "white"
             font: fonts.toolTip

@@ -5,13 +5,17 @@ import "RowText.js" as RowText
 
 // The document pane: one row per line of the document, made only while visible and coloured
 // on a thread, so that even a document of tens of thousands of lines opens at once. A gutter
-// with the line numbers marks the diagnostic's line in red; text can be selected with the mouse
-// and copied with Ctrl+C.
+// with the line numbers marks the diagnostic's line in red, the selected lines in the selection's
+// colour and the line of the text cursor in grey; text can be selected with the mouse over any
+// distance (the view scrolls while the pointer is held beyond its edge) and copied with Ctrl+C.
 Rectangle {
     id: rootItem
 
     property color bgColor: "#e0e0e0"
     readonly property color selectionColor: "#b2d7ff"
+    readonly property color cursorLineColor: "#c0c0c0"
+    // A tab is shown as this many spaces.
+    readonly property int tabWidth: 4
     // 1-based line to mark, -1 for none.
     property int errorLine: -1
     property FileTextModel model: FileTextModel {}
@@ -39,19 +43,29 @@ Rectangle {
         readonly property int toColumn: forward ? column : anchorColumn
     }
 
+    // Shows the file from its top; the file already shown keeps its place, selection and mark.
+    // False, with the view emptied, when the file cannot be shown.
     function setFile(path) {
+        if (path === filename && lineCount > 0)
+            return true
         clearSelection()
         errorLine = -1
-        if (!model.setFile(path))
+        if (!model.setFile(path)) {
+            filename = ""
             return false
+        }
         filename = path
         list.positionViewAtBeginning()
         return true
     }
 
-    // Scrolls so that the 1-based line stands in the middle of the view.
+    // Scrolls so that the 1-based line stands in the middle of the view; a line the document
+    // does not have shows its start.
     function showLine(line) {
-        list.positionViewAtIndex(line - 1, ListView.Center)
+        if (line < 1 || line > list.count)
+            list.positionViewAtBeginning()
+        else
+            list.positionViewAtIndex(line - 1, ListView.Center)
         list.contentX = list.originX
     }
 
@@ -81,14 +95,39 @@ Rectangle {
         return count
     }
 
+    function plainLine(row) {
+        var line = model.data(row, FileTextModel.PlainTextRole)
+        return line === undefined ? "" : line
+    }
+
+    // Where a character of a line is drawn, in character cells: a tab takes tabWidth of them.
+    function cellOf(row, column) {
+        var line = plainLine(row)
+        var cell = 0
+        for (var i = 0; i < column && i < line.length; ++i)
+            cell += line.charAt(i) === "\t" ? tabWidth : 1
+        return cell
+    }
+
+    // The character of a line nearest to a cell boundary.
+    function columnAt(row, cell) {
+        var line = plainLine(row)
+        var drawn = 0
+        for (var i = 0; i < line.length; ++i) {
+            var width = line.charAt(i) === "\t" ? tabWidth : 1
+            if (cell < drawn + width / 2)
+                return i
+            drawn += width
+        }
+        return line.length
+    }
+
     // The row and character column under a point of the list's viewport.
     function positionAt(x, y) {
         var row = Math.max(0, Math.min(list.count - 1,
                                        Math.floor((y + list.contentY - list.originY) / rowHeight)))
-        var column = Math.max(0, Math.round((x + list.contentX - list.originX - gutterWidth - 4)
-                                            / charWidth))
-        return { "row": row, "column": Math.min(column, model.data(row, FileTextModel.PlainTextRole)
-                                                           .length) }
+        var cell = (x + list.contentX - list.originX - gutterWidth) / charWidth
+        return { "row": row, "column": columnAt(row, Math.max(0, cell)) }
     }
 
     color: bgColor
@@ -131,7 +170,7 @@ Rectangle {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         flickableDirection: Flickable.HorizontalAndVerticalFlick
-        contentWidth: rootItem.gutterWidth + rootItem.model.longestLine * rootItem.charWidth + 20
+        contentWidth: rootItem.gutterWidth + Math.ceil(rootItem.model.longestLine * rootItem.charWidth)
         reuseItems: true
 
         ScrollBar.vertical: ThinScrollBar {
@@ -141,6 +180,8 @@ Rectangle {
         ScrollBar.horizontal: ThinScrollBar {
             objectName: "textHorizontalScrollBar"
             orientation: Qt.Horizontal
+            // Under the text only: the gutter does not scroll.
+            leftPadding: rootItem.gutterWidth
         }
 
         delegate: Item {
@@ -150,6 +191,7 @@ Rectangle {
             readonly property bool marked: line === rootItem.errorLine
             readonly property bool inSelection: rootItem.hasSelection && index >= selection.fromRow
                                                 && index <= selection.toRow
+            readonly property bool cursorLine: index === selection.row
 
             width: list.contentWidth
             height: rootItem.rowHeight
@@ -165,22 +207,25 @@ Rectangle {
                 visible: row.inSelection
                 color: rootItem.selectionColor
                 height: parent.height
-                x: rootItem.gutterWidth + 4 + (index === selection.fromRow
-                                               ? selection.fromColumn * rootItem.charWidth : 0)
-                width: (index === selection.toRow ? rootItem.gutterWidth + 4
-                                                    + selection.toColumn * rootItem.charWidth
-                                                  : parent.width) - x
+                x: rootItem.gutterWidth + (index === selection.fromRow
+                                           ? rootItem.cellOf(index, selection.fromColumn)
+                                             * rootItem.charWidth : 0)
+                width: (index === selection.toRow
+                        ? rootItem.gutterWidth + rootItem.cellOf(index, selection.toColumn)
+                          * rootItem.charWidth
+                        : parent.width) - x
             }
             Text {
                 objectName: "lineText"
-                x: rootItem.gutterWidth + 4
+                x: rootItem.gutterWidth
                 anchors.verticalCenter: parent.verticalCenter
                 font: fonts.xmlText
                 color: "black"
                 // Rows not coloured yet, or without markup, are shown as the plain line.
                 readonly property bool rich: model.display.indexOf("<") >= 0
                 textFormat: rich ? Text.RichText : Text.PlainText
-                text: rich ? RowText.withVisibleSpaces(model.display) : model.plain
+                text: rich ? RowText.withVisibleSpaces(model.display)
+                           : model.plain.replace(/\t/g, "    ")
             }
             // The number cell stays in place while the text scrolls sideways.
             Rectangle {
@@ -188,7 +233,9 @@ Rectangle {
                 x: list.contentX - list.originX
                 width: rootItem.gutterWidth
                 height: parent.height
-                color: row.marked ? "#ef5350" : theme.contentPaneBgColor
+                color: row.marked ? "#ef5350"
+                     : row.inSelection ? rootItem.selectionColor
+                     : row.cursorLine ? rootItem.cursorLineColor : theme.contentPaneBgColor
 
                 Image {
                     anchors.left: parent.left
@@ -214,6 +261,7 @@ Rectangle {
         }
 
         MouseArea {
+            id: selectionArea
             objectName: "documentSelectionArea"
             // Over the rows, below the scroll bars.
             parent: list
@@ -221,6 +269,20 @@ Rectangle {
             anchors.rightMargin: 10
             anchors.bottomMargin: 10
             cursorShape: Qt.IBeamCursor
+            // A drag selects; it never flicks the list.
+            preventStealing: true
+
+            property real lastX: 0
+            property real lastY: 0
+
+            function extendTo(x, y) {
+                lastX = x
+                lastY = y
+                var at = rootItem.positionAt(x, y)
+                selection.row = at.row
+                selection.column = at.column
+            }
+
             onPressed: {
                 rootItem.forceActiveFocus()
                 var at = rootItem.positionAt(mouse.x, mouse.y)
@@ -228,11 +290,39 @@ Rectangle {
                 selection.anchorColumn = at.column
                 selection.row = at.row
                 selection.column = at.column
+                lastX = mouse.x
+                lastY = mouse.y
             }
-            onPositionChanged: {
-                var at = rootItem.positionAt(mouse.x, mouse.y)
-                selection.row = at.row
-                selection.column = at.column
+            onPositionChanged: extendTo(mouse.x, mouse.y)
+
+            // While the pointer is held beyond an edge, the view scrolls towards it, the faster
+            // the farther, and the selection follows.
+            Timer {
+                objectName: "selectionAutoScroll"
+                interval: 30
+                repeat: true
+                running: selectionArea.pressed
+                         && (selectionArea.lastY < 0 || selectionArea.lastY > selectionArea.height
+                             || selectionArea.lastX < rootItem.gutterWidth
+                             || selectionArea.lastX > selectionArea.width)
+                onTriggered: {
+                    var area = selectionArea
+                    var step = function (beyond) {
+                        return Math.min(rootItem.rowHeight * 10, Math.max(rootItem.rowHeight / 2,
+                                                                          beyond))
+                    }
+                    var maxY = list.originY + Math.max(0, list.contentHeight - list.height)
+                    if (area.lastY < 0)
+                        list.contentY = Math.max(list.originY, list.contentY - step(-area.lastY))
+                    else if (area.lastY > area.height)
+                        list.contentY = Math.min(maxY, list.contentY + step(area.lastY - area.height))
+                    var maxX = list.originX + Math.max(0, list.contentWidth - list.width)
+                    if (area.lastX < rootItem.gutterWidth)
+                        list.contentX = Math.max(list.originX, list.contentX - rootItem.charWidth * 2)
+                    else if (area.lastX > area.width)
+                        list.contentX = Math.min(maxX, list.contentX + rootItem.charWidth * 2)
+                    area.extendTo(area.lastX, area.lastY)
+                }
             }
             onDoubleClicked: {
                 var at = rootItem.positionAt(mouse.x, mouse.y)

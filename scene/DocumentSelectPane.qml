@@ -103,9 +103,11 @@ Rectangle {
                 buttonLRPadding: 16
                 Layout.preferredHeight: 36
                 Layout.alignment: Qt.AlignHCenter
-                ToolTip.visible: hovered
-                ToolTip.delay: 800
-                ToolTip.text: "Выбрать документы (Ctrl+O)"
+                ArrowToolTip {
+                    visible: parent.hovered
+                    delay: 800
+                    text: "Выбрать документы (Ctrl+O)"
+                }
                 onClicked: rootItem.openXmlFileChooser()
             }
             Item {

@@ -11,7 +11,12 @@ Button {
     required property string description
 
     readonly property bool hasIcon: iconSource !== undefined
-    readonly property bool hoveredLook: hoverHandler.hovered
+    readonly property bool hoveredLook: hoverHandler.hovered && !hoverOutdated
+    // A hidden button learns of no pointer leaving it: what the hover said before it was hidden
+    // holds only once the pointer moves again.
+    property bool hoverOutdated: false
+
+    onVisibleChanged: hoverOutdated = true
 
     implicitHeight: 92
     height: 92
@@ -19,6 +24,8 @@ Button {
 
     HoverHandler {
         id: hoverHandler
+        onPointChanged: control.hoverOutdated = false
+        onHoveredChanged: control.hoverOutdated = false
     }
 
     contentItem: RowLayout {

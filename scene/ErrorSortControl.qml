@@ -33,12 +33,15 @@ Button {
     bottomPadding: 4
     leftPadding: 5
     rightPadding: 5
-    Layout.maximumWidth: implicitContentWidth + leftPadding + rightPadding
-    Layout.maximumHeight: implicitContentHeight + topPadding + bottomPadding
+    // The button is as large as its content's natural size, 33 × 30; the paddings come off that.
+    Layout.maximumWidth: implicitContentWidth
+    Layout.maximumHeight: implicitContentHeight
     Layout.alignment: Qt.AlignVCenter
-    ToolTip.visible: hovered && !popup.visible
-    ToolTip.delay: 800
-    ToolTip.text: "Порядок документов"
+    ArrowToolTip {
+        visible: parent.hovered && !popup.visible
+        delay: 800
+        text: "Порядок документов"
+    }
     onClicked: popup.open()
 
     background: Rectangle {
@@ -52,7 +55,6 @@ Button {
 
         Image {
             anchors.fill: parent
-            fillMode: Image.PreserveAspectFit
             sourceSize: Qt.size(33, 30)
             source: list.currentItem ? list.currentItem.iconSource : ""
             opacity: 0.6

@@ -14,6 +14,12 @@ Rectangle {
 
     signal selectFile(var filename)
 
+    // Leaving the page hides the document that was chosen here.
+    onVisibleChanged: {
+        if (!visible)
+            list.chosenRow = -1
+    }
+
     color: theme.contentPaneBgColor
 
     AddressIndicator {
@@ -38,17 +44,31 @@ Rectangle {
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 10
         model: rootItem.model
-        currentIndex: -1
         spacing: rootItem.itemSpacing
+        // The clicked row; the list's own current index would make the first row of every new
+        // list current though nothing was clicked.
+        property int chosenRow: -1
         clip: true
         boundsBehavior: Flickable.StopAtBounds
 
         ScrollBar.vertical: ThinScrollBar {}
 
+        Connections {
+            target: rootItem.model
+
+            // A new list replaces the old one: its rows go first.
+            function onRowsRemoved() {
+                list.chosenRow = -1
+            }
+            function onModelReset() {
+                list.chosenRow = -1
+            }
+        }
+
         delegate: Rectangle {
             id: row
 
-            readonly property bool selected: ListView.isCurrentItem
+            readonly property bool selected: index === list.chosenRow
             readonly property bool hovered: mouseArea.containsMouse
             readonly property string filePath: model.path
 
@@ -83,7 +103,7 @@ Rectangle {
                 id: nameText
                 objectName: "fileName"
                 anchors.left: fileIcon.right
-                anchors.leftMargin: 10
+                anchors.leftMargin: rootItem.showItemImage ? 10 : 0
                 anchors.right: parent.right
                 anchors.rightMargin: 10
                 anchors.verticalCenter: parent.verticalCenter
@@ -99,7 +119,7 @@ Rectangle {
                 acceptedButtons: rootItem.interactive ? Qt.LeftButton : Qt.NoButton
                 onClicked: {
                     rootItem.selectFile(row.filePath)
-                    list.currentIndex = index
+                    list.chosenRow = index
                 }
             }
             ArrowToolTip {

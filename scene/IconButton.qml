@@ -1,8 +1,10 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
+import QtGraphicalEffects 1.15
 
-// A flat button with an optional icon left of its text, icon and text centred together.
+// A flat button with an optional icon left of its text, icon and text centred together. The icon
+// is drawn in the text's colour, so that it shows on any fill the button has.
 Button {
     id: control
 
@@ -32,6 +34,10 @@ Button {
             Layout.preferredWidth: control.hasIcon ? 20 : 0
             Layout.preferredHeight: 20
             Layout.alignment: Qt.AlignVCenter
+            layer.enabled: control.hasIcon
+            layer.effect: ColorOverlay {
+                color: control.textColor
+            }
         }
         Text {
             text: control.text

@@ -11,22 +11,26 @@ Rectangle {
     property bool fileSelected: false
 
     signal validate
+    // A message for the window's message popup.
+    signal error(string message)
 
     readonly property string defaultSchemasTitle: "Схемы данных по умолчанию"
     readonly property string localSchemasTitle: "Пользовательские схемы данных"
     readonly property string networkSchemasTitle: "Схемы данных с веб-ресурса РСТ"
 
+    // True when the document is shown.
     function setVisibleFiles(xmlFilename, schemaFilename) {
         if (xmlFilename.length < 1) {
             hideSchemaView()
             hideXmlView()
-        } else if (schemaFilename.length < 1) {
-            setXml(xmlFilename)
-            hideSchemaView()
-        } else {
-            setXml(xmlFilename)
-            setSchema(schemaFilename)
+            return false
         }
+        var shown = setXml(xmlFilename)
+        if (schemaFilename.length < 1)
+            hideSchemaView()
+        else
+            setSchema(schemaFilename)
+        return shown
     }
 
     function hideVisibleFiles() {
@@ -42,10 +46,17 @@ Rectangle {
         fileSelected = false
     }
 
+    // A document that cannot be shown is said so, and nothing of the document shown before
+    // stays on screen to pass for it.
     function setXml(xmlFilename) {
+        if (!xmlTextEdit.setFile(xmlFilename)) {
+            hideXmlView()
+            error("Не удалось открыть файл " + xmlFilename + ".")
+            return false
+        }
         xmlComponent.setXml(xmlFilename)
-        xmlTextEdit.setFile(xmlFilename)
         fileSelected = true
+        return true
     }
 
     function setSchema(schemaFilename) {
@@ -170,9 +181,11 @@ Rectangle {
                     text: "Выбрать документы"
                     visible: leftStack.currentIndex === 1 || leftStack.currentIndex === 2
                     Layout.preferredHeight: 30
-                    ToolTip.visible: hovered
-                    ToolTip.delay: 800
-                    ToolTip.text: "Открыть другие документы (Ctrl+O)"
+                    ArrowToolTip {
+                        visible: parent.hovered
+                        delay: 800
+                        text: "Открыть другие документы (Ctrl+O)"
+                    }
                     onClicked: rootItem.openNewDocuments(xmlFileChooserModel.showFileChooser)
                 }
                 ErrorSortControl {
@@ -219,8 +232,7 @@ Rectangle {
                         onSelectFile: rootItem.setVisibleFiles(filename, schema)
                         onShowSchema: rootItem.setSchema(filename)
                         onFocusLine: {
-                            rootItem.setVisibleFiles(filename, schema)
-                            if (filename.length > 0) {
+                            if (rootItem.setVisibleFiles(filename, schema)) {
                                 xmlTextEdit.errorLine = lineNum
                                 xmlTextEdit.showLine(lineNum)
                             }
@@ -303,6 +315,7 @@ Rectangle {
                     anchors.left: parent.left
                     anchors.right: parent.right
                     title: xmlTextEdit.filename.substring(xmlTextEdit.filename.lastIndexOf("/") + 1)
+                    titleMinimumWidth: 120
                 }
                 // Rows made on demand instead of one text area: a document of tens of thousands
                 // of lines opens without holding up the window.

@@ -6,9 +6,13 @@ Item {
     id: rootItem
 
     required property string title
+    // A title that names a file may be of any length: it is then shortened in the middle, with
+    // the whole shown in a tool tip, and never widens the pane beyond this.
+    property real titleMinimumWidth: titleText.implicitWidth
     default property alias children: buttonRow.children
     readonly property int horizontalMargins: 57
-    readonly property real minimumWidth: horizontalMargins + titleText.contentWidth
+    readonly property real minimumWidth: horizontalMargins
+                                         + Math.min(titleText.implicitWidth, titleMinimumWidth)
                                          + buttonRow.contentWidth
 
     height: theme.paneTitleBarHeight
@@ -27,7 +31,25 @@ Item {
             font: fonts.paneTitle
             color: theme.paneTitleBarTextColor
             verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideMiddle
             Layout.fillHeight: true
+            Layout.fillWidth: true
+            Layout.maximumWidth: implicitWidth
+            Layout.minimumWidth: Math.min(implicitWidth, rootItem.titleMinimumWidth)
+
+            MouseArea {
+                objectName: "paneTitleToolTipArea"
+                anchors.fill: parent
+                enabled: titleText.truncated
+                hoverEnabled: true
+                acceptedButtons: Qt.NoButton
+
+                ArrowToolTip {
+                    objectName: "paneTitleToolTip"
+                    visible: parent.containsMouse
+                    text: rootItem.title
+                }
+            }
         }
         Item {
             Layout.fillWidth: true

@@ -82,18 +82,24 @@ Rectangle {
             return lower
         }
 
+        // Group memberships are changed one by one, never replaced: an expanded card is also
+        // in the persisted items, and losing that would collapse it.
         function sort() {
             while (unsortedItems.count > 0) {
                 var item = unsortedItems.get(0)
                 var key = keyOf(item.model)
                 var position = insertPosition(key)
-                item.groups = "items"
+                item.inItems = true
+                item.inUnsorted = false
                 items.move(item.itemsIndex, position)
                 keys.splice(position, 0, key)
             }
         }
 
-        onSortErrorsFirstChanged: items.setGroups(0, items.count, "unsorted")
+        onSortErrorsFirstChanged: {
+            items.addGroups(0, items.count, "unsorted")
+            items.removeGroups(0, items.count, "items")
+        }
 
         model: rootItem.model
         items.includeByDefault: false
@@ -293,20 +299,16 @@ Rectangle {
                     interactive: false
                     spacing: 12
                     clip: true
-                    currentIndex: -1
-                    highlightFollowsCurrentItem: true
-                    highlightMoveDuration: 0
-                    highlightResizeDuration: 0
-                    highlight: Rectangle {
-                        color: "#f6d5d5"
-                        radius: 5
-                    }
+                    // The clicked row. The list's own current index is not used: a list view
+                    // makes its first row current whenever it gets rows, and the card would
+                    // then show a row as chosen that nobody clicked.
+                    property int chosenRow: -1
 
                     Connections {
                         target: rootItem
 
                         function onClearSelection() {
-                            subView.currentIndex = -1
+                            subView.chosenRow = -1
                         }
                     }
 
@@ -321,8 +323,12 @@ Rectangle {
                         delegate: Rectangle {
                             id: diagnosticRow
 
-                            readonly property bool current: ListView.isCurrentItem
+                            readonly property bool current: index === subView.chosenRow
                             readonly property int lineNum: model.lineNum
+                            // The one row of a conforming document that says it conforms; the
+                            // warnings that may follow it are diagnostics like any other.
+                            readonly property bool conformance: model.validationSuccess
+                            readonly property bool warning: model.warning === true
 
                             width: ListView.view.width
                             height: 24
@@ -342,9 +348,9 @@ Rectangle {
                                 anchors.left: parent.left
                                 anchors.leftMargin: statusIcon.width + 20
                                 anchors.verticalCenter: parent.verticalCenter
-                                width: delegateItem.fileValid ? 0 : implicitWidth
-                                text: delegateItem.fileValid ? ""
-                                                             : "Строка " + model.lineNum + ": "
+                                width: diagnosticRow.conformance ? 0 : implicitWidth
+                                text: diagnosticRow.conformance ? ""
+                                                                : "Строка " + model.lineNum + ": "
                                 font: fonts.errorViewText
                                 color: "#626262"
                             }
@@ -354,9 +360,11 @@ Rectangle {
                                 anchors.left: lineNumText.right
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: parent.width - 40 - lineNumText.implicitWidth
-                                text: model.display
+                                textFormat: Text.PlainText
+                                text: (diagnosticRow.warning ? "Предупреждение: " : "") + model.display
                                 font: fonts.errorViewText
-                                color: diagnosticRow.current ? "#000" : "#626262"
+                                color: diagnosticRow.current ? "#000"
+                                     : diagnosticRow.warning ? "#8d6e00" : "#626262"
                                 elide: Text.ElideRight
                             }
                             MouseArea {
@@ -364,20 +372,20 @@ Rectangle {
                                 objectName: "diagnosticMouseArea"
                                 anchors.fill: parent
                                 hoverEnabled: true
-                                enabled: !delegateItem.fileValid
+                                enabled: !diagnosticRow.conformance
                                 onClicked: {
                                     rootItem.clearSelection()
                                     delegateItem.select()
                                     rootItem.focusLine(delegateItem.path, diagnosticRow.lineNum,
                                                        delegateItem.schema)
-                                    subView.currentIndex = index
+                                    subView.chosenRow = index
                                 }
 
                                 ArrowToolTip {
                                     objectName: "diagnosticToolTip"
                                     visible: subViewDelegateText.truncated
                                              && subViewDelegateMA.containsMouse
-                                    text: model.display
+                                    text: subViewDelegateText.text
                                 }
                             }
                         }

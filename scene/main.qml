@@ -204,9 +204,11 @@ Window {
                         visible: typeof xmlFileChooserModel !== "undefined"
                                  && xmlFileChooserModel.filesSelected
                         Layout.preferredHeight: 30
-                        ToolTip.visible: hovered
-                        ToolTip.delay: 800
-                        ToolTip.text: "Проверить выбранные документы (F5)"
+                        ArrowToolTip {
+                            visible: parent.hovered
+                            delay: 800
+                            text: "Проверить выбранные документы (F5)"
+                        }
                         onClicked: {
                             xmlComponent.reset()
                             validationErrorModel.reset()
@@ -221,9 +223,11 @@ Window {
                         iconSource: "icons/floppy.svg"
                         visible: xmlComponent.hasResults
                         Layout.preferredHeight: 30
-                        ToolTip.visible: hovered
-                        ToolTip.delay: 800
-                        ToolTip.text: "Сохранить отчёт в книгу Excel (Ctrl+S)"
+                        ArrowToolTip {
+                            visible: parent.hovered
+                            delay: 800
+                            text: "Сохранить отчёт в книгу Excel (Ctrl+S)"
+                        }
                         onClicked: xmlComponent.saveReportToExcel(
                                        xmlFileChooserModel.currentDirectory)
                     }
@@ -270,6 +274,7 @@ Window {
                     objectName: "mainView"
                     anchors.fill: parent
                     onValidate: startValidationButton.clicked()
+                    onError: rootItem.showError(message)
                 }
             }
         }

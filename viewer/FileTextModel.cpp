@@ -121,6 +121,12 @@ bool FileTextModel::loadFile(const QString& path)
         return false;
 
     m_plain = text.split(QLatin1Char('\n'));
+    // A line of a CRLF file is the line without its carriage return: shown, measured, selected
+    // and copied as in any other file.
+    for (QString& line : m_plain) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    }
     m_longestLine = 0;
     for (const QString& line : qAsConst(m_plain)) {
         m_longestLine =

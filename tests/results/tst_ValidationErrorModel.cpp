@@ -126,6 +126,7 @@ void tst_ValidationErrorModel::roleNames()
         {261, "schemaFilename"},
         {262, "xmlStructureError"},
         {263, "sortValue"},
+        {264, "warning"},
     };
     QCOMPARE(m_model->roleNames(), expected);
     QCOMPARE(int(ValidationErrorModel::LineNumRole), Qt::UserRole + 1);
@@ -242,9 +243,16 @@ void tst_ValidationErrorModel::verdictOfTheReport()
     QCOMPARE(file.data(ValidationErrorModel::ErrCountRole), QVariant(errCount));
     QCOMPARE(m_model->invalidFileCount(), conforms ? 0 : 1);
     QStringList shown;
-    for (int i = 0; i < m_model->rowCount(file); ++i)
-        shown << indexAt({0, i}).data(Qt::DisplayRole).toString();
+    QStringList warnings;
+    for (int i = 0; i < m_model->rowCount(file); ++i) {
+        const QModelIndex child = indexAt({0, i});
+        shown << child.data(Qt::DisplayRole).toString();
+        if (child.data(ValidationErrorModel::WarningRole).toBool())
+            warnings << child.data(Qt::DisplayRole).toString();
+    }
     QCOMPARE(shown, children);
+    // Only the warning is marked as one: the success row and the error are not.
+    QCOMPARE(warnings, QStringList{QStringLiteral("Предупреждение")});
 }
 
 void tst_ValidationErrorModel::signalOrder()

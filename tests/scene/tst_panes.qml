@@ -196,6 +196,112 @@ Item {
             compare(schemas.signalArguments[0][0], "pm.xsd")
             compare(selected.count, 2)
         }
+
+        function cardOf(pane, name) {
+            var names = findAll(pane, "cardFileName", []).filter(function (n) {
+                return n.text === name
+            })
+            return names.length > 0 ? names[0].parent.parent.parent : null
+        }
+
+        function rowsOf(card) {
+            return findAll(card, "diagnosticText", []).map(function (t) { return t.parent })
+        }
+
+        // No row is chosen until it is clicked: not when a card is expanded, not on a conforming
+        // card, not after a double click on the card.
+        function test_expansionChoosesNoRow() {
+            var pane = paneWith([["a.xml", 2], ["b.xml", 0]])
+            var invalid = cardOf(pane, "a.xml")
+            var valid = cardOf(pane, "b.xml")
+            invalid.expanded = true
+            valid.expanded = true
+            tryVerify(function () { return rowsOf(invalid).length === 2 && rowsOf(valid).length === 1 })
+            var rows = rowsOf(invalid).concat(rowsOf(valid))
+            for (var i = 0; i < rows.length; ++i)
+                verify(!rows[i].current, "row " + i)
+            // As a person waits for the cards to open before clicking into one.
+            wait(200)
+            var areas = findAll(invalid, "diagnosticMouseArea", [])
+            mouseClick(areas[1])
+            verify(areas[1].parent.current)
+            verify(!areas[0].parent.current)
+            // A double click on the card clears the row and collapses the card; opened again,
+            // it shows no row chosen.
+            var header = findAll(invalid, "cardMouseArea", [])[0]
+            mouseDoubleClickSequence(header, header.width / 2, 20)
+            tryVerify(function () { return !invalid.expanded })
+            invalid.expanded = true
+            tryVerify(function () { return rowsOf(invalid).length === 2 })
+            verify(!rowsOf(invalid)[0].current && !rowsOf(invalid)[1].current)
+        }
+
+        // Re-sorting keeps every expanded card expanded, also when it was scrolled out of view
+        // (far enough that the list let go of it).
+        function test_sortKeepsExpansion() {
+            var model = fixtures.newResultModel()
+            for (var i = 0; i < 30; ++i)
+                fixtures.addReport(model, "d" + (10 + i) + ".xml", i % 2 === 0 ? 3 : 0, false)
+            var pane = createTemporaryObject(resultsComponent, root, { model: model })
+            var list = findAll(pane, "resultsList", [])[0]
+            tryVerify(function () { return cardOrder(pane).length > 3 })
+            var expanded = cardOrder(pane).slice(0, 4)
+            for (var e = 0; e < expanded.length; ++e)
+                cardOf(pane, expanded[e]).expanded = true
+            var scrollToEnd = function () {
+                for (var n = 0; n < 10; ++n) {
+                    list.contentY = list.originY + list.contentHeight - list.height
+                    wait(20)
+                }
+            }
+            var check = function (step) {
+                for (var k = 0; k < expanded.length; ++k) {
+                    list.positionViewAtBeginning()
+                    var card = null
+                    for (var y = 0; y < list.contentHeight && !card; y += 40) {
+                        list.contentY = list.originY + y
+                        wait(5)
+                        card = cardOf(pane, expanded[k])
+                    }
+                    verify(card !== null, expanded[k])
+                    verify(card.expanded, step + ": " + expanded[k])
+                }
+            }
+            scrollToEnd()
+            pane.sortErrosFirst = false
+            wait(100)
+            check("alphabetical")
+            scrollToEnd()
+            pane.sortErrosFirst = true
+            wait(100)
+            check("non-conforming first")
+        }
+
+        // A warning of a conforming document is a diagnostic like any other: labelled with its
+        // line, said to be a warning, and a click on it opens its line.
+        function test_warningOfConformingDocument() {
+            var model = fixtures.newResultModel()
+            fixtures.addConformingWithWarning(model, "ok.xml")
+            var pane = createTemporaryObject(resultsComponent, root, { model: model })
+            tryVerify(function () { return cardOf(pane, "ok.xml") !== null })
+            var card = cardOf(pane, "ok.xml")
+            verify(!findAll(card, "errorBadge", [])[0].visible)
+            card.expanded = true
+            tryVerify(function () { return rowsOf(card).length === 2 })
+            var labels = findAll(card, "diagnosticLine", [])
+            var texts = findAll(card, "diagnosticText", [])
+            var areas = findAll(card, "diagnosticMouseArea", [])
+            compare(labels[0].text, "")
+            verify(!areas[0].enabled)
+            compare(labels[1].text, "Строка 0: ")
+            compare(texts[1].text, "Предупреждение: Указание схемы x.xsd не использовано")
+            verify(areas[1].enabled)
+            var focused = signalSpy.createObject(root, { target: pane, signalName: "focusLine" })
+            mouseClick(areas[1])
+            compare(focused.count, 1)
+            compare(focused.signalArguments[0][0], "/docs/ok.xml")
+            verify(areas[1].parent.current)
+        }
     }
 
     Component {
@@ -271,7 +377,7 @@ Item {
         function test_selectAndCopy() {
             var view = createTemporaryObject(documentComponent, root)
             verify(view.setFile(fixtures.writeLines(10)))
-            var x = function (column) { return view.gutterWidth + 4 + column * view.charWidth }
+            var x = function (column) { return view.gutterWidth + column * view.charWidth }
             var y = function (row) { return row * view.rowHeight + view.rowHeight / 2 }
             mousePress(view, x(1), y(2))
             mouseMove(view, x(4), y(3))
@@ -285,6 +391,94 @@ Item {
             mouseMove(view, x(1), y(2))
             mouseRelease(view, x(1), y(2))
             compare(view.selectedText(), "line/>\n<lin")
+        }
+
+        // Characters are chosen where they are drawn, a tab taking four cells.
+        function test_selectionOverTabs() {
+            var view = createTemporaryObject(documentComponent, root)
+            verify(view.setFile(fixtures.writeText("tabs.xml", "<a>\n\t\t<para>текст</para>\n</a>")))
+            var x = function (cell) { return view.gutterWidth + cell * view.charWidth + 1 }
+            var y = view.rowHeight * 1.5
+            mousePress(view, x(9), y)
+            mouseMove(view, x(13), y)
+            mouseRelease(view, x(13), y)
+            compare(view.selectedText(), "para")
+            var band = findAll(view, "lineText", []).filter(function (t) {
+                return t.parent.line === 2
+            })[0]
+            // The text is drawn from the gutter's edge, the tabs as four spaces each.
+            compare(band.x, view.gutterWidth)
+            compare(band.text.indexOf("\t"), -1)
+        }
+
+        function numberCell(view, line) {
+            return findAll(view, "lineNumberCell", []).filter(function (c) {
+                return c.parent.line === line
+            })[0]
+        }
+
+        // The gutter shows the selected lines and the cursor's line.
+        function test_gutterShowsSelectionAndCursor() {
+            var view = createTemporaryObject(documentComponent, root)
+            verify(view.setFile(fixtures.writeLines(10)))
+            var x = view.gutterWidth + 2 * view.charWidth
+            var y = function (row) { return row * view.rowHeight + view.rowHeight / 2 }
+            mousePress(view, x, y(1))
+            mouseMove(view, x, y(3))
+            mouseRelease(view, x, y(3))
+            for (var line = 2; line <= 4; ++line)
+                compare(numberCell(view, line).color, view.selectionColor, "line " + line)
+            compare(numberCell(view, 5).color, theme.contentPaneBgColor)
+            mouseClick(view, x, y(6))
+            compare(numberCell(view, 7).color, view.cursorLineColor)
+            compare(numberCell(view, 3).color, theme.contentPaneBgColor)
+        }
+
+        // Held below the view, a drag scrolls it and selects on.
+        function test_longDragScrollsAndSelects() {
+            var view = createTemporaryObject(documentComponent, root)
+            verify(view.setFile(fixtures.writeLines(2000)))
+            var list = findAll(view, "documentLineList", [])[0]
+            var x = view.gutterWidth + 2 * view.charWidth
+            mousePress(view, x, view.rowHeight / 2)
+            mouseMove(view, x, view.height - 20)
+            mouseMove(view, x, view.height + 40)
+            tryVerify(function () { return list.contentY > view.height * 3 }, 5000)
+            mouseRelease(view, x, view.height + 40)
+            var lines = view.selectedText().split("\n").length
+            verify(lines > 2 * view.height / view.rowHeight, "selected lines: " + lines)
+        }
+
+        // The document already shown keeps its place, its selection and its marked line.
+        function test_sameFileIsNotReloaded() {
+            var view = createTemporaryObject(documentComponent, root)
+            var path = fixtures.writeLines(2000)
+            verify(view.setFile(path))
+            view.errorLine = 1500
+            view.showLine(1500)
+            var list = findAll(view, "documentLineList", [])[0]
+            var shownAt = list.contentY
+            verify(shownAt > 0)
+            keyClick(Qt.Key_A, Qt.ControlModifier)
+            verify(view.hasSelection)
+            verify(view.setFile(path))
+            compare(list.contentY, shownAt)
+            compare(view.errorLine, 1500)
+            verify(view.hasSelection)
+        }
+
+        // A file that cannot be shown leaves no name of another behind; a line the document
+        // does not have shows its start.
+        function test_failuresAndLinesBeyondTheEnd() {
+            var view = createTemporaryObject(documentComponent, root)
+            verify(view.setFile(fixtures.writeLines(2000)))
+            var list = findAll(view, "documentLineList", [])[0]
+            view.showLine(1000)
+            verify(list.contentY > 0)
+            view.showLine(5000)
+            compare(list.contentY, list.originY)
+            verify(!view.setFile("/nonexistent/gone.xml"))
+            compare(view.filename, "")
         }
     }
 
@@ -325,6 +519,18 @@ Item {
             var bar = createTemporaryObject(titleBarComponent, root)
             var title = findAll(bar, "paneTitle", [])[0]
             compare(bar.minimumWidth, title.contentWidth + 57)
+        }
+
+        // A file's long name is shortened in the middle and does not widen the pane.
+        function test_longTitleIsElided() {
+            var name = new Array(12).join("Модуль_данных_") + ".xml"
+            var bar = createTemporaryObject(titleBarComponent, root, {
+                title: name, titleMinimumWidth: 120, width: 400 })
+            var title = findAll(bar, "paneTitle", [])[0]
+            compare(bar.minimumWidth, 120 + 57)
+            tryVerify(function () { return title.truncated })
+            verify(title.width <= 400 - 57)
+            compare(findAll(bar, "paneTitleToolTip", [])[0].text, name)
         }
 
         function test_addressType_data() {

@@ -26,6 +26,29 @@ public:
             QStringLiteral("/docs/") + name, errors, structureError, QStringLiteral("pm.xsd")));
     }
 
+    // A conforming document that still has a warning, as a document whose own schema hint was
+    // not followed has.
+    Q_INVOKABLE void addConformingWithWarning(QObject* model, const QString& name)
+    {
+        FileValidationReport report(
+            QStringLiteral("/docs/") + name,
+            {ValidatorError(name, QStringLiteral("Указание схемы x.xsd не использовано"),
+                            ValidatorError::Warning)},
+            false, QStringLiteral("pm.xsd"));
+        report.conforms = true;
+        report.errorCount = 0;
+        qobject_cast<ValidationErrorModel*>(model)->appendErrors(report);
+    }
+
+    Q_INVOKABLE QString writeText(const QString& name, const QString& text)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(text.toUtf8());
+        return path;
+    }
+
     Q_INVOKABLE QString writeLines(int count)
     {
         const QString path = m_dir.filePath(QStringLiteral("lines%1.xml").arg(count));

@@ -203,7 +203,7 @@ void TestFileTextModel::lineEnds_data()
         << QByteArray("<a>\r<b/>\r</a>") << QStringList{"&lt;a&gt;", "&lt;b/&gt;", "&lt;/a&gt;"};
     QTest::newRow("carriage return and line feed")
         << QByteArray("<a>\r\n<b/>\r\n</a>")
-        << QStringList{"&lt;a&gt;\r", "&lt;b/&gt;\r", "&lt;/a&gt;"};
+        << QStringList{"&lt;a&gt;", "&lt;b/&gt;", "&lt;/a&gt;"};
     QStringList many;
     QByteArray manyBytes;
     for (int i = 0; i < 400; ++i) {
@@ -212,11 +212,8 @@ void TestFileTextModel::lineEnds_data()
     }
     manyBytes.chop(1);
     QTest::newRow("400 lines, carriage returns alone") << manyBytes << many;
-    QStringList manyCrLf = many;
-    for (int i = 0; i < manyCrLf.size() - 1; ++i)
-        manyCrLf[i] += QLatin1Char('\r');
     QTest::newRow("400 lines, carriage return and line feed")
-        << manyBytes.replace('\r', "\r\n") << manyCrLf;
+        << manyBytes.replace('\r', "\r\n") << many;
 }
 
 void TestFileTextModel::lineEnds()
@@ -232,8 +229,12 @@ void TestFileTextModel::lineEnds()
     QVERIFY(m_model->setFile(writeFile("file.xml", bytes)));
     QCOMPARE(rowsWhenLoaded, loadedRows);
     waitForColouring(*m_model);
-    for (int row = 0; row < loadedRows.size(); ++row)
+    for (int row = 0; row < loadedRows.size(); ++row) {
         QCOMPARE(shownText(*m_model, row), visibleText(loadedRows.at(row)).remove('\r'));
+        // What is copied has no carriage return either.
+        QVERIFY(!m_model->data(row, FileTextModel::PlainTextRole).toString().contains('\r'));
+    }
+    QVERIFY(!m_model->textBetween(0, 0, loadedRows.size() - 1, 3).contains('\r'));
 }
 
 void TestFileTextModel::encodings_data()
