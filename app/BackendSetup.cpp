@@ -6,7 +6,6 @@
 #include "results/ValidationErrorModel.h"
 #include "selection/FileChooserModel.h"
 #include "viewer/FileTextModel.h"
-#include "viewer/LineNumbers.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -69,5 +68,4 @@ void registerSceneTypes()
     qmlRegisterUncreatableMetaObject(SchemaSource::staticMetaObject, "Zorvane.Models", 1, 0,
                                      "FileChooserModel",
                                      QStringLiteral("Списки файлов создаёт программа"));
-    qmlRegisterType<LineNumbers>("Zorvane.TextComponents", 1, 0, "LineNumbers");
 }

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 XmlComponent::XmlComponent(QObject* parent)
     : QObject(parent)
@@ -103,7 +104,10 @@ void XmlComponent::cancelValidation()
 
 void XmlComponent::reset()
 {
-    m_xmlFilename.clear();
+    if (!m_xmlFilename.isEmpty()) {
+        m_xmlFilename.clear();
+        emit filePathChanged(m_xmlFilename);
+    }
     m_hasResults = false;
     m_curr_reports.clear();
     emit hasResultsChanged(false);
@@ -116,6 +120,24 @@ void XmlComponent::clearResults()
     emit hasResultsChanged(false);
     m_reportSaved = true;
     m_curr_reports.clear();
+}
+
+QString XmlComponent::filePath() const
+{
+    return QDir::toNativeSeparators(m_xmlFilename);
+}
+
+QString XmlComponent::fileName() const
+{
+    return QFileInfo(m_xmlFilename).fileName();
+}
+
+void XmlComponent::setXml(const QString& path)
+{
+    if (path == m_xmlFilename)
+        return;
+    m_xmlFilename = path;
+    emit filePathChanged(m_xmlFilename);
 }
 
 void XmlComponent::setSchemaDir(QString path, SchemaSource::DataSource dataSource)

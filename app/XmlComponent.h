@@ -3,15 +3,10 @@
 #include "validation/FileValidationReport.h"
 #include "validation/SchemaSource.h"
 #include "validation/ValidationOptions.h"
-#include "viewer/XmlSyntaxHighlighter.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QQuickTextDocument>
 #include <QStringList>
-#include <QTextBlock>
-#include <QTextCharFormat>
-#include <QTextCursor>
 #include <QThread>
 #include <QVector>
 
@@ -25,8 +20,6 @@ class XmlValidationWorker;
 class XmlComponent : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QQuickTextDocument* mainTextEdit READ mainTextEdit WRITE setMainTextEdit NOTIFY
-                   mainTextEditChanged)
     Q_PROPERTY(bool hasResults READ hasResults NOTIFY hasResultsChanged)
     Q_PROPERTY(QString filePath READ filePath NOTIFY filePathChanged)
     Q_PROPERTY(QString fileName READ fileName NOTIFY filePathChanged)
@@ -38,14 +31,6 @@ public:
     // Reports the worker may send ahead of the controller taking them.
     static constexpr int maxReportsInFlight = 64;
 
-    // The marked line of the document view and the format that unmarks it.
-    struct highlight
-    {
-        QTextCursor cursor;
-        QTextCharFormat oldFormat;
-        bool valid = false;
-    };
-
     explicit XmlComponent(QObject* parent = nullptr);
     XmlComponent(QString schemaDir, QObject* parent = nullptr);
     ~XmlComponent() override;
@@ -54,7 +39,6 @@ public:
     Q_INVOKABLE QString filePath() const;
     Q_INVOKABLE QString fileName() const;
     Q_INVOKABLE bool hasFile() const { return !m_xmlFilename.isEmpty(); }
-    Q_INVOKABLE int getPositionForLine(int line) const;
     Q_INVOKABLE QString getSchemaLocationFromXsi(const QString& xmlFilename) const;
     Q_INVOKABLE bool schemaDirSet() const { return !m_schemaDir.isEmpty(); }
     Q_INVOKABLE QString getSchemaDirPath() const { return m_schemaDir; }
@@ -64,9 +48,6 @@ public:
     using ReportPathDialog = std::function<QString()>;
     // Replaces the file dialog of saveReportToExcel; an empty function restores it.
     void setReportPathDialog(ReportPathDialog dialog);
-
-    QQuickTextDocument* mainTextEdit() const { return m_mainTextEdit; }
-    void setMainTextEdit(QQuickTextDocument* doc);
 
     QString schemaDir() const { return m_schemaDir; }
     double validationProgress() const { return m_validationProgress; }
@@ -78,10 +59,9 @@ public:
 public slots:
     void reset();
     void clearResults();
+    // Records the document the window shows; the scene shows its text itself.
     void setXml(const QString& path);
     void setSchemaDir(QString path, SchemaSource::DataSource dataSource);
-    int focusLine(const QString& filename, int lineNum);
-    void clearHighlight();
     void runValidation(QStringList files);
     void cancelValidation();
     bool reportSaved() const { return m_reportSaved; }
@@ -89,12 +69,10 @@ public slots:
     void setValidationOptions(const ValidationOptions& options);
 
 signals:
-    void mainTextEditChanged();
     void error(QString text);
     void errorsForFile(FileValidationReport report);
     void hasResultsChanged(bool value);
     void filePathChanged(QString filename);
-    void fileLoaded();
     void validationStarted(int fileCount);
     void validationProgressChanged(double newValue);
     void validationComplete(QStringList results);
@@ -106,35 +84,22 @@ signals:
     void reportTakenFromWorker();
 
 private:
-    void initHighlighter();
-    bool loadFileToTextEdit();
-    void setLineBackground(const QTextBlock& lineBlock, const QColor& color);
-    QTextBlock getLineBlock(int lineNum) const;
-    QTextDocument* textDocument() const;
-
     void initWorkerThread();
     void onReport(const FileValidationReport& report);
     void onComplete(const QStringList& results, bool xmlStructureError);
     void onCancelled();
     void startWorker(const QStringList& files);
 
+    // The document the window shows, a name only: the controller never opens it.
     QString m_xmlFilename;
     QString m_schemaDir;
     SchemaSource::DataSource m_schemaSource = SchemaSource::Bundled;
-    // The scene owns the text document and the document owns the highlighter; either may go
-    // away with its item.
-    QPointer<QQuickTextDocument> m_mainTextEdit;
-    QPointer<XmlSyntaxHighlighter> m_syntaxHighlighter;
-    // The document whose text the view holds: after a failed load it is not m_xmlFilename, and
-    // lines must not be marked in the text of another document.
-    QString m_shownFilename;
     bool m_hasResults = false;
     bool m_reportSaved = true;
     // From a cancel until the worker confirms it: the reports it sent meanwhile are dropped.
     bool m_discardingReports = false;
     // A run asked for meanwhile, sent once the worker has stopped.
     std::optional<QStringList> m_runAfterCancel;
-    highlight m_highlightedBlock;
     QThread m_workerThread;
     QPointer<XmlValidationWorker> m_worker;
     QVector<FileValidationReport> m_curr_reports;

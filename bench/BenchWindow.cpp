@@ -1,7 +1,8 @@
 // Responsiveness of the window with the real scene and back end: a run of many documents from
 // "Проверить" to the last card placed, beside the batch mode on the same files; scrolling the
-// cards; opening large documents at a diagnostic's line. For each it prints the time and the
-// longest stretch for which the window's thread could not handle events.
+// cards; opening large documents at a diagnostic's line, as a click on the diagnostic does, until
+// the marked row is shown. For each it prints the time and the longest stretch for which the
+// window's thread could not handle events.
 //
 //   zorvane_bench_window [DOCUMENTS...]      default: 500 5000
 //
@@ -80,6 +81,20 @@ QQuickItem* findItem(QQuickItem* root, const QString& name)
     return nullptr;
 }
 
+// Whether the document view shows the row of the 1-based line, marked.
+bool markedRowShown(QQuickItem* item, int line)
+{
+    const auto children = item->childItems();
+    for (QQuickItem* child : children) {
+        if (child->objectName() == QLatin1String("errorLineBand") && child->isVisible() &&
+            child->parentItem()->property("line").toInt() == line)
+            return true;
+        if (markedRowShown(child, line))
+            return true;
+    }
+    return false;
+}
+
 // count documents copied from the samples, round robin, under names of their own.
 QString makeDocuments(const QString& folder, int count)
 {
@@ -152,7 +167,10 @@ int main(int argc, char** argv)
     QQuickItem* root = window->contentItem();
     QObject* startButton = findItem(root, QStringLiteral("startValidationButton"));
     QQuickItem* results = findItem(root, QStringLiteral("resultsList"));
-    QObject* mainView = findItem(root, QStringLiteral("mainView"));
+    QObject* errorView = findItem(root, QStringLiteral("errorView"));
+    QQuickItem* documentView = findItem(root, QStringLiteral("xmlTextEdit"));
+    if (!startButton || !results || !errorView || !documentView)
+        return 1;
     QTemporaryDir dir;
     BlockWatch watch;
 
@@ -204,17 +222,21 @@ int main(int argc, char** argv)
     for (int lines : {5000, 50000}) {
         const QString path =
             makeLargeDocument(dir.filePath(QStringLiteral("large%1.xml").arg(lines)), lines);
+        const int line = lines / 2;
         QElapsedTimer clock;
         watch.start();
         clock.start();
-        QMetaObject::invokeMethod(mainView, "setVisibleFiles", Q_ARG(QVariant, path),
-                                  Q_ARG(QVariant, QString()));
-        component->focusLine(path, lines / 2);
-        QCoreApplication::processEvents();
+        // What a click on a diagnostic of the document sends; the main view opens the document
+        // in its row view and scrolls the line into view.
+        QMetaObject::invokeMethod(errorView, "focusLine", Q_ARG(QVariant, path),
+                                  Q_ARG(QVariant, line), Q_ARG(QVariant, QString()));
+        const bool shown = waitFor([&] { return markedRowShown(documentView, line); }, 60000);
         out << QStringLiteral("%1  %2  %3\n")
                    .arg(lines, 14)
                    .arg(clock.elapsed() / 1000.0, 15, 'f', 2)
                    .arg(watch.stop(), 16);
+        if (!shown)
+            out << "  the marked line was not shown\n";
         out.flush();
     }
     return 0;

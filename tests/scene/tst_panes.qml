@@ -34,13 +34,6 @@ Item {
         }
     }
     Component {
-        id: textEditComponent
-        NumberedTextEdit {
-            width: 600
-            height: 400
-        }
-    }
-    Component {
         id: documentComponent
         DocumentLineView {
             width: 600
@@ -310,35 +303,6 @@ Item {
     }
 
     TestCase {
-        name: "NumberedTextEdit"
-        when: windowShown
-
-        function test_gutterWidth_data() {
-            return [
-                { tag: "99 lines", lines: 99, width: 62 },
-                { tag: "100 lines", lines: 100, width: 67 },
-                { tag: "1000 lines", lines: 1000, width: 77 }
-            ]
-        }
-
-        function test_gutterWidth(data) {
-            var edit = createTemporaryObject(textEditComponent, root)
-            edit.setText(new Array(data.lines).fill("<a/>").join("\n"))
-            compare(edit.lineCount, data.lines)
-            compare(findAll(edit, "lineNumbers", [])[0].width, data.width)
-        }
-
-        function test_scrollBarsOnlyWhenNeeded() {
-            var edit = createTemporaryObject(textEditComponent, root)
-            edit.setText("<a/>")
-            verify(!findAll(edit, "textVerticalScrollBar", [])[0].visible)
-            edit.setText(new Array(200).fill("<a/>").join("\n") + "\n" + new Array(300).join("x"))
-            tryVerify(function () { return findAll(edit, "textVerticalScrollBar", [])[0].visible })
-            verify(findAll(edit, "textHorizontalScrollBar", [])[0].visible)
-        }
-    }
-
-    TestCase {
         name: "DocumentLineView"
         when: windowShown
 
@@ -371,6 +335,17 @@ Item {
             var y = band.mapToItem(view, 0, 0).y
             verify(y > 0 && y < view.height, "the marked line is in view")
             compare(band.parent.line, 1500)
+        }
+
+        function test_scrollBarsOnlyWhenNeeded() {
+            var view = createTemporaryObject(documentComponent, root)
+            verify(view.setFile(fixtures.writeText("short.xml", "<a/>")))
+            verify(!findAll(view, "textVerticalScrollBar", [])[0].visible)
+            verify(!findAll(view, "textHorizontalScrollBar", [])[0].visible)
+            var text = new Array(200).fill("<a/>").join("\n") + "\n" + new Array(300).join("x")
+            verify(view.setFile(fixtures.writeText("long.xml", text)))
+            tryVerify(function () { return findAll(view, "textVerticalScrollBar", [])[0].visible })
+            verify(findAll(view, "textHorizontalScrollBar", [])[0].visible)
         }
 
         // A drag selects from the pressed character to the released one; Ctrl+C copies it.

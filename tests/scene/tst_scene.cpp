@@ -8,7 +8,7 @@
 #include <QtQuickTest>
 
 // What the scene tests need from the back end: result models filled with reports of their
-// choosing, and text files of a given length.
+// choosing, and text files of a given length or content.
 class SceneFixtures : public QObject
 {
     Q_OBJECT
@@ -56,6 +56,15 @@ public:
         file.open(QIODevice::WriteOnly);
         for (int i = 0; i < count; ++i)
             file.write(i + 1 < count ? "<line/>\n" : "<line/>");
+        return path;
+    }
+
+    Q_INVOKABLE QString writeText(const QString& name, const QString& text)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(text.toUtf8());
         return path;
     }
 

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 using Range = QPair<int, int>;
@@ -247,6 +249,8 @@ void TestFileTextModel::encodings_data()
         << QTextCodec::codecForName("windows-1251")
                ->fromUnicode("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n" + cyrillic)
         << cyrillic;
+    QTest::newRow("UTF-8") << ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + cyrillic).toUtf8()
+                           << cyrillic;
     QTest::newRow("no declaration") << ("<x/>\n" + cyrillic).toUtf8() << cyrillic;
     QTest::newRow("declaration without encoding")
         << ("<?xml version=\"1.0\"?>\n" + cyrillic).toUtf8() << cyrillic;
@@ -268,6 +272,8 @@ void TestFileTextModel::failures_data()
 
     QTest::newRow("missing path") << "missing.xml" << true;
     QTest::newRow("empty file") << "empty.xml" << false;
+    // Opening a pipe for reading would wait for a writer, and the window with it.
+    QTest::newRow("named pipe") << "pipe.xml" << false;
 }
 
 void TestFileTextModel::failures()
@@ -276,6 +282,7 @@ void TestFileTextModel::failures()
     QFETCH(bool, rowsKept);
 
     writeFile("empty.xml", QByteArray());
+    QCOMPARE(::mkfifo(QFile::encodeName(m_dir->filePath("pipe.xml")).constData(), 0600), 0);
     QVERIFY(m_model->setFile(writeLines("file.xml", {"<a>", "</a>"})));
     QSignalSpy counted(m_model.get(), &FileTextModel::rowCountChanged);
     QVERIFY(!m_model->setFile(m_dir->filePath(name)));
