@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 
 XmlComponent::XmlComponent(QObject* parent)
     : QObject(parent)
@@ -104,10 +103,6 @@ void XmlComponent::cancelValidation()
 
 void XmlComponent::reset()
 {
-    if (!m_xmlFilename.isEmpty()) {
-        m_xmlFilename.clear();
-        emit filePathChanged(m_xmlFilename);
-    }
     m_hasResults = false;
     m_curr_reports.clear();
     emit hasResultsChanged(false);
@@ -120,24 +115,6 @@ void XmlComponent::clearResults()
     emit hasResultsChanged(false);
     m_reportSaved = true;
     m_curr_reports.clear();
-}
-
-QString XmlComponent::filePath() const
-{
-    return QDir::toNativeSeparators(m_xmlFilename);
-}
-
-QString XmlComponent::fileName() const
-{
-    return QFileInfo(m_xmlFilename).fileName();
-}
-
-void XmlComponent::setXml(const QString& path)
-{
-    if (path == m_xmlFilename)
-        return;
-    m_xmlFilename = path;
-    emit filePathChanged(m_xmlFilename);
 }
 
 void XmlComponent::setSchemaDir(QString path, SchemaSource::DataSource dataSource)

@@ -21,9 +21,6 @@ class XmlComponent : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool hasResults READ hasResults NOTIFY hasResultsChanged)
-    Q_PROPERTY(QString filePath READ filePath NOTIFY filePathChanged)
-    Q_PROPERTY(QString fileName READ fileName NOTIFY filePathChanged)
-    Q_PROPERTY(bool hasFile READ hasFile NOTIFY filePathChanged)
     Q_PROPERTY(QString schemaDir READ schemaDir NOTIFY xsdDirChanged)
     Q_PROPERTY(double validationProgress READ validationProgress NOTIFY validationProgressChanged)
 
@@ -36,9 +33,6 @@ public:
     ~XmlComponent() override;
 
     Q_INVOKABLE bool hasResults() const { return m_hasResults; }
-    Q_INVOKABLE QString filePath() const;
-    Q_INVOKABLE QString fileName() const;
-    Q_INVOKABLE bool hasFile() const { return !m_xmlFilename.isEmpty(); }
     Q_INVOKABLE QString getSchemaLocationFromXsi(const QString& xmlFilename) const;
     Q_INVOKABLE bool schemaDirSet() const { return !m_schemaDir.isEmpty(); }
     Q_INVOKABLE QString getSchemaDirPath() const { return m_schemaDir; }
@@ -59,8 +53,6 @@ public:
 public slots:
     void reset();
     void clearResults();
-    // Records the document the window shows; the scene shows its text itself.
-    void setXml(const QString& path);
     void setSchemaDir(QString path, SchemaSource::DataSource dataSource);
     void runValidation(QStringList files);
     void cancelValidation();
@@ -72,7 +64,6 @@ signals:
     void error(QString text);
     void errorsForFile(FileValidationReport report);
     void hasResultsChanged(bool value);
-    void filePathChanged(QString filename);
     void validationStarted(int fileCount);
     void validationProgressChanged(double newValue);
     void validationComplete(QStringList results);
@@ -90,8 +81,6 @@ private:
     void onCancelled();
     void startWorker(const QStringList& files);
 
-    // The document the window shows, a name only: the controller never opens it.
-    QString m_xmlFilename;
     QString m_schemaDir;
     SchemaSource::DataSource m_schemaSource = SchemaSource::Bundled;
     bool m_hasResults = false;

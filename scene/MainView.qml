@@ -54,7 +54,6 @@ Rectangle {
             error("Не удалось открыть файл " + xmlFilename + ".")
             return false
         }
-        xmlComponent.setXml(xmlFilename)
         fileSelected = true
         return true
     }

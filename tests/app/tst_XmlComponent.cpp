@@ -1,12 +1,9 @@
 #include "TestDocuments.h"
 #include "app/XmlComponent.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
-
-#include <sys/stat.h>
 
 // The controller with its real worker thread: what the scene sees of a run.
 class tst_XmlComponent : public QObject
@@ -25,7 +22,6 @@ private slots:
     void schemaFolderChangeDuringARun();
     void clearResultsKeepsTheWorker();
     void shutdownDuringARun();
-    void documentNameHeld();
 
 private:
     QStringList documents(int count) const;
@@ -309,42 +305,6 @@ void tst_XmlComponent::shutdownDuringARun()
     QTRY_VERIFY(reports > 0);
     delete component; // must neither hang nor crash
     QVERIFY(reports < 1000);
-}
-
-// The document the window shows is a name only: nothing is opened, not even a named pipe.
-void tst_XmlComponent::documentNameHeld()
-{
-    XmlComponent component;
-    QCOMPARE(component.hasFile(), false);
-    QCOMPARE(component.fileName(), QString());
-    QCOMPARE(component.filePath(), QString());
-
-    const QString pipe = m_docs.path(QStringLiteral("a b/pipe.xml"));
-    QVERIFY(QDir().mkpath(QFileInfo(pipe).absolutePath()));
-    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    QSignalSpy changed(&component, &XmlComponent::filePathChanged);
-    QSignalSpy error(&component, &XmlComponent::error);
-    component.setXml(pipe);
-    QCOMPARE(changed.count(), 1);
-    QCOMPARE(changed.at(0).at(0).toString(), pipe);
-    QCOMPARE(component.hasFile(), true);
-    QCOMPARE(component.fileName(), QStringLiteral("pipe.xml"));
-    QCOMPARE(component.filePath(), QDir::toNativeSeparators(pipe));
-    QCOMPARE(component.property("fileName").toString(), QStringLiteral("pipe.xml"));
-
-    component.setXml(pipe);
-    QCOMPARE(changed.count(), 1);
-    component.setXml(m_valid);
-    QCOMPARE(changed.count(), 2);
-    QCOMPARE(component.fileName(), QStringLiteral("valid.xml"));
-
-    component.reset();
-    QCOMPARE(changed.count(), 3);
-    QCOMPARE(component.hasFile(), false);
-    QCOMPARE(component.fileName(), QString());
-    component.reset();
-    QCOMPARE(changed.count(), 3);
-    QCOMPARE(error.count(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_XmlComponent)

@@ -75,6 +75,7 @@ private slots:
     void keyboard();
     void dropFromFileManager();
     void titleBarWorksOverPopups();
+    void documentsThatCannotBeShownAndLongNames();
 
 private:
     QQuickItem* item(const char* objectName) const;
@@ -628,3 +629,71 @@ int main(int argc, char** argv)
 }
 
 #include "tst_workflow.moc"
+
+// A document deleted after its check is said to be missing and leaves nothing of another on
+// screen; a long name is shortened in the title and never pushes the panes out of the window.
+void TestWorkflow::documentsThatCannotBeShownAndLongNames()
+{
+    QObject* progress = object("validationProgressPopup");
+    QTRY_VERIFY_WITH_TIMEOUT(!progress->property("visible").toBool(), 30000);
+    const QString longName = QString(116, QChar(0x044f)) + QStringLiteral(".xml");
+    QVERIFY(QFile::copy(documentPath(QStringLiteral("04_element_out_of_order.xml")),
+                        documentPath(longName)));
+    QVERIFY(QFile::copy(documentPath(QStringLiteral("06_bad_enumeration.xml")),
+                        documentPath(QStringLiteral("удалённый.xml"))));
+    chooseDocuments({"01_descript_valid.xml", "удалённый.xml", longName});
+    clickNamed("chooseDocumentsTitleButton");
+    QObject* noSave = object("noSaveConfirmation");
+    QObject* noCheck = object("noCheckConfirmation");
+    QTRY_VERIFY(noSave->property("opened").toBool() || noCheck->property("opened").toBool() ||
+                m_documentsModel->fileCount() == 3);
+    if (noSave->property("opened").toBool())
+        clickNamed("noSaveOpenButton");
+    else if (noCheck->property("opened").toBool())
+        clickNamed("noCheckOpenButton");
+    QTRY_COMPARE(m_documentsModel->fileCount(), 3);
+    validate();
+    QTRY_COMPARE(cards().size(), 3);
+
+    QQuickItem* valid = card(QStringLiteral("01_descript_valid.xml"));
+    click(valid, QPointF(valid->width() / 2, 20));
+    QTRY_COMPARE(item("textEditTitleBar")->property("title").toString(),
+                 QStringLiteral("01_descript_valid.xml"));
+
+    const QString deleted = documentPath(QStringLiteral("удалённый.xml"));
+    QVERIFY(QFile::remove(deleted));
+    QQuickItem* gone = card(QStringLiteral("удалённый.xml"));
+    click(findItems(gone, QStringLiteral("expandButton")).value(0));
+    QTRY_VERIFY(!findItems(gone, QStringLiteral("diagnosticMouseArea")).isEmpty());
+    QQuickItem* diagnostic = findItems(gone, QStringLiteral("diagnosticMouseArea")).first();
+    waitUntilStill(diagnostic);
+    click(diagnostic);
+    QObject* message = object("infoPopup");
+    QTRY_VERIFY(message->property("opened").toBool());
+    QCOMPARE(message->property("text").toString(),
+             QStringLiteral("Не удалось открыть файл %1.").arg(deleted));
+    QVERIFY(!item("textEditCol")->isVisible());
+    screenshot(QStringLiteral("15-document-gone"));
+    clickNamed("singleActionButton");
+    QTRY_VERIFY(!message->property("visible").toBool());
+
+    QQuickItem* longCard = card(longName);
+    click(findItems(longCard, QStringLiteral("expandButton")).value(0));
+    QTRY_VERIFY(!findItems(longCard, QStringLiteral("diagnosticMouseArea")).isEmpty());
+    diagnostic = findItems(longCard, QStringLiteral("diagnosticMouseArea")).first();
+    waitUntilStill(diagnostic);
+    click(diagnostic);
+    QTRY_VERIFY(item("textEditCol")->isVisible());
+    QCOMPARE(item("xmlTextEdit")->property("errorLine").toInt(), 18);
+    QQuickItem* title = findItems(item("textEditTitleBar"), QStringLiteral("paneTitle")).value(0);
+    QVERIFY(title);
+    QCOMPARE(title->property("text").toString(), longName);
+    QTRY_VERIFY(title->property("truncated").toBool());
+    // Everything of the right column stays inside the window.
+    for (const char* name : {"chooseSchemasButton", "proportionButton", "rightSplit"}) {
+        QQuickItem* shown = item(name);
+        const qreal right = shown->mapToScene(QPointF(shown->width(), 0)).x();
+        QVERIFY2(right <= m_window->width(), name);
+    }
+    screenshot(QStringLiteral("16-long-name"));
+}

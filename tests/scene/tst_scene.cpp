@@ -59,15 +59,6 @@ public:
         return path;
     }
 
-    Q_INVOKABLE QString writeText(const QString& name, const QString& text)
-    {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write(text.toUtf8());
-        return path;
-    }
-
 private:
     QTemporaryDir m_dir;
 };
