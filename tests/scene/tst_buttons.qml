@@ -168,5 +168,17 @@ Item {
             var button = createTemporaryObject(doubleLineComponent, root)
             compare(button.height, 92)
         }
+
+        // A page left with the pointer on a button and opened again shows no stale hover.
+        function test_hoverEndsWhenHidden() {
+            var button = createTemporaryObject(doubleLineComponent, root)
+            mouseMove(button, 20, 20)
+            tryVerify(function() { return button.hoveredLook })
+            button.visible = false
+            button.visible = true
+            verify(!button.hoveredLook)
+            mouseMove(button, 25, 25)
+            tryVerify(function() { return button.hoveredLook })
+        }
     }
 }

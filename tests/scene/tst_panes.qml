@@ -48,6 +48,15 @@ Item {
         }
     }
     Component {
+        id: fileListComponent
+        FileListPane {
+            width: 600
+            height: 400
+            address: "/docs"
+            model: ListModel {}
+        }
+    }
+    Component {
         id: titleBarComponent
         PaneTitleBar {
             width: 600
@@ -494,6 +503,29 @@ Item {
             var bar = createTemporaryObject(titleBarComponent, root)
             var title = findAll(bar, "paneTitle", [])[0]
             compare(bar.minimumWidth, title.contentWidth + 57)
+        }
+
+        // A new list shows no row chosen, whichever was clicked in the list before.
+        function test_newListChoosesNoRow() {
+            var pane = createTemporaryObject(fileListComponent, root)
+            var fill = function (names) {
+                pane.model.clear()
+                for (var i = 0; i < names.length; ++i)
+                    pane.model.append({ "display": names[i], "path": "/docs/" + names[i] })
+            }
+            var chosen = function () {
+                return findAll(pane, "fileName", []).filter(function (name) {
+                    return name.parent.selected
+                }).map(function (name) { return name.text })
+            }
+            fill(["a.xml", "b.xml"])
+            tryVerify(function () { return findAll(pane, "fileName", []).length === 2 })
+            compare(chosen(), [])
+            mouseClick(findAll(pane, "fileName", [])[1])
+            compare(chosen(), ["b.xml"])
+            fill(["c.xml", "d.xml"])
+            tryVerify(function () { return findAll(pane, "fileName", [])[0].text !== "a.xml" })
+            compare(chosen(), [])
         }
 
         // A file's long name is shortened in the middle and does not widen the pane.
