@@ -2,6 +2,7 @@
 #include "BackendSetup.h"
 #include "CheckCommand.h"
 #include "CommandLineHelp.h"
+#include "QtTranslations.h"
 #include "Settings.h"
 #include "ZorvaneVersion.h"
 #include "selection/FileChooserModel.h"
@@ -105,6 +106,7 @@ int runWindow(int argc, char** argv)
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral(ZORVANE_PROGRAM_NAME));
     ensureUtf8FileNames();
+    QtTranslations::install(app);
 
     loadBundledFonts();
     QApplication::setFont(QFont(QStringLiteral("Roboto")));

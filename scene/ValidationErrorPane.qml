@@ -348,9 +348,11 @@ Rectangle {
                                 anchors.left: parent.left
                                 anchors.leftMargin: statusIcon.width + 20
                                 anchors.verticalCenter: parent.verticalCenter
-                                width: diagnosticRow.conformance ? 0 : implicitWidth
-                                text: diagnosticRow.conformance ? ""
-                                                                : "Строка " + model.lineNum + ": "
+                                // A message about the whole file has no line to name.
+                                readonly property bool labelled: !diagnosticRow.conformance
+                                                                 && diagnosticRow.lineNum > 0
+                                width: labelled ? implicitWidth : 0
+                                text: labelled ? "Строка " + model.lineNum + ": " : ""
                                 font: fonts.errorViewText
                                 color: "#626262"
                             }

@@ -20,6 +20,7 @@ PACKAGES=(
     qml-module-qtquick-layouts qml-module-qtquick-controls2 qml-module-qtquick-templates2
     qml-module-qtquick-shapes qml-module-qtqml-models2 qml-module-qtgraphicaleffects
     libqt5svg5 libxerces-c-dev libxlsxwriter-dev libssl-dev fonts-roboto-unhinted
+    qttranslations5-l10n
 )
 # What the tests use besides: an X server for the window, tools that look at it, a reader of
 # workbooks, an HTTPS server's certificates, independent readers of the XML and manual pages the

@@ -10,6 +10,16 @@
 
 namespace {
 
+// Data modules and the other objects of a documentation folder are named .XML as often as .xml,
+// so documents are recognised in any letter case, as the command line does. Schemas are found
+// by their exact names, so their suffix stays exact too.
+bool isOfType(const QFileInfo& info, const QString& type)
+{
+    const Qt::CaseSensitivity sensitivity =
+        type == QLatin1String("xsd") ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    return info.suffix().compare(type, sensitivity) == 0;
+}
+
 struct DropValidationResult
 {
     bool canDrop = false;
@@ -60,7 +70,7 @@ DropValidationResult validateDrop(QStringList& data, const QString& expectedType
         } else if (info.absoluteDir() != dir) {
             return refuseDrop(differentFolders);
         }
-        if (!info.isDir() && info.suffix() != expectedType) {
+        if (!info.isDir() && !isOfType(info, expectedType)) {
             return refuseDrop(QStringLiteral("Некорректный файл: %1\nОжидаются файлы типа %2")
                                   .arg(info.fileName(), expectedType));
         }
@@ -78,7 +88,7 @@ DirContents getDirContents(const QDir& dir, const QString& expectedFileType)
     }
     const QFileInfoList entries = dir.entryInfoList();
     for (const QFileInfo& entry : entries) {
-        if (entry.suffix() == expectedFileType)
+        if (isOfType(entry, expectedFileType))
             result.files.append(entry.absoluteFilePath());
     }
     if (result.files.isEmpty())
@@ -140,7 +150,9 @@ bool FileChooserModel::showFileChooser(const QString& expectedFileTypes)
     QStringList filters;
     const QStringList types = expectedFileTypes.split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (const QString& type : types)
-        filters.append(QStringLiteral("%1-файлы (*.%1)").arg(type));
+        filters.append(type == QLatin1String("xsd")
+                           ? QStringLiteral("%1-файлы (*.%1)").arg(type)
+                           : QStringLiteral("%1-файлы (*.%1 *.%2)").arg(type, type.toUpper()));
 
     const QStringList files = m_dialogs->getOpenFileNames(QStringLiteral("Выбор файлов"),
                                                           filters.join(QStringLiteral(";;")));

@@ -283,8 +283,7 @@ DocumentOutcome XmlValidationWorker::validateFile(const QString& filename,
     outcome.readerError = readerError;
 
     if (schemaName.isEmpty()) {
-        outcome.report = FileValidationReport(
-            filename, QStringLiteral("В файле не найдено указания схемы"), false);
+        outcome.report = FileValidationReport(filename, missingSchemaMessage(filename), false);
         outcome.report.setRule(DiagnosticRule::schemaNotNamed);
         summary << QStringLiteral("В файле ") << name << QStringLiteral(" не указана схема");
         summary.flush();
@@ -435,6 +434,25 @@ QString XmlValidationWorker::readSchemaLocation(const QString& xmlFilename, QStr
                            .arg(QFileInfo(xmlFilename).fileName(), reader.errorString());
     }
     return QString();
+}
+
+// Folders of data modules hold other objects too (lists, delivery notes, illustration data) that
+// name schemas of their own; they are not checked, and the message says why.
+QString XmlValidationWorker::missingSchemaMessage(const QString& xmlFilename)
+{
+    QFile file;
+    if (RegularFile::open(file, xmlFilename)) {
+        QXmlStreamReader reader(&file);
+        if (reader.readNextStartElement()) {
+            const QString root = reader.qualifiedName().toString();
+            if (root != QLatin1String("dmodule") && root != QLatin1String("pm")) {
+                return QStringLiteral("Корневой элемент документа — %1: по схеме проверяются "
+                                      "только модули данных (dmodule) и модули публикаций (pm)")
+                    .arg(root);
+            }
+        }
+    }
+    return QStringLiteral("В файле не найдено указания схемы");
 }
 
 QString XmlValidationWorker::getXsdFilenameFromUrl(const QString& url)

@@ -59,6 +59,9 @@ private:
                           DocumentOutcome& outcome) const;
     bool checkXmlStructure(const QString& filename, DocumentOutcome& outcome) const;
     static QString readSchemaLocation(const QString& xmlFilename, QString* readerError);
+    // Why a document names no schema the check can use: its root is not a module, or the
+    // module does not name one.
+    static QString missingSchemaMessage(const QString& xmlFilename);
     void parseSchemaDir();
     // The grammars of the schema folder in use, kept from run to run while the folder is.
     SchemaGrammarCache& grammars();

@@ -95,6 +95,10 @@ void tst_CheckCommand::initTestCase()
     write(QStringLiteral("ok/а.xml"), module("descript"));
     write(QStringLiteral("ok/b.XML"), module("proced"));
     write(QStringLiteral("mixed/good.xml"), module("descript"));
+    // A delivery list names a schema of its own: it is not a module, and is not checked.
+    write(QStringLiteral("list/DDN-S1000D-12345-2026-00001.XML"),
+          "<?xml version=\"1.0\"?>\n<ddn xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+          "xsi:noNamespaceSchemaLocation=\"ddn.xsd\"/>\n");
     write(QStringLiteral("mixed/bad.xml"), module("draft"));
     QDir root(m_dir.path());
     root.mkpath(QStringLiteral("empty"));
@@ -197,6 +201,10 @@ void tst_CheckCommand::exitStatus_data()
                                 << 1
                                 << "{\"totals\":{\"conforming\":1,\"documents\":2,"
                                    "\"nonConforming\":1}}";
+    QTest::newRow("not a module")
+        << QStringList{"--check", s, schemas, "list"} << 1
+        << ":0:0: fatal error: Корневой элемент документа — ddn: по схеме проверяются только "
+           "модули данных (dmodule) и модули публикаций (pm)";
     QTest::newRow("unknown format")
         << QStringList{"--check", "--format", "xml", "ok"} << 2 << "Неизвестный вид вывода xml";
     QTest::newRow("one job, no cache")

@@ -76,6 +76,7 @@ private slots:
     void dropFromFileManager();
     void titleBarWorksOverPopups();
     void documentsThatCannotBeShownAndLongNames();
+    void upperCaseSuffixes();
 
 private:
     QQuickItem* item(const char* objectName) const;
@@ -696,4 +697,41 @@ void TestWorkflow::documentsThatCannotBeShownAndLongNames()
         QVERIFY2(right <= m_window->width(), name);
     }
     screenshot(QStringLiteral("16-long-name"));
+}
+
+// Documentation folders name their modules .XML: a folder of them is opened and checked.
+void TestWorkflow::upperCaseSuffixes()
+{
+    const QString folder = m_documents.filePath(QStringLiteral("CSDB"));
+    QVERIFY(QDir().mkpath(folder));
+    const QStringList names = {"DMC-S1000DBIKE-AAA-D00-00-00-00AA-041A-A_001-00_RU-RU.XML",
+                               "DMC-S1000DBIKE-AAA-D00-00-00-00AA-042A-A_001-00_RU-RU.XML",
+                               "PMC-S1000DBIKE-C3002-00001-00_001-00_RU-RU.Xml"};
+    const QStringList samples = {"01_descript_valid.xml", "06_bad_enumeration.xml",
+                                 "03_pm_valid.xml"};
+    for (int i = 0; i < names.size(); ++i)
+        QVERIFY(QFile::copy(documentPath(samples.at(i)), folder + '/' + names.at(i)));
+
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"), QUrl::fromLocalFile(folder).toEncoded());
+    QQuickItem* overlay = item("fileDropOverlay");
+    const QPoint at =
+        overlay->mapToScene(QPointF(overlay->width() / 2, overlay->height() / 2)).toPoint();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window, &drop);
+    QObject* noSave = object("noSaveConfirmation");
+    QObject* noCheck = object("noCheckConfirmation");
+    QTRY_VERIFY(noSave->property("opened").toBool() || noCheck->property("opened").toBool());
+    clickNamed(noSave->property("opened").toBool() ? "noSaveOpenButton" : "noCheckOpenButton");
+    QTRY_COMPARE(m_documentsModel->fileCount(), 3);
+    QVERIFY(!object("infoPopup")->property("visible").toBool());
+
+    validate();
+    QTRY_COMPARE(cards().size(), 3);
+    QCOMPARE(leftTitle(), QStringLiteral("Электронные документы <font color=\"#9e9e9e\">(</font>"
+                                         "<font color=\"#ef5350\">1</font><font color=\"#9e9e9e\">"
+                                         "/3)</font>"));
+    screenshot(QStringLiteral("17-upper-case-suffixes"));
 }

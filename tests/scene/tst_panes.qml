@@ -279,8 +279,8 @@ Item {
             check("non-conforming first")
         }
 
-        // A warning of a conforming document is a diagnostic like any other: labelled with its
-        // line, said to be a warning, and a click on it opens its line.
+        // A warning of a conforming document is a diagnostic like any other: said to be a
+        // warning, and a click on it opens the document.
         function test_warningOfConformingDocument() {
             var model = fixtures.newResultModel()
             fixtures.addConformingWithWarning(model, "ok.xml")
@@ -295,7 +295,8 @@ Item {
             var areas = findAll(card, "diagnosticMouseArea", [])
             compare(labels[0].text, "")
             verify(!areas[0].enabled)
-            compare(labels[1].text, "Строка 0: ")
+            // The warning is about the whole file: no line is named.
+            compare(labels[1].text, "")
             compare(texts[1].text, "Предупреждение: Указание схемы x.xsd не использовано")
             verify(areas[1].enabled)
             var focused = signalSpy.createObject(root, { target: pane, signalName: "focusLine" })

@@ -153,7 +153,7 @@ void TestFileChooserModel::dropFiles_data()
         << QStringList{"c.xml", "a.xml"} << "docs";
     QTest::newRow("one folder: sorted ignoring case, hidden out, suffix folder in")
         << QStringList{"@docs"} << "xml" << QString()
-        << QStringList{"a.xml", "B.xml", "c.xml", "my file.xml", "sub.xml"} << "docs";
+        << QStringList{"a.xml", "B.xml", "c.xml", "my file.xml", "sub.xml", "upper.XML"} << "docs";
     QTest::newRow("one folder of another type")
         << QStringList{"@docs"} << "txt" << QString() << QStringList{"notes.txt"} << "docs";
     QTest::newRow("folder among several entries")
@@ -163,9 +163,9 @@ void TestFileChooserModel::dropFiles_data()
     QTest::newRow("wrong type before the folder")
         << QStringList{"@docs/notes.txt", "@other"} << "xml"
         << "Некорректный файл: notes.txt\nОжидаются файлы типа xml" << QStringList() << "";
-    QTest::newRow("suffix differs only in case")
-        << QStringList{"@docs/upper.XML"} << "xml"
-        << "Некорректный файл: upper.XML\nОжидаются файлы типа xml" << QStringList() << "";
+    QTest::newRow("upper-case suffix of a document")
+        << QStringList{"@docs/upper.XML", "@docs/a.xml"} << "xml" << QString()
+        << QStringList{"upper.XML", "a.xml"} << "docs";
     QTest::newRow("another scheme") << QStringList{"smb://share/a.xml"} << "xml"
                                     << "Неподдерживаемый тип операции" << QStringList() << "";
     QTest::newRow("plain text after a good file")
@@ -267,7 +267,7 @@ void TestFileChooserModel::cd_data()
         << "xsd" << QString() << QStringList{"Y.xsd", "z.xsd"};
     QTest::newRow("documents by default type")
         << "docs" << QString() << QString()
-        << QStringList{"a.xml", "B.xml", "c.xml", "my file.xml", "sub.xml"};
+        << QStringList{"a.xml", "B.xml", "c.xml", "my file.xml", "sub.xml", "upper.XML"};
     QTest::newRow("empty folder") << "empty"
                                   << "xml"
                                   << "В папке не найдено xml-файлов" << QStringList();
@@ -337,19 +337,20 @@ void TestFileChooserModel::showFileChooser_data()
     QTest::addColumn<QString>("message");
 
     QTest::newRow("one type") << "xml" << QStringList{"docs/c.xml", "docs/a.xml"}
-                              << "xml-файлы (*.xml)" << QString();
-    QTest::newRow("two types in order") << "xsd,xml" << QStringList{"docs/a.xml"}
-                                        << "xsd-файлы (*.xsd);;xml-файлы (*.xml)" << QString();
+                              << "xml-файлы (*.xml *.XML)" << QString();
+    QTest::newRow("two types in order")
+        << "xsd,xml" << QStringList{"docs/a.xml"} << "xsd-файлы (*.xsd);;xml-файлы (*.xml *.XML)"
+        << QString();
     QTest::newRow("empty parts add no filter")
-        << ",xml,,xsd," << QStringList{"docs/a.xml"} << "xml-файлы (*.xml);;xsd-файлы (*.xsd)"
+        << ",xml,,xsd," << QStringList{"docs/a.xml"} << "xml-файлы (*.xml *.XML);;xsd-файлы (*.xsd)"
         << QString();
     QTest::newRow("the dialog's files are taken unchecked")
-        << "xml" << QStringList{"docs/notes.txt", "docs/gone.xml"} << "xml-файлы (*.xml)"
+        << "xml" << QStringList{"docs/notes.txt", "docs/gone.xml"} << "xml-файлы (*.xml *.XML)"
         << QString();
     QTest::newRow("files of two folders")
-        << "xml" << QStringList{"docs/a.xml", "other/d.xml"} << "xml-файлы (*.xml)"
+        << "xml" << QStringList{"docs/a.xml", "other/d.xml"} << "xml-файлы (*.xml *.XML)"
         << "Выбор файлов из нескольких папок не поддерживается";
-    QTest::newRow("cancelled") << "xml" << QStringList() << "xml-файлы (*.xml)" << QString();
+    QTest::newRow("cancelled") << "xml" << QStringList() << "xml-файлы (*.xml *.XML)" << QString();
 }
 
 void TestFileChooserModel::showFileChooser()
@@ -428,7 +429,7 @@ void TestFileChooserModel::productionFileDialog()
     });
     QVERIFY(m_model->showFileChooser("xml,xsd"));
     QCOMPARE(title, QStringLiteral("Выбор файлов"));
-    QCOMPARE(filters, (QStringList{"xml-файлы (*.xml)", "xsd-файлы (*.xsd)"}));
+    QCOMPARE(filters, (QStringList{"xml-файлы (*.xml *.XML)", "xsd-файлы (*.xsd)"}));
     QVERIFY(native);
     QCOMPARE(m_model->getFiles(), QStringList{chosen});
 }
