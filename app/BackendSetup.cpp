@@ -1,5 +1,6 @@
 #include "BackendSetup.h"
 
+#include "RememberedFolders.h"
 #include "Settings.h"
 #include "Utils.h"
 #include "XmlComponent.h"
@@ -33,7 +34,13 @@ void setupBackend(QCoreApplication& app, QQmlApplicationEngine& engine)
     options.loadSchemasAhead = true;
     xmlComponent->setValidationOptions(options);
     const QString bundledSchemaDir = Settings::bundledSchemaDir();
-    xmlComponent->setSchemaDir(bundledSchemaDir, SchemaSource::Bundled);
+    // The user's own schema folder of the last start, while it still holds schemas.
+    const QString userSchemaDir = RememberedFolders::schemaFolder();
+    const bool userSchemas =
+        !userSchemaDir.isEmpty() && XmlComponent::directoryHasSchemas(userSchemaDir);
+    const QString schemaDir = userSchemas ? userSchemaDir : bundledSchemaDir;
+    xmlComponent->setSchemaDir(schemaDir,
+                               userSchemas ? SchemaSource::Local : SchemaSource::Bundled);
 
     auto* validationErrorModel = new ValidationErrorModel(&app);
     QObject::connect(xmlComponent, &XmlComponent::errorsForFile, validationErrorModel,
@@ -43,6 +50,14 @@ void setupBackend(QCoreApplication& app, QQmlApplicationEngine& engine)
 
     auto* xmlFileChooserModel = new FileChooserModel(&app);
     context->setContextProperty(QStringLiteral("xmlFileChooserModel"), xmlFileChooserModel);
+    xmlFileChooserModel->setDialogStartFolder(RememberedFolders::documentFolder());
+    QObject::connect(xmlFileChooserModel, &FileChooserModel::curDirChanged, xmlFileChooserModel,
+                     [xmlFileChooserModel](const QString& folder) {
+                         if (folder.isEmpty())
+                             return;
+                         RememberedFolders::setDocumentFolder(folder);
+                         xmlFileChooserModel->setDialogStartFolder(folder);
+                     });
     QObject::connect(xmlFileChooserModel, &FileChooserModel::selectedNewFiles, xmlComponent,
                      &XmlComponent::clearResults);
 
@@ -50,7 +65,16 @@ void setupBackend(QCoreApplication& app, QQmlApplicationEngine& engine)
     auto* xsdDirFileChooserModel = new FileChooserModel(&app);
     xsdDirFileChooserModel->setDefaultSchemaFolder(bundledSchemaDir);
     xsdDirFileChooserModel->setSchemaSite(Settings::schemaSite());
-    xsdDirFileChooserModel->cd(bundledSchemaDir, QStringLiteral("xsd"));
+    if (userSchemas)
+        xsdDirFileChooserModel->cd(schemaDir, QStringLiteral("xsd"));
+    else
+        xsdDirFileChooserModel->cdToDefaultSchemaLocation();
+    // A downloaded set lives in a temporary folder: only the user's own folder is remembered.
+    QObject::connect(xsdDirFileChooserModel, &FileChooserModel::curDirChanged,
+                     [](const QString& folder, SchemaSource::DataSource source) {
+                         RememberedFolders::setSchemaFolder(
+                             source == SchemaSource::Local ? folder : QString());
+                     });
     context->setContextProperty(QStringLiteral("xsdDirFileChooserModel"), xsdDirFileChooserModel);
     QObject::connect(xsdDirFileChooserModel, &FileChooserModel::curDirChanged, xmlComponent,
                      &XmlComponent::setSchemaDir);
@@ -68,4 +92,16 @@ void registerSceneTypes()
     qmlRegisterUncreatableMetaObject(SchemaSource::staticMetaObject, "Zorvane.Models", 1, 0,
                                      "FileChooserModel",
                                      QStringLiteral("Списки файлов создаёт программа"));
+}
+
+void setDialogParent(QQmlApplicationEngine& engine, QWindow* window)
+{
+    const QQmlContext* context = engine.rootContext();
+    for (const char* name : {"xmlFileChooserModel", "xsdDirFileChooserModel"}) {
+        if (auto* model = context->contextProperty(QLatin1String(name)).value<FileChooserModel*>())
+            model->setDialogParent(window);
+    }
+    if (auto* component =
+            context->contextProperty(QStringLiteral("xmlComponent")).value<XmlComponent*>())
+        component->setDialogParent(window);
 }

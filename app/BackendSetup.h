@@ -2,6 +2,7 @@
 
 class QCoreApplication;
 class QQmlApplicationEngine;
+class QWindow;
 
 // Adds every font under ":/fonts" to the application font database.
 void loadBundledFonts();
@@ -12,3 +13,7 @@ void setupBackend(QCoreApplication& app, QQmlApplicationEngine& engine);
 
 // Registers the types that scene documents import.
 void registerSceneTypes();
+
+// Makes the program's file and folder dialogs belong to the window: they stand over it, and it
+// gets the keyboard back when they close.
+void setDialogParent(QQmlApplicationEngine& engine, QWindow* window);

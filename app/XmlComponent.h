@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QThread>
 #include <QVector>
+#include <QWindow>
 
 #include <functional>
 #include <optional>
@@ -42,6 +43,8 @@ public:
     using ReportPathDialog = std::function<QString()>;
     // Replaces the file dialog of saveReportToExcel; an empty function restores it.
     void setReportPathDialog(ReportPathDialog dialog);
+    // The window the report's file dialog belongs to.
+    void setDialogParent(QWindow* window) { m_dialogParent = window; }
 
     QString schemaDir() const { return m_schemaDir; }
     double validationProgress() const { return m_validationProgress; }
@@ -81,6 +84,7 @@ private:
     void onCancelled();
     void startWorker(const QStringList& files);
 
+    QPointer<QWindow> m_dialogParent;
     QString m_schemaDir;
     SchemaSource::DataSource m_schemaSource = SchemaSource::Bundled;
     bool m_hasResults = false;

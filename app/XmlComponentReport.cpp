@@ -2,13 +2,14 @@
 
 #include "app/Settings.h"
 #include "results/ExcelReportWriter.h"
+#include "selection/FileDialogs.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
 
 namespace {
 
-QString askReportPath()
+QString askReportPath(QWindow* parent)
 {
     QFileDialog dialog(nullptr, QStringLiteral("Сохранить отчёт..."), QString(), QString());
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -16,7 +17,7 @@ QString askReportPath()
     dialog.setNameFilters(
         {QStringLiteral("Файлы Excel (*.xlsx)"), QStringLiteral("Файлы Excel 97-2003 (*.xls)")});
     dialog.setDefaultSuffix(QStringLiteral("xlsx"));
-    if (dialog.exec() != QDialog::Accepted)
+    if (FileDialogs::run(dialog, parent) != QDialog::Accepted)
         return QString();
     const QStringList files = dialog.selectedFiles();
     return files.size() == 1 ? files.first() : QString();
@@ -39,7 +40,8 @@ void XmlComponent::setReportPathDialog(ReportPathDialog dialog)
 
 bool XmlComponent::saveReportToExcel(QString ED_path)
 {
-    const QString chosen = m_reportPathDialog ? m_reportPathDialog() : askReportPath();
+    const QString chosen =
+        m_reportPathDialog ? m_reportPathDialog() : askReportPath(m_dialogParent);
     if (chosen.isEmpty())
         return false;
 

@@ -19,6 +19,7 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 #ifdef QT_QML_DEBUG
 // Lets a Qt Quick debugger attach when the program is started with Qt's debugger argument.
 #include <QtQml/qqmldebug.h>
@@ -136,6 +137,8 @@ int runWindow(int argc, char** argv)
         },
         Qt::QueuedConnection);
     engine.load(rootUrl);
+    if (!engine.rootObjects().isEmpty())
+        setDialogParent(engine, qobject_cast<QWindow*>(engine.rootObjects().constFirst()));
 
     const QStringList documents = documentUrls(QCoreApplication::arguments().mid(1));
     if (!documents.isEmpty()) {

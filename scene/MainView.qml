@@ -133,6 +133,12 @@ Rectangle {
 
     color: "white"
 
+    // The user's own schema folder may be in use from the start, remembered from the last time.
+    Component.onCompleted: {
+        if (xsdDirFileChooserModel.getDataSource() === FileChooserModel.Local)
+            schemeSelectTitle.title = localSchemasTitle
+    }
+
     SplitView {
         id: mainSplit
         objectName: "mainSplit"

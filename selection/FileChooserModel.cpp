@@ -235,6 +235,16 @@ void FileChooserModel::appendFile(const QString& file)
     appendRow(createListItem(file));
 }
 
+void FileChooserModel::setDialogParent(QWindow* window)
+{
+    m_dialogs->setParentWindow(window);
+}
+
+void FileChooserModel::setDialogStartFolder(const QString& folder)
+{
+    m_dialogs->setStartFolder(folder);
+}
+
 void FileChooserModel::setDialogs(std::unique_ptr<FileDialogs> dialogs)
 {
     m_dialogs = std::move(dialogs);

@@ -11,6 +11,7 @@
 
 class FileDialogs;
 class HttpsFileDownloader;
+class QWindow;
 
 // The list model behind the document list and the schema list. It carries the names of the
 // schema sources, which the scene reads as FileChooserModel.Local, .Network and .Bundled.
@@ -61,6 +62,9 @@ public:
 
     // Replaces the dialogs the model opens; the model owns them.
     void setDialogs(std::unique_ptr<FileDialogs> dialogs);
+    // The window the model's dialogs belong to, and the folder they open in.
+    void setDialogParent(QWindow* window);
+    void setDialogStartFolder(const QString& folder);
     // The folder cdToDefaultSchemaLocation() enters.
     void setDefaultSchemaFolder(const QString& folder) { m_defaultSchemaFolder = folder; }
     // Where downloadSchemas() fetches the official set from.

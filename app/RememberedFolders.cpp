@@ -1,0 +1,39 @@
+#include "RememberedFolders.h"
+
+#include <QSettings>
+
+namespace {
+
+const QString schemaKey = QStringLiteral("folders/schemas");
+const QString documentKey = QStringLiteral("folders/documents");
+
+void store(const QString& key, const QString& folder)
+{
+    QSettings settings;
+    if (folder.isEmpty())
+        settings.remove(key);
+    else
+        settings.setValue(key, folder);
+}
+
+} // namespace
+
+QString RememberedFolders::schemaFolder()
+{
+    return QSettings().value(schemaKey).toString();
+}
+
+void RememberedFolders::setSchemaFolder(const QString& folder)
+{
+    store(schemaKey, folder);
+}
+
+QString RememberedFolders::documentFolder()
+{
+    return QSettings().value(documentKey).toString();
+}
+
+void RememberedFolders::setDocumentFolder(const QString& folder)
+{
+    store(documentKey, folder);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// What the program remembers of the user's folders from one start to the next, in the user's
+// settings of the program: the schema folder the user chose and the folder the documents came
+// from last.
+class RememberedFolders
+{
+public:
+    RememberedFolders() = delete;
+
+    // The user's own schema folder; empty when the default or a downloaded set was in use.
+    static QString schemaFolder();
+    static void setSchemaFolder(const QString& folder);
+    // Where the documents were last chosen.
+    static QString documentFolder();
+    static void setDocumentFolder(const QString& folder);
+};
