@@ -398,7 +398,11 @@ void tst_CheckOutputs::progressLineOnTerminalOnly()
     piped.start(QStringLiteral(ZV_PROGRAM), arguments);
     QVERIFY(piped.waitForFinished(60000));
     QCOMPARE(piped.exitCode(), 0);
-    QCOMPARE(piped.readAllStandardError(), QByteArray());
+    // Debug builds announce the Qt Quick debugger; nothing else is said.
+    QCOMPARE(QString::fromUtf8(piped.readAllStandardError())
+                 .remove(QStringLiteral("QML debugging is enabled. Only use this in a safe "
+                                        "environment.\n")),
+             QString());
 }
 
 // The manual page is valid roff and documents every option, format and exit status that
