@@ -3,7 +3,9 @@
 #include "CheckCommand.h"
 #include "CommandLineHelp.h"
 #include "Settings.h"
+#include "SignalExit.h"
 #include "ZorvaneVersion.h"
+#include "selection/DownloadFolder.h"
 #include "selection/FileChooserModel.h"
 
 #include <QApplication>
@@ -86,6 +88,8 @@ int runBatch(int argc, char** argv)
         return CheckCommand::outputWritten(out, err) ? 0 : 2;
     }
     if (command == QLatin1String("--check")) {
+        // A run the system stops writes no output and says so by its status.
+        SignalExit signalExit(CheckCommand::UsageError);
         CheckCommand check(Settings::bundledSchemaDir(), out, err);
         check.setProgressShown(::isatty(STDERR_FILENO) == 1);
         QObject::connect(&check, &CheckCommand::finished, &app, &QCoreApplication::exit);
@@ -105,6 +109,9 @@ int runWindow(int argc, char** argv)
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral(ZORVANE_PROGRAM_NAME));
     ensureUtf8FileNames();
+    // Stopped by the system, the window ends as its close button ends it.
+    SignalExit signalExit(0);
+    DownloadFolder::removeAbandoned();
 
     loadBundledFonts();
     QApplication::setFont(QFont(QStringLiteral("Roboto")));

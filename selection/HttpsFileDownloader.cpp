@@ -1,5 +1,6 @@
 #include "HttpsFileDownloader.h"
 
+#include "DownloadFolder.h"
 #include "validation/SchemaSizeLimit.h"
 
 #include <QDir>
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QTemporaryDir>
 #include <QUrl>
 
 namespace {
@@ -74,11 +74,6 @@ HttpsFileDownloader::~HttpsFileDownloader()
     const auto replies = m_nam.findChildren<QNetworkReply*>();
     for (QNetworkReply* reply : replies)
         reply->disconnect(this);
-    for (const QString& path : qAsConst(m_createdTmpDirs)) {
-        QDir dir(path);
-        if (dir.exists())
-            dir.removeRecursively();
-    }
 }
 
 void HttpsFileDownloader::setStallTimeout(int msec)
@@ -102,16 +97,15 @@ bool HttpsFileDownloader::downloadFiles(QString baseUrl, const QStringList& file
     if (!baseUrl.endsWith(QLatin1Char('/')))
         baseUrl.append(QLatin1Char('/'));
     if (destination.isEmpty()) {
-        QTemporaryDir folder;
-        if (!folder.isValid()) {
+        auto folder = std::make_unique<DownloadFolder>();
+        if (!folder->isValid()) {
             emit error(QStringLiteral("Ошибка загрузки: невозможно создать временную папку"));
             m_nam.clearAccessCache();
             emit requestComplete(false);
             return false;
         }
-        folder.setAutoRemove(false);
-        m_createdTmpDirs.append(folder.path());
-        destination = folder.path();
+        destination = folder->path();
+        m_ownFolders.push_back(std::move(folder));
     }
 
     const quint64 batch = ++m_batch;

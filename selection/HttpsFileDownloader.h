@@ -7,7 +7,10 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
+class DownloadFolder;
 class QFile;
 class QNetworkReply;
 class QUrl;
@@ -64,7 +67,7 @@ private:
     int m_requestedFileCount = 0;
     int m_readyFileCount = 0;
     int m_completedRequests = 0;
-    QStringList m_createdTmpDirs;
+    std::vector<std::unique_ptr<DownloadFolder>> m_ownFolders;
     // Causes of failed files already reported in the current batch.
     QSet<QString> m_reportedReasons;
     bool m_firstRun = true;

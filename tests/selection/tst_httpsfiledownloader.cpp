@@ -1,5 +1,6 @@
 #include "LoopbackSchemaServer.h"
 #include "app/Settings.h"
+#include "selection/DownloadFolder.h"
 #include "selection/HttpsFileDownloader.h"
 #include "validation/SchemaSizeLimit.h"
 
@@ -411,7 +412,8 @@ void TestHttpsFileDownloader::emptyDestinationMakesOwnFolder()
     QCOMPARE(m_arrived->count(), 2);
     const QString folder = QFileInfo(m_arrived->at(0).at(0).toString()).absolutePath();
     QVERIFY(folder != m_destination->path());
-    QCOMPARE(fileNamesIn(folder), names);
+    // The folder is held by this instance for as long as the downloader lives.
+    QCOMPARE(fileNamesIn(folder), QStringList{DownloadFolder::lockFileName} + names);
 
     m_errors.reset();
     m_arrived.reset();
