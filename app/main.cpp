@@ -4,7 +4,9 @@
 #include "CommandLineHelp.h"
 #include "QtTranslations.h"
 #include "Settings.h"
+#include "SignalExit.h"
 #include "ZorvaneVersion.h"
+#include "selection/DownloadFolder.h"
 #include "selection/FileChooserModel.h"
 
 #include <QApplication>
@@ -88,6 +90,8 @@ int runBatch(int argc, char** argv)
         return CheckCommand::outputWritten(out, err) ? 0 : 2;
     }
     if (command == QLatin1String("--check")) {
+        // A run the system stops writes no output and says so by its status.
+        SignalExit signalExit(CheckCommand::UsageError);
         CheckCommand check(Settings::bundledSchemaDir(), out, err);
         check.setProgressShown(::isatty(STDERR_FILENO) == 1);
         QObject::connect(&check, &CheckCommand::finished, &app, &QCoreApplication::exit);
@@ -108,6 +112,9 @@ int runWindow(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral(ZORVANE_PROGRAM_NAME));
     ensureUtf8FileNames();
     QtTranslations::install(app);
+    // Stopped by the system, the window ends as its close button ends it.
+    SignalExit signalExit(0);
+    DownloadFolder::removeAbandoned();
 
     loadBundledFonts();
     QApplication::setFont(QFont(QStringLiteral("Roboto")));

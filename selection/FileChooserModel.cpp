@@ -1,11 +1,11 @@
 #include "FileChooserModel.h"
 
+#include "DownloadFolder.h"
 #include "FileDialogs.h"
 #include "HttpsFileDownloader.h"
 
 #include <QDir>
 #include <QStandardItem>
-#include <QTemporaryDir>
 #include <QUrl>
 
 namespace {
@@ -114,14 +114,8 @@ FileChooserModel::FileChooserModel(QObject* parent)
     , m_dialogs(std::make_unique<FileDialogs>())
 {}
 
-FileChooserModel::~FileChooserModel()
-{
-    for (const QString& path : qAsConst(m_createdTmpDirs)) {
-        QDir dir(path);
-        if (dir.exists())
-            dir.removeRecursively();
-    }
-}
+// The download folders go with their members.
+FileChooserModel::~FileChooserModel() = default;
 
 bool FileChooserModel::dropFiles(QStringList& data, const QString& expectedType)
 {
@@ -258,8 +252,8 @@ bool FileChooserModel::downloadSchemas()
     }
     m_currentlyDownloading = true;
     m_pendingDownloadRequest = false;
-    QTemporaryDir folder;
-    if (!folder.isValid()) {
+    auto folder = std::make_unique<DownloadFolder>();
+    if (!folder->isValid()) {
         emit error(QStringLiteral("Ошибка загрузки схем: невозможно создать временную папку"));
         m_currentlyDownloading = false;
         return false;
@@ -278,16 +272,16 @@ bool FileChooserModel::downloadSchemas()
         connect(this, &FileChooserModel::cancelDownloadInternal, m_downloader,
                 &HttpsFileDownloader::cancelDownload);
     }
-    if (!m_downloader->downloadFiles(m_schemaSite.baseUrl, m_schemaSite.fileNames, folder.path())) {
-        // The folder goes with the QTemporaryDir; the scene then falls back to the default set.
+    const QString path = folder->path();
+    if (!m_downloader->downloadFiles(m_schemaSite.baseUrl, m_schemaSite.fileNames, path)) {
+        // The folder goes with its object; the scene then falls back to the default set.
         m_currentlyDownloading = false;
         return false;
     }
     emit downloadStarted();
-    folder.setAutoRemove(false);
-    m_createdTmpDirs.append(folder.path());
+    m_downloadFolders.push_back(std::move(folder));
     // The list fills as the files arrive.
-    enterFolder(folder.path(), m_schemaSite.displayAddress, Network, {});
+    enterFolder(path, m_schemaSite.displayAddress, Network, {});
     return true;
 }
 

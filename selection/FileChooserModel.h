@@ -8,7 +8,9 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
+class DownloadFolder;
 class FileDialogs;
 class HttpsFileDownloader;
 class QWindow;
@@ -97,7 +99,8 @@ private:
     QString m_pwd;
     QString m_displayPath;
     DataSource m_dataSource = Local;
-    QStringList m_createdTmpDirs;
+    // Every folder a download went into, kept until the model goes.
+    std::vector<std::unique_ptr<DownloadFolder>> m_downloadFolders;
     QHash<int, QByteArray> m_roleNames;
     HttpsFileDownloader* m_downloader = nullptr;
     qreal m_networkDownloadProgress = 0;

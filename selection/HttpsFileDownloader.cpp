@@ -1,11 +1,13 @@
 #include "HttpsFileDownloader.h"
 
+#include "DownloadFolder.h"
+#include "validation/SchemaSizeLimit.h"
+
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QTemporaryDir>
 #include <QUrl>
 
 namespace {
@@ -17,6 +19,12 @@ const QString connectionLostMessage =
 QString writeErrorMessage(const QString& name)
 {
     return QStringLiteral("Ошибка записи файла %1").arg(name);
+}
+
+// Said after the file's name, like any other cause of a failed file.
+QString oversizeReason()
+{
+    return QStringLiteral("файл больше %1, загрузка прервана").arg(SchemaSizeLimit::limitText());
 }
 
 bool isConnectionLoss(QNetworkReply::NetworkError code)
@@ -66,11 +74,6 @@ HttpsFileDownloader::~HttpsFileDownloader()
     const auto replies = m_nam.findChildren<QNetworkReply*>();
     for (QNetworkReply* reply : replies)
         reply->disconnect(this);
-    for (const QString& path : qAsConst(m_createdTmpDirs)) {
-        QDir dir(path);
-        if (dir.exists())
-            dir.removeRecursively();
-    }
 }
 
 void HttpsFileDownloader::setStallTimeout(int msec)
@@ -94,16 +97,15 @@ bool HttpsFileDownloader::downloadFiles(QString baseUrl, const QStringList& file
     if (!baseUrl.endsWith(QLatin1Char('/')))
         baseUrl.append(QLatin1Char('/'));
     if (destination.isEmpty()) {
-        QTemporaryDir folder;
-        if (!folder.isValid()) {
+        auto folder = std::make_unique<DownloadFolder>();
+        if (!folder->isValid()) {
             emit error(QStringLiteral("Ошибка загрузки: невозможно создать временную папку"));
             m_nam.clearAccessCache();
             emit requestComplete(false);
             return false;
         }
-        folder.setAutoRemove(false);
-        m_createdTmpDirs.append(folder.path());
-        destination = folder.path();
+        destination = folder->path();
+        m_ownFolders.push_back(std::move(folder));
     }
 
     const quint64 batch = ++m_batch;
@@ -175,21 +177,50 @@ void HttpsFileDownloader::downloadFile(const QUrl& url, QFile* file)
         if (isCurrent(batch))
             m_stallTimer.start();
     });
+    // A file that says it is larger than any schema is not waited for.
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply, file, batch] {
+        if (httpStatus(reply) == 200 &&
+            SchemaSizeLimit::exceeds(
+                reply->header(QNetworkRequest::ContentLengthHeader).toLongLong()))
+            dropOversized(reply, file, batch);
+    });
+    // A server that keeps sending never lets the stall timer fire; what it has sent is
+    // counted here, error pages included.
     connect(reply, &QNetworkReply::readyRead, this,
-            [this, reply, file, batch] { onDataArrived(reply, file, batch); });
+            [this, reply, file, batch, received = qint64(0)]() mutable {
+                onDataArrived(reply, file, batch, received);
+            });
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, file, batch] { onTransferFinished(reply, file, batch); });
 }
 
-void HttpsFileDownloader::onDataArrived(QNetworkReply* reply, QFile* file, quint64 batch)
+void HttpsFileDownloader::onDataArrived(QNetworkReply* reply, QFile* file, quint64 batch,
+                                        qint64& received)
 {
     const QByteArray data = reply->readAll();
+    received += data.size();
+    if (SchemaSizeLimit::exceeds(received)) {
+        dropOversized(reply, file, batch);
+        return;
+    }
     // Only the file itself is saved, never the body of an error page or a redirect.
     if (httpStatus(reply) != 200)
         return;
     if (file->isOpen() && file->write(data) == data.size())
         return;
+    dropTransfer(reply, file, batch,
+                 [this](const QString& name) { emit error(writeErrorMessage(name)); });
+}
 
+void HttpsFileDownloader::dropOversized(QNetworkReply* reply, QFile* file, quint64 batch)
+{
+    dropTransfer(reply, file, batch,
+                 [this](const QString& name) { reportFailure(name, oversizeReason()); });
+}
+
+void HttpsFileDownloader::dropTransfer(QNetworkReply* reply, QFile* file, quint64 batch,
+                                       const std::function<void(const QString&)>& report)
+{
     reply->disconnect(this);
     reply->abort();
     file->close();
@@ -197,10 +228,19 @@ void HttpsFileDownloader::onDataArrived(QNetworkReply* reply, QFile* file, quint
     reply->deleteLater();
     if (!isCurrent(batch))
         return;
-    emit error(writeErrorMessage(QFileInfo(file->fileName()).fileName()));
+    report(QFileInfo(file->fileName()).fileName());
     ++m_completedRequests;
     m_stallTimer.start();
     applyCompletionTest();
+}
+
+void HttpsFileDownloader::reportFailure(const QString& name, const QString& reason)
+{
+    // A cause that hits every file alike (a certificate nobody trusts, say) is told once.
+    if (m_reportedReasons.contains(reason))
+        return;
+    m_reportedReasons.insert(reason);
+    emit error(QStringLiteral("Ошибка загрузки файла %1: %2").arg(name, reason));
 }
 
 void HttpsFileDownloader::onTransferFinished(QNetworkReply* reply, QFile* file, quint64 batch)
@@ -237,11 +277,7 @@ void HttpsFileDownloader::onTransferFinished(QNetworkReply* reply, QFile* file, 
                       .arg(status)
                       .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString())
                       .trimmed();
-        // A cause that hits every file alike (a certificate nobody trusts, say) is told once.
-        if (!m_reportedReasons.contains(reason)) {
-            m_reportedReasons.insert(reason);
-            emit error(QStringLiteral("Ошибка загрузки файла %1: %2").arg(name, reason));
-        }
+        reportFailure(name, reason);
     }
     applyCompletionTest();
 }

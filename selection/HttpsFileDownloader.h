@@ -6,12 +6,18 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
+class DownloadFolder;
 class QFile;
 class QNetworkReply;
 class QUrl;
 
 // Downloads a list of files from one base address into one folder, all transfers at once, and
-// reports each arrived file, each failure and the end of the batch.
+// reports each arrived file, each failure and the end of the batch. The files are schemas: one
+// larger than any schema can be (SchemaSizeLimit) is stopped, however it comes, and fails.
 class HttpsFileDownloader : public QObject
 {
     Q_OBJECT
@@ -43,7 +49,14 @@ private:
     bool checkNetworkConnected();
     void downloadFile(const QUrl& url, QFile* file);
     bool isCurrent(quint64 batch) const { return m_batchRunning && batch == m_batch; }
-    void onDataArrived(QNetworkReply* reply, QFile* file, quint64 batch);
+    // received counts what the transfer has brought so far.
+    void onDataArrived(QNetworkReply* reply, QFile* file, quint64 batch, qint64& received);
+    void dropOversized(QNetworkReply* reply, QFile* file, quint64 batch);
+    // Ends a transfer that cannot become the file and removes what it wrote; report says why,
+    // given the file's name, unless the batch has ended meanwhile.
+    void dropTransfer(QNetworkReply* reply, QFile* file, quint64 batch,
+                      const std::function<void(const QString& name)>& report);
+    void reportFailure(const QString& name, const QString& reason);
     void onTransferFinished(QNetworkReply* reply, QFile* file, quint64 batch);
     void onConnectionLost();
     void applyCompletionTest();
@@ -54,7 +67,7 @@ private:
     int m_requestedFileCount = 0;
     int m_readyFileCount = 0;
     int m_completedRequests = 0;
-    QStringList m_createdTmpDirs;
+    std::vector<std::unique_ptr<DownloadFolder>> m_ownFolders;
     // Causes of failed files already reported in the current batch.
     QSet<QString> m_reportedReasons;
     bool m_firstRun = true;

@@ -1,6 +1,7 @@
 #include "GrammarDependencies.h"
 
 #include "RegularFile.h"
+#include "SchemaSizeLimit.h"
 #include "Sha256.h"
 
 #include <QFile>
@@ -38,7 +39,9 @@ bool GrammarDependencies::areCurrent() const
                 return false;
             continue;
         }
-        if (entry.digest.isEmpty() || digestOf(file.readAll()) != entry.digest)
+        // A file grown past any schema's size is not read to find that out.
+        if (entry.digest.isEmpty() || SchemaSizeLimit::exceeds(file.size()) ||
+            digestOf(file.readAll()) != entry.digest)
             return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "OfflineEntityResolver.h"
 
 #include "RegularFile.h"
+#include "SchemaSizeLimit.h"
 #include "XStr.h"
 
 #include <QDir>
@@ -173,14 +174,19 @@ xercesc::InputSource* OfflineEntityResolver::resolveEntity(xercesc::XMLResourceI
         if (!isInSchemaDir(path))
             return refuse(id, m_refused, path);
         // The parser reads the very file that was checked, not its own reading of the name.
-        return schemaSource(path);
+        if (xercesc::InputSource* source = schemaSource(path))
+            return source;
+        return emptySchema(id, path);
     }
 
     const QString name = url.fileName();
     if (!m_schemaDir.isEmpty() && !name.isEmpty()) {
         const QFileInfo local(m_schemaDir + QLatin1Char('/') + name);
-        if (local.isFile() && local.isReadable())
-            return schemaSource(local.absoluteFilePath());
+        if (local.isFile() && local.isReadable()) {
+            if (xercesc::InputSource* source = schemaSource(local.absoluteFilePath()))
+                return source;
+            return emptySchema(id, url.toString());
+        }
         // Putting the file into the folder later changes what the schema loads to.
         if (m_loadingSchema)
             m_dependencies.addMissing(local.absoluteFilePath());
@@ -196,6 +202,12 @@ xercesc::InputSource* OfflineEntityResolver::schemaSource(const QString& path)
         if (m_loadingSchema)
             m_dependencies.addMissing(path);
         return new xercesc::LocalFileInputSource(XStr(path));
+    }
+    if (SchemaSizeLimit::exceeds(file.size())) {
+        m_oversized.append({path, file.size()});
+        // Its content is unknown: whatever it becomes, the grammar has to be built anew.
+        m_dependencies.addMissing(path);
+        return nullptr;
     }
     // The parser gets the very bytes that are recorded, so a grammar never stands for content
     // that changed while it was being loaded.

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <xercesc/util/XMLEntityResolver.hpp>
 
 // Keeps every check off the network and every schema inside the schema folder. Remote
@@ -15,6 +16,12 @@
 class OfflineEntityResolver : public XERCES_CPP_NAMESPACE::XMLEntityResolver
 {
 public:
+    struct OversizedFile
+    {
+        QString path;
+        qint64 size = 0;
+    };
+
     // Loading a schema: everything it reads lies in the schema folder.
     explicit OfflineEntityResolver(QString schemaDir = QString());
     // Checking a document against `chosenSchema`, already loaded: the document's location
@@ -31,8 +38,12 @@ public:
     // Loading a schema: every file handed to the parser so far, the schema itself included
     // when it was opened through schemaSource().
     const GrammarDependencies& dependencies() const { return m_dependencies; }
+    // Loading a schema: files of the folder left unread for being larger than any schema
+    // (SchemaSizeLimit); whatever referred to them got an empty stand-in.
+    const QVector<OversizedFile>& oversizedFiles() const { return m_oversized; }
 
     // A schema file of the folder, for the parser to read; recorded when loading a schema.
+    // Null, with the file recorded among oversizedFiles(), when it is too large to be a schema.
     XERCES_CPP_NAMESPACE::InputSource* schemaSource(const QString& path);
 
     static bool isRemote(const QString& systemId);
@@ -47,5 +58,6 @@ private:
     bool m_loadingSchema = true;
     QStringList m_blocked;
     QStringList m_refused;
+    QVector<OversizedFile> m_oversized;
     GrammarDependencies m_dependencies;
 };

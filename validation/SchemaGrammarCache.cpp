@@ -3,6 +3,7 @@
 #include "BoundedParser.h"
 #include "GrammarStore.h"
 #include "OfflineEntityResolver.h"
+#include "SchemaSizeLimit.h"
 #include "ShareableGrammar.h"
 #include "ValidatorError.h"
 #include "XStr.h"
@@ -168,7 +169,8 @@ std::unique_ptr<CompiledSchema> SchemaGrammarCache::load(const QString& schemaPa
     OfflineEntityResolver resolver(QFileInfo(schemaPath).absolutePath());
     SchemaProblemCollector collector(schemaPath);
     bool loaded = false;
-    {
+    // A schema file too large to be one is not parsed at all.
+    if (const std::unique_ptr<InputSource> source{resolver.schemaSource(schemaPath)}) {
         // The grammar outlives the loader, so the loader has no memory of its own.
         BoundedParser<XercesDOMParser> loader(schema->pool.get(),
                                               XmlSchemaValidator::entityExpansionLimit, 0);
@@ -176,10 +178,16 @@ std::unique_ptr<CompiledSchema> SchemaGrammarCache::load(const QString& schemaPa
         loader.setErrorHandler(&collector);
         loader.setDoNamespaces(true);
         loader.setDoSchema(true);
-        const std::unique_ptr<InputSource> source(resolver.schemaSource(schemaPath));
         loaded = loader.loadGrammar(*source, xercesc::Grammar::SchemaGrammarType, true);
     }
     schema->dependencies = resolver.dependencies();
+
+    for (const OfflineEntityResolver::OversizedFile& file : resolver.oversizedFiles()) {
+        schema->problems << QStringLiteral("Ошибка разбора схемы %1. Файл %2 не прочитан: его "
+                                           "размер — %3, а файл схемы не может быть больше %4")
+                                .arg(schemaPath, file.path, SchemaSizeLimit::sizeText(file.size),
+                                     SchemaSizeLimit::limitText());
+    }
 
     for (const QString& url : resolver.blockedReferences()) {
         schema->problems << QStringLiteral(

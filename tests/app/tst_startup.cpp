@@ -1,12 +1,26 @@
+#include "selection/DownloadFolder.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <memory>
 #include <unistd.h>
+
+static int field(const QString& text, const QString& name)
+{
+    const QRegularExpression pattern(QRegularExpression::escape(name) +
+                                     QStringLiteral(":\\s*(-?\\d+)"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    return match.hasMatch() ? match.captured(1).toInt() : -100000;
+}
 
 // The real program on a real X server (Xvfb), observed from outside with the X utilities.
 class TestStartup : public QObject
@@ -18,7 +32,13 @@ private slots:
     void cleanupTestCase();
     void windowOnScreen();
     void qtOptionsAndDocumentsOpenTheWindow();
+    void closeDuringARunEndsAtOnce_data();
     void closeDuringARunEndsAtOnce();
+    void signalDuringADownload_data();
+    void signalDuringADownload();
+    void signalDuringACheck_data();
+    void signalDuringACheck();
+    void abandonedDownloadFolderIsRemovedAtStart();
     void rootDocument_data();
     void rootDocument();
 
@@ -26,9 +46,22 @@ private:
     QProcessEnvironment programEnvironment() const;
     QString x11(const QString& tool, const QStringList& arguments) const;
     bool waitForWindow(QProcess& program);
+    bool xdotool(const QStringList& arguments) const;
+    // A folder of many documents, made once: a check of them outlasts anything done meanwhile.
+    QString manyDocuments();
+    // Starts the window with its schema site at a server that takes connections and never
+    // answers, and its temporary folders in tmp; then asks it for the official schema set and
+    // waits until the download is under way.
+    bool startDownloadingWindow(QProcess& program, const QString& tmp);
+    // The program's download folders in tmp.
+    static QStringList downloadFolders(const QString& tmp);
 
     QProcess m_server;
     QString m_display;
+    std::unique_ptr<QTemporaryDir> m_manyDocuments;
+    qint64 m_batchTime = -1;
+    QTcpServer m_silentSite;
+    int m_siteConnections = 0;
 };
 
 void TestStartup::initTestCase()
@@ -45,6 +78,79 @@ void TestStartup::initTestCase()
     QTRY_VERIFY_WITH_TIMEOUT(m_server.canReadLine(), 20000);
     m_display = QLatin1Char(':') + QString::fromLatin1(m_server.readLine().trimmed());
     QVERIFY(m_display.size() > 1);
+
+    // Connections are taken, so that the server never stops taking them, and left unanswered.
+    QVERIFY(m_silentSite.listen(QHostAddress::LocalHost));
+    connect(&m_silentSite, &QTcpServer::newConnection, this, [this] {
+        while (m_silentSite.nextPendingConnection())
+            ++m_siteConnections;
+    });
+}
+
+bool TestStartup::xdotool(const QStringList& arguments) const
+{
+    QProcess tool;
+    tool.setProcessEnvironment(programEnvironment());
+    tool.start(QStringLiteral("xdotool"), arguments);
+    return tool.waitForFinished() && tool.exitCode() == 0;
+}
+
+QString TestStartup::manyDocuments()
+{
+    if (m_manyDocuments)
+        return m_manyDocuments->path();
+    // Names linked to one file, so they cost no disk.
+    m_manyDocuments = std::make_unique<QTemporaryDir>();
+    const QString original = m_manyDocuments->filePath(QStringLiteral("образец.xml"));
+    if (!QFile::copy(QStringLiteral(ZV_PROJECT_SOURCE_DIR "/samples/01_descript_valid.xml"),
+                     original))
+        return QString();
+    for (int i = 0; i < 20000; ++i) {
+        const QString path = m_manyDocuments->filePath(QStringLiteral("документ %1.xml").arg(i));
+        if (::link(QFile::encodeName(original).constData(), QFile::encodeName(path).constData()))
+            return QString();
+    }
+    return m_manyDocuments->path();
+}
+
+QStringList TestStartup::downloadFolders(const QString& tmp)
+{
+    return QDir(tmp).entryList({QStringLiteral("Zorvane 1.0-??????")},
+                               QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+bool TestStartup::startDownloadingWindow(QProcess& program, const QString& tmp)
+{
+    QProcessEnvironment environment = programEnvironment();
+    environment.insert(QStringLiteral("ZORVANE_SCHEMA_HOST"),
+                       QStringLiteral("127.0.0.1:%1").arg(m_silentSite.serverPort()));
+    environment.insert(QStringLiteral("TMPDIR"), tmp);
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(ZV_PROGRAM), QStringList());
+    if (!program.waitForStarted() || !waitForWindow(program))
+        return false;
+
+    // As a person would: "Выбрать схемы" at the right end of the schema pane's title, then the
+    // first of the choices that take its place, the official set, in the middle of the pane.
+    const QString window =
+        x11(QStringLiteral("xwininfo"), {QStringLiteral("-name"), QStringLiteral("Zorvane 1.0")});
+    const int left = field(window, QStringLiteral("Absolute upper-left X"));
+    const int top = field(window, QStringLiteral("Absolute upper-left Y"));
+    QTest::qWait(500);
+    if (!xdotool({QStringLiteral("mousemove"), QString::number(left + 1325),
+                  QString::number(top + 113), QStringLiteral("click"), QStringLiteral("1")}))
+        return false;
+    QTest::qWait(300);
+    if (!xdotool({QStringLiteral("mousemove"), QString::number(left + 1056),
+                  QString::number(top + 400), QStringLiteral("click"), QStringLiteral("1")}))
+        return false;
+    const int before = m_siteConnections;
+    QElapsedTimer waited;
+    waited.start();
+    while (m_siteConnections == before && waited.elapsed() < 20000)
+        QTest::qWait(50);
+    return m_siteConnections > before && downloadFolders(tmp).size() == 1;
 }
 
 void TestStartup::cleanupTestCase()
@@ -82,14 +188,6 @@ bool TestStartup::waitForWindow(QProcess& program)
         QTest::qWait(200);
     }
     return false;
-}
-
-static int field(const QString& text, const QString& name)
-{
-    const QRegularExpression pattern(QRegularExpression::escape(name) +
-                                     QStringLiteral(":\\s*(-?\\d+)"));
-    const QRegularExpressionMatch match = pattern.match(text);
-    return match.hasMatch() ? match.captured(1).toInt() : -100000;
 }
 
 void TestStartup::windowOnScreen()
@@ -143,29 +241,32 @@ void TestStartup::qtOptionsAndDocumentsOpenTheWindow()
     QVERIFY(program.waitForFinished());
 }
 
+void TestStartup::closeDuringARunEndsAtOnce_data()
+{
+    QTest::addColumn<int>("signalNumber"); // 0: the close button
+    QTest::newRow("close button") << 0;
+    QTest::newRow("SIGTERM") << SIGTERM;
+}
+
 void TestStartup::closeDuringARunEndsAtOnce()
 {
-    // Enough documents that the run outlasts the close by far in any build: names linked to
-    // one file, so they cost no disk.
-    QTemporaryDir documents;
-    const QString original = documents.filePath(QStringLiteral("образец.xml"));
-    QVERIFY(QFile::copy(QStringLiteral(ZV_PROJECT_SOURCE_DIR "/samples/01_descript_valid.xml"),
-                        original));
-    for (int i = 0; i < 20000; ++i) {
-        const QString path = documents.filePath(QStringLiteral("документ %1.xml").arg(i));
-        QVERIFY(::link(QFile::encodeName(original).constData(),
-                       QFile::encodeName(path).constData()) == 0);
-    }
+    QFETCH(int, signalNumber);
+    // Enough documents that the run outlasts the close by far in any build.
+    const QString documents = manyDocuments();
+    QVERIFY(!documents.isEmpty());
 
     // How long this build takes to check them without a window: a close that waited for the
     // run would take about as long.
-    QProcess batch;
-    QElapsedTimer batchClock;
-    batchClock.start();
-    batch.start(QStringLiteral(ZV_PROGRAM), {QStringLiteral("--check"), documents.path()});
-    QVERIFY(batch.waitForFinished(600000));
-    const qint64 batchTime = batchClock.elapsed();
-    QCOMPARE(batch.exitCode(), 0);
+    if (m_batchTime < 0) {
+        QProcess batch;
+        QElapsedTimer batchClock;
+        batchClock.start();
+        batch.start(QStringLiteral(ZV_PROGRAM), {QStringLiteral("--check"), documents});
+        QVERIFY(batch.waitForFinished(600000));
+        m_batchTime = batchClock.elapsed();
+        QCOMPARE(batch.exitCode(), 0);
+    }
+    const qint64 batchTime = m_batchTime;
 
     QProcess program;
     QProcessEnvironment environment = programEnvironment();
@@ -173,18 +274,12 @@ void TestStartup::closeDuringARunEndsAtOnce()
     // leaks of unknown modules; what counts here is the exit itself.
     environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(ZV_PROGRAM), {documents.path()});
+    program.start(QStringLiteral(ZV_PROGRAM), {documents});
     QVERIFY(program.waitForStarted());
     QVERIFY2(waitForWindow(program), program.readAllStandardError().constData());
 
     // As a person would: F5 starts the check, then the close button of the title bar, above
-    // the progress popup.
-    const auto xdotool = [this](const QStringList& arguments) {
-        QProcess tool;
-        tool.setProcessEnvironment(programEnvironment());
-        tool.start(QStringLiteral("xdotool"), arguments);
-        return tool.waitForFinished() && tool.exitCode() == 0;
-    };
+    // the progress popup; or the system asks the program to stop.
     const QString window =
         x11(QStringLiteral("xwininfo"), {QStringLiteral("-name"), QStringLiteral("Zorvane 1.0")});
     const int left = field(window, QStringLiteral("Absolute upper-left X"));
@@ -195,9 +290,14 @@ void TestStartup::closeDuringARunEndsAtOnce()
     QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("F5")}));
     QTest::qWait(300);
     QCOMPARE(program.state(), QProcess::Running);
-    // The close button: the rightmost square of the 34-pixel title bar, 20 pixels from the edge.
-    QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(left + 1410 - 20 - 17),
-                     QString::number(top + 17), QStringLiteral("click"), QStringLiteral("1")}));
+    if (signalNumber != 0) {
+        QCOMPARE(::kill(pid_t(program.processId()), signalNumber), 0);
+    } else {
+        // The close button: the rightmost square of the 34-pixel title bar, 20 pixels from the
+        // edge.
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(left + 1410 - 20 - 17),
+                         QString::number(top + 17), QStringLiteral("click"), QStringLiteral("1")}));
+    }
     QElapsedTimer clock;
     clock.start();
     QVERIFY(program.waitForFinished(600000));
@@ -208,6 +308,114 @@ void TestStartup::closeDuringARunEndsAtOnce()
     QVERIFY2(clock.elapsed() < batchTime / 2, qPrintable(times));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QVERIFY2(program.exitCode() == 0, program.readAllStandardError().constData());
+}
+
+void TestStartup::signalDuringADownload_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGHUP") << SIGHUP;
+}
+
+// Stopped by the system in the middle of a download, the window ends as its close button ends
+// it: the download folder goes with it.
+void TestStartup::signalDuringADownload()
+{
+    QFETCH(int, signalNumber);
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    QProcess program;
+    QVERIFY2(startDownloadingWindow(program, tmp.path()),
+             program.readAllStandardError().constData());
+
+    QCOMPARE(::kill(pid_t(program.processId()), signalNumber), 0);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(program.exitCode() == 0, program.readAllStandardError().constData());
+    QCOMPARE(downloadFolders(tmp.path()), QStringList());
+}
+
+void TestStartup::signalDuringACheck_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<bool>("underNohup");
+    QTest::newRow("SIGTERM") << SIGTERM << false;
+    QTest::newRow("SIGINT") << SIGINT << false;
+    QTest::newRow("SIGHUP") << SIGHUP << false;
+    // Started with the signal ignored, the program leaves it ignored.
+    QTest::newRow("SIGHUP under nohup") << SIGHUP << true;
+}
+
+// A check the system stops writes no results and says so by its exit status.
+void TestStartup::signalDuringACheck()
+{
+    QFETCH(int, signalNumber);
+    QFETCH(bool, underNohup);
+    const QString documents = manyDocuments();
+    QVERIFY(!documents.isEmpty());
+    QProcess check;
+    const QStringList arguments = {QStringLiteral("--check"), documents};
+    if (underNohup)
+        check.start(QStringLiteral("nohup"), QStringList{QStringLiteral(ZV_PROGRAM)} + arguments);
+    else
+        check.start(QStringLiteral(ZV_PROGRAM), arguments);
+    QVERIFY(check.waitForStarted());
+    QTest::qWait(500);
+    QCOMPARE(check.state(), QProcess::Running);
+
+    QCOMPARE(::kill(pid_t(check.processId()), signalNumber), 0);
+    QVERIFY(check.waitForFinished(600000));
+    QCOMPARE(check.exitStatus(), QProcess::NormalExit);
+    if (underNohup) {
+        QCOMPARE(check.exitCode(), 0);
+        QVERIFY(check.readAllStandardOutput().contains("20001"));
+        return;
+    }
+    QCOMPARE(check.exitCode(), 2);
+    QCOMPARE(check.readAllStandardOutput(), QByteArray());
+}
+
+// A download folder of an instance that was killed stays behind; the next start removes it,
+// but not the folder of an instance still running.
+void TestStartup::abandonedDownloadFolderIsRemovedAtStart()
+{
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    QProcess killed;
+    QVERIFY2(startDownloadingWindow(killed, tmp.path()), killed.readAllStandardError().constData());
+    const QString abandoned = tmp.filePath(downloadFolders(tmp.path()).value(0));
+    killed.kill();
+    QVERIFY(killed.waitForFinished());
+    QVERIFY(QFileInfo::exists(abandoned + '/' + DownloadFolder::lockFileName));
+
+    // This process plays the instance that is still running.
+    const QString testName = QCoreApplication::applicationName();
+    const bool tmpSet = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray testTmp = qgetenv("TMPDIR");
+    QCoreApplication::setApplicationName(QStringLiteral("Zorvane 1.0"));
+    qputenv("TMPDIR", tmp.path().toUtf8());
+    DownloadFolder running;
+    QCoreApplication::setApplicationName(testName);
+    if (tmpSet)
+        qputenv("TMPDIR", testTmp);
+    else
+        qunsetenv("TMPDIR");
+    QVERIFY(running.isValid());
+    QCOMPARE(downloadFolders(tmp.path()).size(), 2);
+
+    QProcess program;
+    QProcessEnvironment environment = programEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), tmp.path());
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(ZV_PROGRAM), QStringList());
+    QVERIFY(program.waitForStarted());
+    QVERIFY2(waitForWindow(program), program.readAllStandardError().constData());
+    QCOMPARE(downloadFolders(tmp.path()), QStringList{QFileInfo(running.path()).fileName()});
+    program.terminate();
+    QVERIFY(program.waitForFinished());
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY(QFileInfo::exists(running.path()));
 }
 
 void TestStartup::rootDocument_data()

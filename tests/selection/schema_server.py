@@ -6,6 +6,11 @@ Serves the file named by the last segment of the request path from --root. Rules
   hang           read the request and never answer
   delay:MS       answer normally after MS milliseconds
   redirect:URL   answer 301 with Location URL (a path is made absolute on this server)
+  length:N       answer N bytes of filler with their length
+  announce:N     announce a length of N bytes and never send them
+  unsized:N      answer N bytes of filler without a length, ended by closing the connection
+  chunked:N      answer N bytes of filler in chunks
+                 ("endless" for N keeps sending until the client goes away)
 Every request path is printed on its own line as "request PATH"; "ready" follows start-up.
 """
 
@@ -34,9 +39,46 @@ def main():
     origin = "https://127.0.0.1:%d" % args.port
     output = threading.Lock()
 
+    filler = b"<!-- filler -->\n" * 4096
+
     class Handler(http.server.BaseHTTPRequestHandler):
         def log_message(self, format, *values):
             pass
+
+        def send_filler(self, count, chunked):
+            sent = 0
+            try:
+                while count is None or sent < count:
+                    block = filler if count is None else filler[:count - sent]
+                    if chunked:
+                        self.wfile.write(b"%x\r\n%s\r\n" % (len(block), block))
+                    else:
+                        self.wfile.write(block)
+                    sent += len(block)
+                if chunked:
+                    self.wfile.write(b"0\r\n\r\n")
+            except OSError:
+                pass  # the client stopped reading and closed the connection
+
+        def send_sized(self, action):
+            kind, size = action.split(":", 1)
+            count = None if size == "endless" else int(size)
+            if kind == "chunked":
+                self.protocol_version = "HTTP/1.1"
+            self.send_response(200)
+            self.send_header("Content-Type", "application/xml")
+            if kind in ("length", "announce"):
+                self.send_header("Content-Length", str(count))
+            if kind == "chunked":
+                self.send_header("Transfer-Encoding", "chunked")
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.close_connection = True
+            if kind == "announce":
+                self.wfile.flush()
+                while True:
+                    time.sleep(60)
+            self.send_filler(count, kind == "chunked")
 
         def send_body(self, code, body, content_type):
             self.send_response(code)
@@ -58,6 +100,9 @@ def main():
                 page = "<html><body>Страница временно недоступна</body></html>"
                 self.send_body(int(action[len("status:"):]), page.encode("utf-8"),
                                "text/html; charset=utf-8")
+                return
+            if action.split(":", 1)[0] in ("length", "announce", "unsized", "chunked"):
+                self.send_sized(action)
                 return
             if action.startswith("redirect:"):
                 target = action[len("redirect:"):]

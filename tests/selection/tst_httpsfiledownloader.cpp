@@ -1,6 +1,8 @@
 #include "LoopbackSchemaServer.h"
 #include "app/Settings.h"
+#include "selection/DownloadFolder.h"
 #include "selection/HttpsFileDownloader.h"
+#include "validation/SchemaSizeLimit.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -39,6 +41,8 @@ private slots:
     void onlyLaterBatchesTestTheConnection();
     void fileFailure_data();
     void fileFailure();
+    void fileAtTheBoundArrives_data();
+    void fileAtTheBoundArrives();
     void redirectOverHttpsIsFollowed();
     void untrustedCertificateIsRefused();
     void lostConnectionOnFirstBatch_data();
@@ -179,6 +183,14 @@ void TestHttpsFileDownloader::fileFailure_data()
     QTest::newRow("redirect without an address") << "status:302" << QString();
     QTest::newRow("redirect to plain http")
         << QStringLiteral("redirect:http://127.0.0.1:%1/set/brex.xsd").arg(m_port) << QString();
+    // A file larger than any schema is stopped whether its length says so or not; the body of
+    // an announced one is never sent, so only the header can stop it.
+    const QString oversized = QStringLiteral("файл больше 16 МБ, загрузка прервана");
+    const QString pastTheBound = QString::number(SchemaSizeLimit::maxBytes + 1);
+    QTest::newRow("length past the bound") << "announce:" + pastTheBound << oversized;
+    QTest::newRow("one byte past the bound, unsized") << "unsized:" + pastTheBound << oversized;
+    QTest::newRow("endless, unsized") << "unsized:endless" << oversized;
+    QTest::newRow("endless, in chunks") << "chunked:endless" << oversized;
 }
 
 void TestHttpsFileDownloader::fileFailure()
@@ -201,6 +213,26 @@ void TestHttpsFileDownloader::fileFailure()
     QCOMPARE(m_arrived->count(), others.size());
     QCOMPARE(fileNamesIn(m_destination->path()), others);
     verifyArrived(others);
+}
+
+void TestHttpsFileDownloader::fileAtTheBoundArrives_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("with its length") << "length";
+    QTest::newRow("unsized") << "unsized";
+    QTest::newRow("in chunks") << "chunked";
+}
+
+void TestHttpsFileDownloader::fileAtTheBoundArrives()
+{
+    QFETCH(QString, kind);
+    QVERIFY(startServer(
+        {QStringLiteral("/set/brex.xsd=%1:%2").arg(kind).arg(SchemaSizeLimit::maxBytes)}));
+    QVERIFY(runBatch(m_names));
+
+    QVERIFY2(m_errors->isEmpty(), qPrintable(m_errors->value(0).value(0).toString()));
+    QVERIFY(m_complete->at(0).at(0).toBool());
+    QCOMPARE(QFileInfo(m_destination->filePath("brex.xsd")).size(), SchemaSizeLimit::maxBytes);
 }
 
 void TestHttpsFileDownloader::redirectOverHttpsIsFollowed()
@@ -380,7 +412,8 @@ void TestHttpsFileDownloader::emptyDestinationMakesOwnFolder()
     QCOMPARE(m_arrived->count(), 2);
     const QString folder = QFileInfo(m_arrived->at(0).at(0).toString()).absolutePath();
     QVERIFY(folder != m_destination->path());
-    QCOMPARE(fileNamesIn(folder), names);
+    // The folder is held by this instance for as long as the downloader lives.
+    QCOMPARE(fileNamesIn(folder), QStringList{DownloadFolder::lockFileName} + names);
 
     m_errors.reset();
     m_arrived.reset();

@@ -33,7 +33,8 @@ private slots:
     void cleanup();
 
     void allSchemasArrive();
-    void missingSchema();
+    void failedSchema_data();
+    void failedSchema();
     void secondDownloadWithServerDown();
     void cancelInTheMiddle();
     void requestDuringBatch();
@@ -186,9 +187,22 @@ void TestSchemaDownload::allSchemasArrive()
     QVERIFY(!QFileInfo::exists(folder));
 }
 
-void TestSchemaDownload::missingSchema()
+void TestSchemaDownload::failedSchema_data()
 {
-    QVERIFY(m_server.start(m_port, m_source.path(), {rule("brex.xsd", "status:404")}));
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("message"); // empty: any reason for brex.xsd
+    QTest::newRow("missing") << "status:404" << QString();
+    // A server that never stops sending: the set must not wait for it, nor keep what it sent.
+    QTest::newRow("endless")
+        << "chunked:endless"
+        << QStringLiteral("Ошибка загрузки файла brex.xsd: файл больше 16 МБ, загрузка прервана");
+}
+
+void TestSchemaDownload::failedSchema()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, message);
+    QVERIFY(m_server.start(m_port, m_source.path(), {rule("brex.xsd", action)}));
     QVERIFY(m_model->downloadSchemas());
     QTRY_COMPARE_WITH_TIMEOUT(m_recorder->count("downloadComplete"), 1, 20000);
 
@@ -196,6 +210,8 @@ void TestSchemaDownload::missingSchema()
     const QStringList errors = m_recorder->argumentsOf("networkError");
     QCOMPARE(errors.size(), 1);
     QVERIFY(errors[0].startsWith("Ошибка загрузки файла brex.xsd: "));
+    if (!message.isEmpty())
+        QCOMPARE(errors[0], message);
     QStringList kept = Settings::schemaSite().fileNames;
     kept.removeOne("brex.xsd");
     QCOMPARE(fileNamesIn(networkFolder()), kept);

@@ -1,4 +1,6 @@
 #include "TestDocuments.h"
+#include "validation/DiagnosticRule.h"
+#include "validation/SchemaSizeLimit.h"
 #include "validation/XmlValidationWorker.h"
 
 #include <QElapsedTimer>
@@ -33,6 +35,8 @@ private slots:
     void cancelBeforeDocument();
     void reportsInFlightAreBounded_data();
     void reportsInFlightAreBounded();
+    void oversizedSchemaFile_data();
+    void oversizedSchemaFile();
 
 private:
     struct Outcome
@@ -421,6 +425,89 @@ void tst_XmlValidationWorker::reportsInFlightAreBounded()
         QVERIFY(thread.wait(30000));
         QCOMPARE(sent.load(), limit);
     }
+}
+
+void tst_XmlValidationWorker::oversizedSchemaFile_data()
+{
+    QTest::addColumn<QString>("file"); // the file of the schema folder that is made large
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("shareGrammars");
+    QTest::addColumn<bool>("loadAhead");
+    QTest::addColumn<QString>("sizeText"); // empty: the file is read
+
+    const qint64 huge = qint64(3) << 30;
+    // Digits are grouped by spaces that no line break splits.
+    const auto grouped = [](QString digits) {
+        return digits.replace(' ', QChar(0x00A0));
+    };
+    const QString hugeText = grouped("3 221 225 472") + QStringLiteral(" байта");
+    QTest::newRow("the schema") << "big.xsd" << huge << true << false << hugeText;
+    QTest::newRow("the schema, loaded ahead") << "big.xsd" << huge << true << true << hugeText;
+    QTest::newRow("the schema, loaded for each document")
+        << "big.xsd" << huge << false << false << hugeText;
+    QTest::newRow("a file the schema includes")
+        << "part.xsd" << SchemaSizeLimit::maxBytes + 1 << true << false
+        << grouped("16 777 217") + QStringLiteral(" байт");
+    QTest::newRow("a file just at the limit")
+        << "big.xsd" << SchemaSizeLimit::maxBytes << true << false << QString();
+}
+
+// A file of the schema folder far larger than any schema is not read: the documents that need
+// it are not checked, and their reports say which file it is and how large.
+void tst_XmlValidationWorker::oversizedSchemaFile()
+{
+    QFETCH(QString, file);
+    QFETCH(qint64, size);
+    QFETCH(bool, shareGrammars);
+    QFETCH(bool, loadAhead);
+    QFETCH(QString, sizeText);
+
+    TestDocuments scratch;
+    const QString folder = scratch.path(QStringLiteral("schemas"));
+    const QString schema =
+        scratch.write(QStringLiteral("schemas/big.xsd"),
+                      "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:include "
+                      "schemaLocation=\"part.xsd\"/><xs:element name=\"dmodule\"/></xs:schema>");
+    scratch.write(QStringLiteral("schemas/part.xsd"),
+                  "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"/>");
+    // Sparse: no disk is spent on it, and a check that read it would take the memory.
+    QFile large(scratch.path(QStringLiteral("schemas/") + file));
+    QVERIFY(large.resize(size));
+    const QString document =
+        scratch.write(QStringLiteral("d.xml"), TestDocuments::dmodule("big.xsd"));
+
+    XmlValidationWorker worker;
+    ValidationOptions options;
+    options.jobs = 1;
+    options.shareGrammars = shareGrammars;
+    options.loadSchemasAhead = loadAhead;
+    worker.setOptions(options);
+    worker.setXsdDir(folder, SchemaSource::Local);
+    QVector<FileValidationReport> reports;
+    QStringList summary;
+    connect(&worker, &XmlValidationWorker::errorsForFile,
+            [&reports](const FileValidationReport& report) { reports.append(report); });
+    connect(&worker, &XmlValidationWorker::complete,
+            [&summary](const QStringList& lines) { summary = lines; });
+    worker.run({document});
+
+    QCOMPARE(reports.size(), 1);
+    const FileValidationReport& report = reports.first();
+    if (sizeText.isEmpty()) {
+        // Read like any other schema file, whatever then comes of it.
+        for (const ValidatorError& record : report.errors)
+            QVERIFY2(!record.getMsg().contains(QStringLiteral("не прочитан")),
+                     qPrintable(record.getMsg()));
+        return;
+    }
+    QCOMPARE(summary, QStringList{"Не удалось проверить файл d.xml: ошибка разбора схемы big.xsd"});
+    QVERIFY(!report.wasChecked());
+    QCOMPARE(report.errors.size(), 1);
+    QCOMPARE(report.errors.first().getRule(), QString(DiagnosticRule::schemaError));
+    const QString message = report.errors.first().getMsg();
+    QCOMPARE(message, QStringLiteral("Ошибка разбора схемы %1. Файл %2 не прочитан: его размер — "
+                                     "%3, а файл схемы не может быть больше 16 МБ")
+                          .arg(QFileInfo(schema).absoluteFilePath(), large.fileName(), sizeText));
 }
 
 QTEST_GUILESS_MAIN(tst_XmlValidationWorker)
