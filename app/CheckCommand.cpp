@@ -244,14 +244,20 @@ void CheckCommand::onReport(const FileValidationReport& report)
 
 namespace {
 
-QString textOf(const FileValidationReport& report, const QString& summary)
+// Line by line: one document may have hundreds of thousands of diagnostics.
+void writeText(const FileValidationReport& report, const QString& summary,
+               const std::function<void(const QByteArray&)>& sink)
 {
-    QString text = oneLine(summary) + QLatin1Char('\n');
+    sink((oneLine(summary) + QLatin1Char('\n')).toUtf8());
+    const QString* filename = nullptr;
+    QByteArray prefix;
     for (const ValidatorError& record : report.errors) {
-        text += oneLine(record.getFilename()) + QLatin1Char(':') + DiagnosticText::located(record) +
-                QLatin1Char('\n');
+        if (!filename || record.getFilename() != *filename) {
+            filename = &record.getFilename();
+            prefix = (oneLine(*filename) + QLatin1Char(':')).toUtf8();
+        }
+        sink(prefix + (DiagnosticText::located(record) + QLatin1Char('\n')).toUtf8());
     }
-    return text;
 }
 
 QByteArray jsonOf(const FileValidationReport& report, const QString& summary)
@@ -273,47 +279,51 @@ QByteArray jsonOf(const FileValidationReport& report, const QString& summary)
 
 } // namespace
 
-QByteArray CheckCommand::formatted(const QStringList& summaryLines, int conforming) const
+void CheckCommand::writeOutput(const QStringList& summaryLines, int conforming,
+                               const std::function<void(const QByteArray&)>& sink) const
 {
     const int total = m_reports.size();
     switch (m_format) {
     case Format::JUnit:
-        return JUnitReportWriter::write({m_reports, summaryLines,
-                                         DiagnosticText::commonFolder(m_documents), m_started,
-                                         m_elapsed.elapsed() / 1000.0});
+        sink(JUnitReportWriter::write({m_reports, summaryLines,
+                                       DiagnosticText::commonFolder(m_documents), m_started,
+                                       m_elapsed.elapsed() / 1000.0}));
+        return;
     case Format::Sarif:
-        return SarifReportWriter::write(m_reports);
+        sink(SarifReportWriter::write(m_reports));
+        return;
     case Format::Json: {
-        QByteArray lines;
         for (int i = 0; i < total; ++i)
-            lines += jsonOf(m_reports.at(i), summaryLines.value(i));
+            sink(jsonOf(m_reports.at(i), summaryLines.value(i)));
         const QJsonObject totals{{"documents", total},
                                  {"conforming", conforming},
                                  {"nonConforming", total - conforming}};
-        return lines +
-               QJsonDocument(QJsonObject{{"totals", totals}}).toJson(QJsonDocument::Compact) + '\n';
+        sink(QJsonDocument(QJsonObject{{"totals", totals}}).toJson(QJsonDocument::Compact) + '\n');
+        return;
     }
     case Format::Text:
         break;
     }
-    QString text;
     for (int i = 0; i < total; ++i)
-        text += textOf(m_reports.at(i), summaryLines.value(i));
-    text += QStringLiteral("Итого: проверено документов %1, соответствуют схеме %2, "
-                           "не соответствуют %3\n")
-                .arg(total)
-                .arg(conforming)
-                .arg(total - conforming);
-    return text.toUtf8();
+        writeText(m_reports.at(i), summaryLines.value(i), sink);
+    sink(QStringLiteral("Итого: проверено документов %1, соответствуют схеме %2, "
+                        "не соответствуют %3\n")
+             .arg(total)
+             .arg(conforming)
+             .arg(total - conforming)
+             .toUtf8());
 }
 
 // The output goes to its file whole, or the file is left as it was.
-bool CheckCommand::deliver(const QByteArray& output)
+bool CheckCommand::deliver(const QStringList& summaryLines, int conforming)
 {
     if (m_outputPath.isEmpty()) {
-        m_out << QString::fromUtf8(output);
+        writeOutput(summaryLines, conforming,
+                    [this](const QByteArray& piece) { m_out << QString::fromUtf8(piece); });
         return outputWritten(m_out, m_err);
     }
+    QByteArray output;
+    writeOutput(summaryLines, conforming, [&output](const QByteArray& piece) { output += piece; });
     FileReplacement replacement;
     if (replacement.write(output, m_outputPath))
         return true;
@@ -371,7 +381,7 @@ void CheckCommand::onComplete(const QStringList& summaryLines)
         int(std::count_if(m_reports.cbegin(), m_reports.cend(),
                           [](const FileValidationReport& report) { return report.conforms; }));
     m_exitStatus = conforming == m_reports.size() ? AllConform : SomeDoNotConform;
-    if (!deliver(formatted(summaryLines, conforming)) || m_pathProblems)
+    if (!deliver(summaryLines, conforming) || m_pathProblems)
         m_exitStatus = UsageError;
     if (!m_reportPath.isEmpty() && !writeWorkbook(DiagnosticText::commonFolder(m_documents)))
         m_exitStatus = UsageError;

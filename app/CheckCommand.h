@@ -10,6 +10,8 @@
 #include <QTextStream>
 #include <QVector>
 
+#include <functional>
+
 class ProgressLine;
 class XmlComponent;
 
@@ -46,8 +48,11 @@ private:
     QStringList collectDocuments(const QStringList& paths);
     void onReport(const FileValidationReport& report);
     void onComplete(const QStringList& summaryLines);
-    QByteArray formatted(const QStringList& summaryLines, int conforming) const;
-    bool deliver(const QByteArray& output);
+    // Hands the output to sink piece by piece, a document's lines at a time, so that the text
+    // of a run with hundreds of thousands of diagnostics is never held twice.
+    void writeOutput(const QStringList& summaryLines, int conforming,
+                     const std::function<void(const QByteArray&)>& sink) const;
+    bool deliver(const QStringList& summaryLines, int conforming);
     bool writeWorkbook(const QString& folder);
 
     enum class Format { Text, Json, JUnit, Sarif };

@@ -294,11 +294,21 @@ Rectangle {
                     objectName: "diagnosticList"
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: delegateItem.width - 20
-                    height: delegateItem.expanded ? contentHeight : 0
+                    // A document may have thousands of diagnostics: past a screenful the card's
+                    // list scrolls within the card, and only the rows in sight are made.
+                    readonly property int rowsInSight: 10
+                    readonly property real rowPitch: 24 + spacing
+                    height: delegateItem.expanded
+                            ? Math.min(contentHeight, rowsInSight * rowPitch - spacing) : 0
                     visible: delegateItem.expanded
-                    interactive: false
+                    interactive: contentHeight > height
+                    boundsBehavior: Flickable.StopAtBounds
                     spacing: 12
                     clip: true
+
+                    ScrollBar.vertical: ThinScrollBar {
+                        objectName: "diagnosticScrollBar"
+                    }
                     // The clicked row. The list's own current index is not used: a list view
                     // makes its first row current whenever it gets rows, and the card would
                     // then show a row as chosen that nobody clicked.

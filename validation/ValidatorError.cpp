@@ -27,3 +27,10 @@ QString ValidatorError::parserText(const XMLCh* message)
         text += QStringLiteral(" [текст сокращён анализатором XML]");
     return text;
 }
+
+void ValidatorError::shareTexts(const QString& filenameText, QSet<QString>& messages)
+{
+    if (filename == filenameText)
+        filename = filenameText;
+    msg = *messages.insert(msg);
+}

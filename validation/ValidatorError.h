@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
@@ -34,6 +35,9 @@ public:
     // Which check found it (DiagnosticRule); empty until whoever made the record says.
     const QString& getRule() const { return rule; }
     void setRule(QString id) { rule = std::move(id); }
+    // Takes the given copies of texts equal to its own, so that equal texts of many records are
+    // kept once: the file name, and the message from the pool of those seen (added when new).
+    void shareTexts(const QString& filenameText, QSet<QString>& messages);
 
 private:
     QString msg;

@@ -33,7 +33,7 @@ bool isExpansionLimit(const QString& message)
 
 void ValidatorErrorHandler::warning(const xercesc::SAXParseException& e)
 {
-    errors.append(ValidatorError(e, ValidatorError::Warning, filename));
+    record(ValidatorError(e, ValidatorError::Warning, filename));
 }
 
 void ValidatorErrorHandler::error(const xercesc::SAXParseException& e)
@@ -54,12 +54,20 @@ void ValidatorErrorHandler::fatalError(const xercesc::SAXParseException& e)
 void ValidatorErrorHandler::resetErrors()
 {
     errors.clear();
+    m_messages.clear();
 }
 
 void ValidatorErrorHandler::setFilename(const XStr& name)
 {
     filename = name;
+    m_filenameText = filename.q_str();
     resetErrors();
+}
+
+void ValidatorErrorHandler::record(ValidatorError diagnostic)
+{
+    diagnostic.shareTexts(m_filenameText, m_messages);
+    errors.append(std::move(diagnostic));
 }
 
 void ValidatorErrorHandler::addError(const QString& msg)
@@ -78,10 +86,10 @@ void ValidatorErrorHandler::keep(const xercesc::SAXParseException& e, ValidatorE
     const XMLFileLoc line = fault ? fault->line : e.getLineNumber();
     const XMLFileLoc column = fault ? fault->column : e.getColumnNumber();
 
-    if (entity == filename.q_str()) {
+    if (entity == m_filenameText) {
         const xercesc::SAXParseException located(e.getMessage(), e.getPublicId(), e.getSystemId(),
                                                  line, column);
-        errors.append(ValidatorError(located, level, filename));
+        record(ValidatorError(located, level, filename));
         return;
     }
     // An error in another file (an external entity, a schema) still counts against the
@@ -90,5 +98,5 @@ void ValidatorErrorHandler::keep(const xercesc::SAXParseException& e, ValidatorE
     static const QString where = QStringLiteral("В файле %1, строка %2, столбец %3: %4");
     const QString message =
         where.arg(entity).arg(line).arg(column).arg(ValidatorError::parserText(e.getMessage()));
-    errors.append(ValidatorError(filename.q_str(), message, level));
+    record(ValidatorError(filename.q_str(), message, level));
 }

@@ -3,6 +3,7 @@
 #include "ValidatorError.h"
 #include "XStr.h"
 
+#include <QSet>
 #include <QVector>
 #include <xercesc/sax/ErrorHandler.hpp>
 
@@ -33,7 +34,12 @@ public:
 
 private:
     void keep(const XERCES_CPP_NAMESPACE::SAXParseException& e, ValidatorError::Level level);
+    // Adds a record whose texts share the copies already kept: a document with thousands of
+    // diagnostics repeats a few messages, and its name, thousands of times.
+    void record(ValidatorError diagnostic);
 
     XStr filename;
+    QString m_filenameText;
+    QSet<QString> m_messages;
     QVector<ValidatorError> errors;
 };

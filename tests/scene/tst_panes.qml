@@ -279,6 +279,37 @@ Item {
             check("non-conforming first")
         }
 
+        // A card with thousands of diagnostics makes rows only for what is in sight; its last
+        // diagnostic is reached by scrolling the card's list and opens its line.
+        function test_thousandsOfDiagnostics() {
+            var pane = paneWith([["many.xml", 3000]])
+            var card = cardOf(pane, "many.xml")
+            card.expanded = true
+            var list = findAll(card, "diagnosticList", [])[0]
+            tryVerify(function () { return rowsOf(card).length > 0 })
+            verify(rowsOf(card).length < 60, "rows made: " + rowsOf(card).length)
+            verify(list.height < pane.height)
+            verify(list.interactive)
+            list.positionViewAtEnd()
+            var last = null
+            tryVerify(function () {
+                last = findAll(card, "diagnosticText", []).filter(function (t) {
+                    return t.text === "Ошибка 3000"
+                })[0]
+                return last !== undefined && last.visible
+            })
+            verify(rowsOf(card).length < 60, "rows made after scrolling: " + rowsOf(card).length)
+            // The whole card in sight, as a person scrolls to it.
+            findAll(pane, "resultsList", [])[0].positionViewAtEnd()
+            wait(150)
+            var focused = signalSpy.createObject(root, { target: pane, signalName: "focusLine" })
+            var area = findAll(last.parent, "diagnosticMouseArea", [])[0]
+            mouseClick(area)
+            compare(focused.count, 1)
+            compare(focused.signalArguments[0][0], "/docs/many.xml")
+            verify(last.parent.current)
+        }
+
         // A warning of a conforming document is a diagnostic like any other: said to be a
         // warning, and a click on it opens the document.
         function test_warningOfConformingDocument() {
