@@ -29,7 +29,11 @@ fi
 # The build runs a few of its own tools (icons, the manuals); their leaks are not under test.
 ASAN_OPTIONS=detect_leaks=0 "$ROOT/scripts/setup.sh" "$ROOT/build-asan" \
     -DCMAKE_BUILD_TYPE=Debug -DZORVANE_SANITIZE=address,undefined
-ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp" \
+# The scene is drawn by Qt's software renderer here: Mesa's OpenGL driver, which the normal run
+# uses, is unloaded with its context, and what it keeps then shows as leaks of an unknown module
+# that no suppression can name.
+QT_QUICK_BACKEND=software ASAN_OPTIONS=detect_leaks=1 \
+    LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp" \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$ROOT/build-asan" --output-on-failure -LE benchmark
 
