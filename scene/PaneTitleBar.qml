@@ -34,8 +34,10 @@ Item {
             elide: Text.ElideMiddle
             Layout.fillHeight: true
             Layout.fillWidth: true
-            Layout.maximumWidth: implicitWidth
-            Layout.minimumWidth: Math.min(implicitWidth, rootItem.titleMinimumWidth)
+            // Whole pixels: the layout rounds widths down, and a fraction short elides the text.
+            Layout.preferredWidth: Math.ceil(implicitWidth)
+            Layout.maximumWidth: Math.ceil(implicitWidth)
+            Layout.minimumWidth: Math.min(Math.ceil(implicitWidth), rootItem.titleMinimumWidth)
 
             MouseArea {
                 objectName: "paneTitleToolTipArea"

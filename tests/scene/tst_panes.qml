@@ -560,6 +560,15 @@ Item {
             compare(chosen(), [])
         }
 
+        // A name that fits is shown whole, whatever room is kept for long ones.
+        function test_titleThatFitsIsWhole() {
+            var bar = createTemporaryObject(titleBarComponent, root, {
+                title: "04_element_out_of_order.xml", titleMinimumWidth: 120, width: 700 })
+            var title = findAll(bar, "paneTitle", [])[0]
+            wait(50)
+            verify(!title.truncated, "width " + title.width + " of " + title.implicitWidth)
+        }
+
         // A file's long name is shortened in the middle and does not widen the pane.
         function test_longTitleIsElided() {
             var name = new Array(12).join("Модуль_данных_") + ".xml"
