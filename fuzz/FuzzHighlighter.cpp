@@ -1,28 +1,26 @@
-// The XML highlighter over any text, with its export as HTML line by line.
-#include "viewer/XmlSyntaxHighlighter.h"
+// The document view's reading of any text: its lines, their colouring states, and parts of
+// them drawn from anywhere.
+#include "viewer/LineMarkup.h"
+#include "viewer/TextLines.h"
 
-#include <QGuiApplication>
-#include <QTextDocument>
+#include <QByteArray>
 
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_highlighter";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
-    }();
-    Q_UNUSED(app);
-
-    QTextDocument document;
-    document.setPlainText(QString::fromUtf8(reinterpret_cast<const char*>(data), int(size)));
-    XmlSyntaxHighlighter highlighter(&document);
-    highlighter.setStartsInComment(size > 0 && data[0] % 2 == 1);
-    highlighter.rehighlight();
-    highlighter.toHtml();
-    highlighter.endsInComment();
+    if (size == 0)
+        return 0;
+    // The first byte chooses where parts start; the rest is the file.
+    const int firstCell = data[0] * 37;
+    const TextLines lines =
+        TextLines::index(QByteArray(reinterpret_cast<const char*>(data + 1), int(size - 1)));
+    for (int row = 0; row < lines.count(); ++row) {
+        const QString line = lines.line(row);
+        const LineMarkup::Marks marks = LineMarkup::marksOf(line, lines.stateAt(row));
+        LineMarkup::slice(line, marks, firstCell, 80);
+        LineMarkup::wrappable(line, lines.stateAt(row), 100);
+        LineMarkup::columnAt(line, marks, LineMarkup::cellOf(line, marks, firstCell));
+    }
     return 0;
 }

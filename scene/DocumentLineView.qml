@@ -1,32 +1,42 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import Zorvane.Models 1.0
-import "RowText.js" as RowText
 
-// The document pane: one row per line of the document, made only while visible and coloured
-// on a thread, so that even a document of tens of thousands of lines opens at once. A gutter
-// with the line numbers marks the diagnostic's line in red, the selected lines in the selection's
-// colour and the line of the text cursor in grey; text can be selected with the mouse over any
-// distance (the view scrolls while the pointer is held beyond its edge) and copied with Ctrl+C.
+// The document pane: a window onto the document's lines. Only the rows in view exist, each
+// drawing only the part of its line in view, and the view scrolls by rows and cells rather than
+// by pixels, so a document of millions of lines or a line of megabytes opens at once and every
+// row stays level with its number. A gutter with the line numbers marks the diagnostic's line
+// in red, the selected lines in the selection's colour and the line of the text cursor in grey;
+// text can be selected with the mouse over any distance (the view scrolls while the pointer is
+// held beyond its edge) and copied with Ctrl+C.
 Rectangle {
     id: rootItem
 
     property color bgColor: "#e0e0e0"
     readonly property color selectionColor: "#b2d7ff"
     readonly property color cursorLineColor: "#c0c0c0"
-    // A tab is shown as this many spaces.
-    readonly property int tabWidth: 4
     // 1-based line to mark, -1 for none.
     property int errorLine: -1
     property FileTextModel model: FileTextModel {}
     property string filename: ""
-    readonly property alias lineCount: list.count
+    readonly property int lineCount: model.rowCount
     readonly property real rowHeight: Math.ceil(metrics.height)
-    readonly property real charWidth: metrics.averageCharacterWidth
+    // Every character of the monospaced font takes this width.
+    readonly property real charWidth: metrics.advanceWidth("x")
     readonly property real gutterWidth: lineCount < 100 ? 62 : digitCount(lineCount) * 10 + 5 + 32
     readonly property bool hasSelection: selection.fromRow >= 0
                                          && (selection.fromRow !== selection.toRow
                                              || selection.fromColumn !== selection.toColumn)
+
+    // What is in view: the row at the top, a fraction of it may be scrolled off, and the cell
+    // at the left edge of the text.
+    property real topRow: 0
+    property real leftCell: 0
+    readonly property real rowsInView: viewport.height / rowHeight
+    readonly property real cellsInView: Math.max(0, viewport.width - gutterWidth) / charWidth
+
+    // A line asked for while a large document is still being read, shown when its rows arrive.
+    property int pendingLine: 0
 
     // The selection in rows and character columns, as pressed and dragged (not ordered).
     QtObject {
@@ -46,27 +56,45 @@ Rectangle {
     // Shows the file from its top; the file already shown keeps its place, selection and mark.
     // False, with the view emptied, when the file cannot be shown.
     function setFile(path) {
-        if (path === filename && lineCount > 0)
+        if (path === filename && (lineCount > 0 || model.loading))
             return true
         clearSelection()
         errorLine = -1
+        pendingLine = 0
         if (!model.setFile(path)) {
             filename = ""
             return false
         }
         filename = path
-        list.positionViewAtBeginning()
+        scrollTo(0, 0)
         return true
     }
 
     // Scrolls so that the 1-based line stands in the middle of the view; a line the document
     // does not have shows its start.
     function showLine(line) {
-        if (line < 1 || line > list.count)
-            list.positionViewAtBeginning()
+        if (lineCount === 0 && model.loading) {
+            pendingLine = line
+            return
+        }
+        pendingLine = 0
+        if (line < 1 || line > lineCount)
+            scrollTo(0, 0)
         else
-            list.positionViewAtIndex(line - 1, ListView.Center)
-        list.contentX = list.originX
+            scrollTo(line - 1 + 0.5 - rowsInView / 2, 0)
+    }
+
+    function scrollTo(row, cell) {
+        // The limits are worked out here: their bindings may not have seen a change yet.
+        var lastRow = Math.max(0, lineCount - viewport.height / rowHeight)
+        var lastCell = Math.max(0, model.longestLine + 1 - Math.max(0, viewport.width - gutterWidth) / charWidth)
+        topRow = Math.max(0, Math.min(lastRow, row))
+        leftCell = Math.max(0, Math.min(lastCell, cell))
+    }
+
+    // Where a row is drawn: its top in the view's coordinates.
+    function rowY(row) {
+        return (row - topRow) * rowHeight
     }
 
     function clearSelection() {
@@ -95,40 +123,21 @@ Rectangle {
         return count
     }
 
-    function plainLine(row) {
-        var line = model.data(row, FileTextModel.PlainTextRole)
-        return line === undefined ? "" : line
-    }
-
-    // Where a character of a line is drawn, in character cells: a tab takes tabWidth of them.
-    function cellOf(row, column) {
-        var line = plainLine(row)
-        var cell = 0
-        for (var i = 0; i < column && i < line.length; ++i)
-            cell += line.charAt(i) === "\t" ? tabWidth : 1
-        return cell
-    }
-
-    // The character of a line nearest to a cell boundary.
-    function columnAt(row, cell) {
-        var line = plainLine(row)
-        var drawn = 0
-        for (var i = 0; i < line.length; ++i) {
-            var width = line.charAt(i) === "\t" ? tabWidth : 1
-            if (cell < drawn + width / 2)
-                return i
-            drawn += width
-        }
-        return line.length
-    }
-
-    // The row and character column under a point of the list's viewport.
+    // The row and character column under a point of the view.
     function positionAt(x, y) {
-        var row = Math.max(0, Math.min(list.count - 1,
-                                       Math.floor((y + list.contentY - list.originY) / rowHeight)))
-        var cell = (x + list.contentX - list.originX - gutterWidth) / charWidth
-        return { "row": row, "column": columnAt(row, Math.max(0, cell)) }
+        var row = Math.max(0, Math.min(lineCount - 1, Math.floor(topRow + y / rowHeight)))
+        var cell = leftCell + (x - gutterWidth) / charWidth
+        return { "row": row, "column": model.columnAt(row, Math.max(0, cell)) }
     }
+
+    onLineCountChanged: {
+        if (lineCount > 0 && pendingLine !== 0)
+            showLine(pendingLine)
+        else
+            scrollTo(topRow, leftCell)
+    }
+    onRowsInViewChanged: scrollTo(topRow, leftCell)
+    onCellsInViewChanged: scrollTo(topRow, leftCell)
 
     color: bgColor
     focus: true
@@ -138,16 +147,34 @@ Rectangle {
     }
 
     Keys.onPressed: {
+        var page = Math.max(1, Math.floor(rowsInView) - 1)
         if (event.matches(StandardKey.Copy) || isControlKey(event, Qt.Key_C)) {
             copySelection()
-            event.accepted = true
         } else if (event.matches(StandardKey.SelectAll) || isControlKey(event, Qt.Key_A)) {
             selection.anchorRow = 0
             selection.anchorColumn = 0
-            selection.row = list.count - 1
-            selection.column = model.data(list.count - 1, FileTextModel.PlainTextRole).length
-            event.accepted = true
+            selection.row = lineCount - 1
+            selection.column = model.lineLength(lineCount - 1)
+        } else if (event.key === Qt.Key_Down) {
+            scrollTo(topRow + 1, leftCell)
+        } else if (event.key === Qt.Key_Up) {
+            scrollTo(topRow - 1, leftCell)
+        } else if (event.key === Qt.Key_PageDown) {
+            scrollTo(topRow + page, leftCell)
+        } else if (event.key === Qt.Key_PageUp) {
+            scrollTo(topRow - page, leftCell)
+        } else if (event.key === Qt.Key_Right) {
+            scrollTo(topRow, leftCell + 4)
+        } else if (event.key === Qt.Key_Left) {
+            scrollTo(topRow, leftCell - 4)
+        } else if (event.key === Qt.Key_Home) {
+            scrollTo((event.modifiers & Qt.ControlModifier) ? 0 : topRow, 0)
+        } else if (event.key === Qt.Key_End && (event.modifiers & Qt.ControlModifier)) {
+            scrollTo(lineCount, 0)
+        } else {
+            return
         }
+        event.accepted = true
     }
 
     FontMetrics {
@@ -162,175 +189,219 @@ Rectangle {
         color: theme.contentPaneBgColor
     }
 
-    ListView {
-        id: list
+    Item {
+        id: viewport
         objectName: "documentLineList"
         anchors.fill: parent
-        model: rootItem.model
+        anchors.rightMargin: verticalBar.visible ? verticalBar.width : 0
+        anchors.bottomMargin: horizontalBar.visible ? horizontalBar.height : 0
         clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        flickableDirection: Flickable.HorizontalAndVerticalFlick
-        contentWidth: rootItem.gutterWidth + Math.ceil(rootItem.model.longestLine * rootItem.charWidth)
-        reuseItems: true
 
-        ScrollBar.vertical: ThinScrollBar {
-            objectName: "textVerticalScrollBar"
-            minimumSize: 0.05
-        }
-        ScrollBar.horizontal: ThinScrollBar {
-            objectName: "textHorizontalScrollBar"
-            orientation: Qt.Horizontal
-            // Under the text only: the gutter does not scroll.
-            leftPadding: rootItem.gutterWidth
-        }
+        Repeater {
+            // One row more than fits, for the one partly scrolled in at the bottom.
+            model: Math.max(0, Math.ceil(rootItem.rowsInView) + 1)
 
-        delegate: Item {
-            id: row
+            delegate: Item {
+                id: row
 
-            readonly property int line: index + 1
-            readonly property bool marked: line === rootItem.errorLine
-            readonly property bool inSelection: rootItem.hasSelection && index >= selection.fromRow
-                                                && index <= selection.toRow
-            readonly property bool cursorLine: index === selection.row
+                readonly property int rowIndex: Math.floor(rootItem.topRow) + index
+                readonly property int line: rowIndex + 1
+                readonly property bool marked: line === rootItem.errorLine
+                readonly property bool inSelection: rootItem.hasSelection
+                                                    && rowIndex >= selection.fromRow
+                                                    && rowIndex <= selection.toRow
+                readonly property bool cursorLine: rowIndex === selection.row
+                // The part of the line drawn: from a cell somewhat left of the view's edge, so
+                // that scrolling sideways asks for a new part only every few cells.
+                readonly property int partStart: Math.max(0, Math.floor(rootItem.leftCell / 32) * 32 - 32)
+                readonly property var part: {
+                    // A file read anew announces its rows anew, whatever their number.
+                    rootItem.lineCount
+                    return visible ? rootItem.model.slice(rowIndex, partStart,
+                                                          Math.ceil(rootItem.cellsInView) + 64)
+                                   : null
+                }
 
-            width: list.contentWidth
-            height: rootItem.rowHeight
+                visible: rowIndex < rootItem.lineCount
+                y: rootItem.rowY(rowIndex)
+                width: viewport.width
+                height: rootItem.rowHeight
 
-            Rectangle {
-                objectName: "errorLineBand"
-                anchors.fill: parent
-                visible: row.marked
-                color: "#DDBCBC"
-            }
-            Rectangle {
-                // The selected part of this line.
-                visible: row.inSelection
-                color: rootItem.selectionColor
-                height: parent.height
-                x: rootItem.gutterWidth + (index === selection.fromRow
-                                           ? rootItem.cellOf(index, selection.fromColumn)
-                                             * rootItem.charWidth : 0)
-                width: (index === selection.toRow
-                        ? rootItem.gutterWidth + rootItem.cellOf(index, selection.toColumn)
-                          * rootItem.charWidth
-                        : parent.width) - x
-            }
-            Text {
-                objectName: "lineText"
-                x: rootItem.gutterWidth
-                anchors.verticalCenter: parent.verticalCenter
-                font: fonts.xmlText
-                color: "black"
-                // Rows not coloured yet, or without markup, are shown as the plain line.
-                readonly property bool rich: model.display.indexOf("<") >= 0
-                textFormat: rich ? Text.RichText : Text.PlainText
-                text: rich ? RowText.withVisibleSpaces(model.display)
-                           : model.plain.replace(/\t/g, "    ")
-            }
-            // The number cell stays in place while the text scrolls sideways.
-            Rectangle {
-                objectName: "lineNumberCell"
-                x: list.contentX - list.originX
-                width: rootItem.gutterWidth
-                height: parent.height
-                color: row.marked ? "#ef5350"
-                     : row.inSelection ? rootItem.selectionColor
-                     : row.cursorLine ? rootItem.cursorLineColor : theme.contentPaneBgColor
+                function xOfColumn(column) {
+                    return rootItem.gutterWidth + (rootItem.model.cellOf(rowIndex, column)
+                                                   - rootItem.leftCell) * rootItem.charWidth
+                }
 
-                Image {
-                    anchors.left: parent.left
-                    anchors.leftMargin: 8
-                    anchors.verticalCenter: parent.verticalCenter
+                Rectangle {
+                    objectName: "errorLineBand"
+                    anchors.fill: parent
                     visible: row.marked
-                    width: 16
-                    height: 16
-                    sourceSize: Qt.size(16, 16)
-                    source: row.marked ? "icons/triangle_exclamation.png" : ""
+                    color: "#DDBCBC"
+                }
+                Rectangle {
+                    // The selected part of this line.
+                    visible: row.inSelection
+                    color: rootItem.selectionColor
+                    height: parent.height
+                    x: Math.max(rootItem.gutterWidth, row.rowIndex === selection.fromRow
+                                ? row.xOfColumn(selection.fromColumn) : rootItem.gutterWidth)
+                    width: Math.max(0, (row.rowIndex === selection.toRow
+                                        ? Math.min(parent.width, row.xOfColumn(selection.toColumn))
+                                        : parent.width) - x)
                 }
                 Text {
-                    objectName: "lineNumberText"
-                    anchors.right: parent.right
-                    anchors.rightMargin: 8
+                    objectName: "lineText"
+                    x: rootItem.gutterWidth
+                       + ((row.part ? row.part.cell : 0) - rootItem.leftCell) * rootItem.charWidth
                     anchors.verticalCenter: parent.verticalCenter
-                    text: row.line < 10 ? "0" + row.line : row.line
-                    font.family: "Roboto"
-                    font.pixelSize: 16
-                    color: row.marked ? "#fff" : "#666"
+                    font: fonts.xmlText
+                    color: "black"
+                    textFormat: Text.StyledText
+                    text: row.part ? row.part.markup : ""
+                }
+                // The number cell stays in place while the text scrolls sideways.
+                Rectangle {
+                    objectName: "lineNumberCell"
+                    width: rootItem.gutterWidth
+                    height: parent.height
+                    color: row.marked ? "#ef5350"
+                         : row.inSelection ? rootItem.selectionColor
+                         : row.cursorLine ? rootItem.cursorLineColor : theme.contentPaneBgColor
+
+                    Image {
+                        anchors.left: parent.left
+                        anchors.leftMargin: 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: row.marked
+                        width: 16
+                        height: 16
+                        sourceSize: Qt.size(16, 16)
+                        source: row.marked ? "icons/triangle_exclamation.png" : ""
+                    }
+                    Text {
+                        objectName: "lineNumberText"
+                        anchors.right: parent.right
+                        anchors.rightMargin: 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: row.line < 10 ? "0" + row.line : row.line
+                        font.family: "Roboto"
+                        font.pixelSize: 16
+                        color: row.marked ? "#fff" : "#666"
+                    }
                 }
             }
         }
+    }
 
-        MouseArea {
-            id: selectionArea
-            objectName: "documentSelectionArea"
-            // Over the rows, below the scroll bars.
-            parent: list
-            anchors.fill: parent
-            anchors.rightMargin: 10
-            anchors.bottomMargin: 10
-            cursorShape: Qt.IBeamCursor
-            // A drag selects; it never flicks the list.
-            preventStealing: true
+    MouseArea {
+        id: selectionArea
+        objectName: "documentSelectionArea"
+        anchors.fill: viewport
+        cursorShape: Qt.IBeamCursor
 
-            property real lastX: 0
-            property real lastY: 0
+        property real lastX: 0
+        property real lastY: 0
 
-            function extendTo(x, y) {
-                lastX = x
-                lastY = y
-                var at = rootItem.positionAt(x, y)
-                selection.row = at.row
-                selection.column = at.column
+        function extendTo(x, y) {
+            lastX = x
+            lastY = y
+            var at = rootItem.positionAt(x, y)
+            selection.row = at.row
+            selection.column = at.column
+        }
+
+        onPressed: {
+            rootItem.forceActiveFocus()
+            var at = rootItem.positionAt(mouse.x, mouse.y)
+            selection.anchorRow = at.row
+            selection.anchorColumn = at.column
+            selection.row = at.row
+            selection.column = at.column
+            lastX = mouse.x
+            lastY = mouse.y
+        }
+        onPositionChanged: extendTo(mouse.x, mouse.y)
+        onDoubleClicked: {
+            var at = rootItem.positionAt(mouse.x, mouse.y)
+            selection.anchorRow = at.row
+            selection.anchorColumn = 0
+            selection.row = at.row
+            selection.column = rootItem.model.lineLength(at.row)
+        }
+        onWheel: {
+            // A wheel's notch scrolls three rows; a touchpad scrolls by its pixels.
+            var rows = wheel.pixelDelta.y !== 0 ? -wheel.pixelDelta.y / rootItem.rowHeight
+                                                : -wheel.angleDelta.y / 40
+            var cells = wheel.pixelDelta.x !== 0 ? -wheel.pixelDelta.x / rootItem.charWidth
+                                                 : -wheel.angleDelta.x / 15
+            if (wheel.modifiers & Qt.ShiftModifier) {
+                cells = rows * 4
+                rows = 0
             }
+            rootItem.scrollTo(rootItem.topRow + rows, rootItem.leftCell + cells)
+        }
 
-            onPressed: {
-                rootItem.forceActiveFocus()
-                var at = rootItem.positionAt(mouse.x, mouse.y)
-                selection.anchorRow = at.row
-                selection.anchorColumn = at.column
-                selection.row = at.row
-                selection.column = at.column
-                lastX = mouse.x
-                lastY = mouse.y
-            }
-            onPositionChanged: extendTo(mouse.x, mouse.y)
-
-            // While the pointer is held beyond an edge, the view scrolls towards it, the faster
-            // the farther, and the selection follows.
-            Timer {
-                objectName: "selectionAutoScroll"
-                interval: 30
-                repeat: true
-                running: selectionArea.pressed
-                         && (selectionArea.lastY < 0 || selectionArea.lastY > selectionArea.height
-                             || selectionArea.lastX < rootItem.gutterWidth
-                             || selectionArea.lastX > selectionArea.width)
-                onTriggered: {
-                    var area = selectionArea
-                    var step = function (beyond) {
-                        return Math.min(rootItem.rowHeight * 10, Math.max(rootItem.rowHeight / 2,
-                                                                          beyond))
-                    }
-                    var maxY = list.originY + Math.max(0, list.contentHeight - list.height)
-                    if (area.lastY < 0)
-                        list.contentY = Math.max(list.originY, list.contentY - step(-area.lastY))
-                    else if (area.lastY > area.height)
-                        list.contentY = Math.min(maxY, list.contentY + step(area.lastY - area.height))
-                    var maxX = list.originX + Math.max(0, list.contentWidth - list.width)
-                    if (area.lastX < rootItem.gutterWidth)
-                        list.contentX = Math.max(list.originX, list.contentX - rootItem.charWidth * 2)
-                    else if (area.lastX > area.width)
-                        list.contentX = Math.min(maxX, list.contentX + rootItem.charWidth * 2)
-                    area.extendTo(area.lastX, area.lastY)
+        // While the pointer is held beyond an edge, the view scrolls towards it, the faster
+        // the farther, and the selection follows.
+        Timer {
+            objectName: "selectionAutoScroll"
+            interval: 30
+            repeat: true
+            running: selectionArea.pressed
+                     && (selectionArea.lastY < 0 || selectionArea.lastY > selectionArea.height
+                         || selectionArea.lastX < rootItem.gutterWidth
+                         || selectionArea.lastX > selectionArea.width)
+            onTriggered: {
+                var area = selectionArea
+                var rows = function (beyond) {
+                    return Math.min(10, Math.max(0.5, beyond / rootItem.rowHeight))
                 }
+                var row = rootItem.topRow
+                var cell = rootItem.leftCell
+                if (area.lastY < 0)
+                    row -= rows(-area.lastY)
+                else if (area.lastY > area.height)
+                    row += rows(area.lastY - area.height)
+                if (area.lastX < rootItem.gutterWidth)
+                    cell -= 2
+                else if (area.lastX > area.width)
+                    cell += 2
+                rootItem.scrollTo(row, cell)
+                area.extendTo(area.lastX, area.lastY)
             }
-            onDoubleClicked: {
-                var at = rootItem.positionAt(mouse.x, mouse.y)
-                selection.anchorRow = at.row
-                selection.anchorColumn = 0
-                selection.row = at.row
-                selection.column = rootItem.model.data(at.row, FileTextModel.PlainTextRole).length
-            }
+        }
+    }
+
+    ThinScrollBar {
+        id: verticalBar
+        objectName: "textVerticalScrollBar"
+        orientation: Qt.Vertical
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        minimumSize: 0.05
+        size: rootItem.lineCount > 0 ? Math.min(1, rootItem.rowsInView / rootItem.lineCount) : 1
+        position: rootItem.lineCount > 0 ? rootItem.topRow / rootItem.lineCount : 0
+        onPositionChanged: {
+            if (pressed)
+                rootItem.scrollTo(position * rootItem.lineCount, rootItem.leftCell)
+        }
+    }
+    ThinScrollBar {
+        id: horizontalBar
+        objectName: "textHorizontalScrollBar"
+        orientation: Qt.Horizontal
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        // Under the text only: the gutter does not scroll.
+        leftPadding: rootItem.gutterWidth
+        readonly property real cells: rootItem.model.longestLine + 1
+        size: Math.min(1, rootItem.cellsInView / cells)
+        position: rootItem.leftCell / cells
+        onPositionChanged: {
+            if (pressed)
+                rootItem.scrollTo(rootItem.topRow, position * cells)
         }
     }
 }

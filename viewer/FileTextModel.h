@@ -1,18 +1,28 @@
 #pragma once
 
-#include <QAbstractListModel>
-#include <QHash>
-#include <QStringList>
-#include <QThread>
+#include "LineMarkup.h"
+#include "TextLines.h"
 
-// A text file as one row per line, each row a piece of HTML: escaped plain text at once, then
-// the syntax-coloured line. Large files are coloured on a thread of the model's own.
+#include <QAbstractListModel>
+#include <QCache>
+#include <QHash>
+#include <QThread>
+#include <QVariantMap>
+
+#include <memory>
+
+// A text file as one row per line. The text is kept once, as UTF-8 with where its lines start;
+// a row is decoded and coloured only when it is asked for, so only what a view shows costs
+// anything, whatever the size of the file or the length of its lines. A large file is read on
+// a thread of its own: setFile returns at once and the rows arrive when it has been read.
 class FileTextModel : public QAbstractListModel
 {
     Q_OBJECT
     Q_PROPERTY(int rowCount READ rowCount NOTIFY rowCountChanged)
-    // Characters in the longest line, a tab counting as the four spaces it is shown as.
+    // Cells of the widest line, a tab counting as the four spaces it is shown as.
     Q_PROPERTY(int longestLine READ longestLine NOTIFY rowCountChanged)
+    // True while a large file is being read.
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
 
 public:
     enum ViewRoles {
@@ -20,6 +30,9 @@ public:
         PlainTextRole, // the line as it is in the file
     };
     Q_ENUM(ViewRoles)
+
+    // The display role shows at most this many characters of a line.
+    static constexpr int WrappableColumns = 10000;
 
     explicit FileTextModel(QObject* parent = nullptr);
     ~FileTextModel() override;
@@ -30,7 +43,18 @@ public:
     // The file's text from column fromColumn of row fromRow up to, not including, column
     // toColumn of row toRow; rows are 0-based, columns count characters.
     Q_INVOKABLE QString textBetween(int fromRow, int fromColumn, int toRow, int toColumn) const;
-    int longestLine() const { return m_longestLine; }
+    // Part of a row as coloured styled text for an item of a monospaced font: the cells from
+    // firstCell on, at most cellCount of them. "markup" holds the text, "cell" the cell it
+    // starts at (before firstCell when a tab spans it).
+    Q_INVOKABLE QVariantMap slice(int row, int firstCell, int cellCount) const;
+    // Characters in a row.
+    Q_INVOKABLE int lineLength(int row) const;
+    // The cell at which a character of a row is drawn.
+    Q_INVOKABLE int cellOf(int row, int column) const;
+    // The character of a row nearest to a cell boundary.
+    Q_INVOKABLE int columnAt(int row, qreal cell) const;
+    int longestLine() const { return m_lines.longestLine(); }
+    bool loading() const { return m_load != nullptr; }
     QHash<int, QByteArray> roleNames() const override;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -38,23 +62,26 @@ public:
 
 signals:
     void rowCountChanged();
-    void startHighlighting(const QString& data, int runId);
-    void abortHighlighting();
+    void loadingChanged();
 
 private:
-    bool loadFile(const QString& path);
-    void highlightXml(const QString& text);
-    void startHighlighterThread();
-    void writeRows(int from, const QStringList& rows);
-    void refreshRows(int from, int to);
-    void onProgress(int runId, int from, const QStringList& rows);
-    void onComplete(int runId, int from, const QStringList& rows);
+    struct Load;
+    struct LongLine
+    {
+        QString text;
+        LineMarkup::Marks marks;
+    };
+
+    bool loadNow(const QString& path, const QString& encoding);
+    void loadInBackground(const QString& path, const QString& encoding);
+    void stopLoading();
+    void show(TextLines lines);
+    // A line with the marks to draw it from; long lines are kept for the next call.
+    LongLine lineWithMarks(int row) const;
 
     QString m_filename;
-    QStringList m_data;
-    QStringList m_plain;
-    int m_longestLine = 0;
-    QThread m_syntaxHighlightThread;
-    // Identifies the colouring that matches the current rows; batches of other runs are stale.
-    int m_runId = 0;
+    TextLines m_lines;
+    mutable QCache<int, LongLine> m_longLines;
+    std::unique_ptr<QThread> m_loader;
+    std::shared_ptr<Load> m_load;
 };

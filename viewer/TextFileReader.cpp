@@ -4,19 +4,53 @@
 
 #include <QFile>
 #include <QIODevice>
-#include <QTextStream>
+#include <QTextCodec>
 #include <QXmlStreamReader>
 
-QString TextFileReader::readAll(QIODevice& device, const QString& encoding)
-{
-    QTextStream stream(&device);
-    stream.setCodec(encoding.isEmpty() ? "UTF-8" : encoding.toLatin1().constData());
+#include <algorithm>
+#include <limits>
 
-    QString text = stream.readLine();
-    if (stream.atEnd() && text.contains(QLatin1Char('\r')))
-        return text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    stream.seek(0);
-    return stream.readAll();
+namespace {
+
+// Read in pieces, so that a cancel is taken within one of them.
+constexpr qint64 PieceBytes = 8 << 20;
+
+QByteArray readAll(QIODevice& device, const std::atomic<bool>* cancelled)
+{
+    QByteArray bytes;
+    if (!device.isSequential())
+        bytes.reserve(int(std::min<qint64>(device.size(), std::numeric_limits<int>::max())));
+    for (;;) {
+        if (cancelled && cancelled->load(std::memory_order_relaxed))
+            return QByteArray();
+        const QByteArray piece = device.read(PieceBytes);
+        if (piece.isEmpty())
+            return bytes;
+        bytes += piece;
+    }
+}
+
+} // namespace
+
+QByteArray TextFileReader::readUtf8(QIODevice& device, const QString& encoding,
+                                    const std::atomic<bool>* cancelled)
+{
+    QByteArray bytes = readAll(device, cancelled);
+    if (bytes.startsWith("\xef\xbb\xbf"))
+        return bytes.mid(3);
+
+    QTextCodec* declared =
+        encoding.isEmpty() ? nullptr : QTextCodec::codecForName(encoding.toLatin1());
+    QTextCodec* utf8 = QTextCodec::codecForName("UTF-8");
+    // A byte-order mark of UTF-16 or UTF-32 wins over the declaration, as it does for a parser.
+    QTextCodec* codec = QTextCodec::codecForUtfText(bytes, declared ? declared : utf8);
+    if (codec == utf8 || codec->mibEnum() == utf8->mibEnum())
+        return bytes;
+    QString text = codec->toUnicode(bytes);
+    bytes.clear();
+    if (text.startsWith(QChar(QChar::ByteOrderMark)))
+        text.remove(0, 1);
+    return text.toUtf8();
 }
 
 QString TextFileReader::declaredEncoding(const QString& path)

@@ -343,12 +343,14 @@ void TestWorkflow::chooseValidateAndInspect()
     // The marked line is in view, pink, level with its red number; its neighbours are plain.
     const QImage shot = m_window->grabWindow();
     QVERIFY(!shot.isNull());
-    auto* rows = item("documentLineList");
-    const qreal rowHeight = item("xmlTextEdit")->property("rowHeight").toReal();
+    auto* view = item("xmlTextEdit");
+    const qreal rowHeight = view->property("rowHeight").toReal();
     const auto rowColour = [&](int textLine, qreal x) {
-        const qreal y = (textLine - 1) * rowHeight + rowHeight / 2 -
-                        rows->property("contentY").toReal() + rows->property("originY").toReal();
-        return shot.pixelColor(rows->mapToScene(QPointF(x, y)).toPoint());
+        QVariant top;
+        QMetaObject::invokeMethod(view, "rowY", Q_RETURN_ARG(QVariant, top),
+                                  Q_ARG(QVariant, textLine - 1));
+        const qreal y = top.toReal() + rowHeight / 2;
+        return shot.pixelColor(view->mapToScene(QPointF(x, y)).toPoint());
     };
     const qreal textX = item("xmlTextEdit")->property("gutterWidth").toReal() + 300;
     const auto marked = [&](int textLine) {

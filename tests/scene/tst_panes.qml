@@ -454,12 +454,11 @@ Item {
         function test_longDragScrollsAndSelects() {
             var view = createTemporaryObject(documentComponent, root)
             verify(view.setFile(fixtures.writeLines(2000)))
-            var list = findAll(view, "documentLineList", [])[0]
             var x = view.gutterWidth + 2 * view.charWidth
             mousePress(view, x, view.rowHeight / 2)
             mouseMove(view, x, view.height - 20)
             mouseMove(view, x, view.height + 40)
-            tryVerify(function () { return list.contentY > view.height * 3 }, 5000)
+            tryVerify(function () { return view.topRow * view.rowHeight > view.height * 3 }, 5000)
             mouseRelease(view, x, view.height + 40)
             var lines = view.selectedText().split("\n").length
             verify(lines > 2 * view.height / view.rowHeight, "selected lines: " + lines)
@@ -472,15 +471,67 @@ Item {
             verify(view.setFile(path))
             view.errorLine = 1500
             view.showLine(1500)
-            var list = findAll(view, "documentLineList", [])[0]
-            var shownAt = list.contentY
+            var shownAt = view.topRow
             verify(shownAt > 0)
             keyClick(Qt.Key_A, Qt.ControlModifier)
             verify(view.hasSelection)
             verify(view.setFile(path))
-            compare(list.contentY, shownAt)
+            compare(view.topRow, shownAt)
             compare(view.errorLine, 1500)
             verify(view.hasSelection)
+        }
+
+        // A document written on one line of a megabyte opens at once, and only the part of the
+        // line in view is drawn, wherever the view is scrolled to.
+        function test_oneLineOfAMegabyte() {
+            var view = createTemporaryObject(documentComponent, root)
+            var element = "<e a='1'>текст</e>"
+            var text = new Array(60001).join(element)
+            verify(view.setFile(fixtures.writeText("minified.xml", text)))
+            compare(view.lineCount, 1)
+            var lineText = function () {
+                return findAll(view, "lineText", []).filter(function (t) {
+                    return t.parent.visible
+                })[0]
+            }
+            verify(lineText().text.indexOf("текст") > 0)
+            var bound = (view.cellsInView + 200) * view.charWidth
+            verify(lineText().implicitWidth < bound, "drawn: " + lineText().implicitWidth)
+            keyClick(Qt.Key_End)
+            view.scrollTo(0, text.length)
+            var shown = lineText()
+            verify(shown.implicitWidth < bound, "drawn: " + shown.implicitWidth)
+            verify(shown.text.indexOf("&lt;/e&gt;") >= 0)
+            // The end of the line is at the right edge of the text.
+            var end = shown.x + shown.implicitWidth
+            verify(Math.abs(end - (view.width - view.charWidth)) < view.charWidth * 12,
+                   "end at " + end + " of " + view.width)
+        }
+
+        // Millions of rows: each row level with its number, next to its neighbours.
+        function test_millionsOfLines() {
+            var view = createTemporaryObject(documentComponent, root)
+            var count = 2000000
+            var lines = []
+            for (var i = 1; i <= count; ++i)
+                lines.push(i)
+            verify(view.setFile(fixtures.writeText("tall.xml", lines.join("\n"))))
+            tryVerify(function () { return view.lineCount === count }, 20000)
+            view.showLine(count - 3)
+            var rows = findAll(view, "lineText", []).filter(function (t) {
+                return t.parent.visible
+            }).map(function (t) { return t.parent })
+            rows.sort(function (a, b) { return a.y - b.y })
+            verify(rows.length > 5)
+            compare(rows[rows.length - 1].line, count)
+            for (var r = 0; r < rows.length; ++r) {
+                var number = findAll(rows[r], "lineNumberText", [])[0].text
+                var shown = findAll(rows[r], "lineText", [])[0].text
+                compare(String(number), String(rows[r].line))
+                compare(shown, String(rows[r].line))
+                if (r > 0)
+                    compare(rows[r].y - rows[r - 1].y, view.rowHeight)
+            }
         }
 
         // A file that cannot be shown leaves no name of another behind; a line the document
@@ -488,11 +539,10 @@ Item {
         function test_failuresAndLinesBeyondTheEnd() {
             var view = createTemporaryObject(documentComponent, root)
             verify(view.setFile(fixtures.writeLines(2000)))
-            var list = findAll(view, "documentLineList", [])[0]
             view.showLine(1000)
-            verify(list.contentY > 0)
+            verify(view.topRow > 0)
             view.showLine(5000)
-            compare(list.contentY, list.originY)
+            compare(view.topRow, 0)
             verify(!view.setFile("/nonexistent/gone.xml"))
             compare(view.filename, "")
         }

@@ -72,6 +72,8 @@ public slots:
     void qmlEngineAvailable(QQmlEngine* engine)
     {
         registerSceneTypes();
+        // Text is measured in the program's own fonts, as the window measures it.
+        loadBundledFonts();
         engine->rootContext()->setContextProperty(QStringLiteral("fixtures"), &m_fixtures);
     }
 

@@ -14,49 +14,24 @@
 
 namespace {
 
-using Range = QPair<int, int>;
-
-QString visibleText(QString html)
+// The text a coloured row shows.
+QString shownText(const FileTextModel& model, int row)
 {
-    html.remove(QRegularExpression(QStringLiteral("<!--[^>]*-->|<[^>]*>")));
-    html.replace(QLatin1String("&nbsp;"), QLatin1String(" "));
+    QString html = model.rowText(row);
+    html.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    html.replace(QChar(QChar::Nbsp), QLatin1Char(' '));
     html.replace(QLatin1String("&lt;"), QLatin1String("<"));
     html.replace(QLatin1String("&gt;"), QLatin1String(">"));
-    html.replace(QLatin1String("&quot;"), QLatin1String("\""));
     html.replace(QLatin1String("&amp;"), QLatin1String("&"));
     return html;
 }
 
-// The text a coloured row shows; row 0 also carries the HTML header.
-QString shownText(const FileTextModel& model, int row)
-{
-    QString html = model.rowText(row);
-    if (row == 0)
-        html = html.mid(html.indexOf(QLatin1String("<body>")));
-    return visibleText(html);
-}
-
-bool isColoured(const FileTextModel& model, int row)
-{
-    return model.rowText(row).contains(QLatin1String("<span style="));
-}
-
-// Every line is markup, so every coloured row holds a coloured span.
 QStringList xmlLines(int count, const QString& tag)
 {
     QStringList lines;
     for (int i = 0; i < count; ++i)
         lines.append(QStringLiteral("<%1 n=\"%2\">line %2 &amp; more</%1>").arg(tag).arg(i));
     return lines;
-}
-
-QList<Range> ranges(const QSignalSpy& spy)
-{
-    QList<Range> result;
-    for (const QList<QVariant>& arguments : spy) {
-        result.append({arguments.at(0).toModelIndex().row(), arguments.at(1).toModelIndex().row()});
-    }
-    return result;
 }
 
 } // namespace
@@ -69,9 +44,7 @@ private slots:
     void init();
     void cleanup();
 
-    void refreshes_data();
-    void refreshes();
-    void commentOverBatchBorders();
+    void rowsAndColours();
     void lineEnds_data();
     void lineEnds();
     void encodings_data();
@@ -81,15 +54,15 @@ private slots:
     void samePathTwice();
     void failedLoadDoesNotPassForTheOldFile();
     void lineNumbersAndRowText();
-    void indentationBeforeTags();
-    void anotherFileWhileColouring_data();
-    void anotherFileWhileColouring();
-    void destroyedWhileColouring();
+    void largeFileInTheBackground();
+    void anotherFileWhileReading();
+    void destroyedWhileReading();
+    void longLine();
 
 private:
     QString writeFile(const QString& name, const QByteArray& bytes);
     QString writeLines(const QString& name, const QStringList& lines);
-    static void waitForColouring(const FileTextModel& model);
+    QString writeLarge(const QString& name, const QString& tag);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<FileTextModel> m_model;
@@ -126,117 +99,64 @@ QString TestFileTextModel::writeLines(const QString& name, const QStringList& li
     return writeFile(name, lines.join(QLatin1Char('\n')).toUtf8());
 }
 
-void TestFileTextModel::waitForColouring(const FileTextModel& model)
+QString TestFileTextModel::writeLarge(const QString& name, const QString& tag)
 {
-    QTRY_VERIFY_WITH_TIMEOUT(isColoured(model, model.rowCount() - 1), 60000);
+    // Larger than what is read at once.
+    QStringList lines = xmlLines(1, tag);
+    const QByteArray line = lines.first().toUtf8();
+    QByteArray bytes;
+    while (bytes.size() < (6 << 20))
+        bytes += line + '\n';
+    return writeFile(name, bytes);
 }
 
-void TestFileTextModel::refreshes_data()
+// Every row shows its line coloured, whatever else the file holds.
+void TestFileTextModel::rowsAndColours()
 {
-    QTest::addColumn<int>("lines");
-    QTest::addColumn<QList<Range>>("expected");
-    QTest::addColumn<bool>("colouredAtOnce");
-
-    QTest::newRow("299 lines, on the calling thread") << 299 << QList<Range>{{0, 298}} << true;
-    QTest::newRow("300 lines, on the model's thread")
-        << 300 << QList<Range>{{0, 100}, {100, 200}, {0, 299}} << false;
-    QTest::newRow("350 lines") << 350 << QList<Range>{{0, 100}, {100, 200}, {200, 300}, {0, 349}}
-                               << false;
-    QTest::newRow("301 lines, last batch at the last row")
-        << 301 << QList<Range>{{0, 100}, {100, 200}, {200, 300}, {0, 300}} << false;
-}
-
-void TestFileTextModel::refreshes()
-{
-    QFETCH(int, lines);
-    QFETCH(QList<Range>, expected);
-    QFETCH(bool, colouredAtOnce);
-
-    const QStringList source = xmlLines(lines, QStringLiteral("item"));
-    QSignalSpy refreshed(m_model.get(), &QAbstractItemModel::dataChanged);
+    const QStringList source = xmlLines(400, QStringLiteral("item"));
     QSignalSpy counted(m_model.get(), &FileTextModel::rowCountChanged);
     QVERIFY(m_model->setFile(writeLines("file.xml", source)));
-    QCOMPARE(m_model->rowCount(), lines);
+    QCOMPARE(m_model->rowCount(), 400);
     QVERIFY(counted.count() >= 1);
-    QCOMPARE(m_model->property("rowCount").toInt(), lines);
-    QCOMPARE(isColoured(*m_model, lines - 1), colouredAtOnce);
-
-    QTRY_COMPARE_WITH_TIMEOUT(refreshed.count(), expected.size(), 60000);
-    QTest::qWait(50);
-    QCOMPARE(ranges(refreshed), expected);
-    for (const QList<QVariant>& arguments : refreshed)
-        QCOMPARE(arguments.at(2).value<QVector<int>>(), QVector<int>{Qt::DisplayRole});
-    for (int row = 0; row < lines; ++row) {
-        QVERIFY2(isColoured(*m_model, row), qPrintable(QString::number(row)));
-        QCOMPARE(shownText(*m_model, row), source.at(row));
-    }
-}
-
-void TestFileTextModel::commentOverBatchBorders()
-{
-    QStringList source = xmlLines(350, QStringLiteral("e"));
-    source[90] = QStringLiteral("<a/><!-- opened");
-    source[110] = QStringLiteral("closed --><b/>");
-    QVERIFY(m_model->setFile(writeLines("file.xml", source)));
-    waitForColouring(*m_model);
-
-    const QString italic = QStringLiteral("font-style:italic; color:#000000;");
-    for (int row = 91; row < 110; ++row) {
-        const QString html = m_model->rowText(row);
-        QVERIFY2(html.startsWith("<span style=\" " + italic + "\">") && html.count("<span") == 1,
-                 qPrintable(html));
-    }
-    QVERIFY(m_model->rowText(90).contains(italic + "\">&lt;!-- opened</span>"));
-    QVERIFY(m_model->rowText(110).contains(italic + "\">closed --&gt;</span>"));
-    QVERIFY(m_model->rowText(110).contains("color:#0d47a1;\">&lt;b/&gt;</span>"));
-    QVERIFY(!m_model->rowText(111).contains(italic));
+    QCOMPARE(m_model->property("rowCount").toInt(), 400);
+    QVERIFY(!m_model->loading());
     for (int row = 0; row < source.size(); ++row)
         QCOMPARE(shownText(*m_model, row), source.at(row));
+    QVERIFY(m_model->rowText(399).startsWith(QLatin1String("<font color=\"#0d47a1\">&lt;item")));
+    const QVariantMap part = m_model->slice(3, 6, 5);
+    QCOMPARE(part.value("cell").toInt(), 6);
+    QVERIFY(part.value("markup").toString().contains(QLatin1String("\"3\"")));
+    QCOMPARE(m_model->longestLine(), source.last().size());
 }
 
 void TestFileTextModel::lineEnds_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QStringList>("loadedRows");
+    QTest::addColumn<QStringList>("lines");
 
     QTest::newRow("line feeds") << QByteArray("<a>\n<b/>\n</a>")
-                                << QStringList{"&lt;a&gt;", "&lt;b/&gt;", "&lt;/a&gt;"};
+                                << QStringList{"<a>", "<b/>", "</a>"};
     QTest::newRow("carriage returns alone")
-        << QByteArray("<a>\r<b/>\r</a>") << QStringList{"&lt;a&gt;", "&lt;b/&gt;", "&lt;/a&gt;"};
+        << QByteArray("<a>\r<b/>\r</a>") << QStringList{"<a>", "<b/>", "</a>"};
     QTest::newRow("carriage return and line feed")
-        << QByteArray("<a>\r\n<b/>\r\n</a>")
-        << QStringList{"&lt;a&gt;", "&lt;b/&gt;", "&lt;/a&gt;"};
-    QStringList many;
-    QByteArray manyBytes;
-    for (int i = 0; i < 400; ++i) {
-        manyBytes += "<i/>\r";
-        many.append(QStringLiteral("&lt;i/&gt;"));
-    }
-    manyBytes.chop(1);
-    QTest::newRow("400 lines, carriage returns alone") << manyBytes << many;
-    QTest::newRow("400 lines, carriage return and line feed")
-        << manyBytes.replace('\r', "\r\n") << many;
+        << QByteArray("<a>\r\n<b/>\r\n</a>") << QStringList{"<a>", "<b/>", "</a>"};
+    QTest::newRow("mixed") << QByteArray("<a>\r\n<b/>\r<c/>\n</a>")
+                           << QStringList{"<a>", "<b/>", "<c/>", "</a>"};
 }
 
 void TestFileTextModel::lineEnds()
 {
     QFETCH(QByteArray, bytes);
-    QFETCH(QStringList, loadedRows);
+    QFETCH(QStringList, lines);
 
-    QStringList rowsWhenLoaded;
-    connect(m_model.get(), &QAbstractItemModel::rowsInserted, this, [&] {
-        for (int row = 0; row < m_model->rowCount(); ++row)
-            rowsWhenLoaded.append(m_model->rowText(row));
-    });
     QVERIFY(m_model->setFile(writeFile("file.xml", bytes)));
-    QCOMPARE(rowsWhenLoaded, loadedRows);
-    waitForColouring(*m_model);
-    for (int row = 0; row < loadedRows.size(); ++row) {
-        QCOMPARE(shownText(*m_model, row), visibleText(loadedRows.at(row)).remove('\r'));
-        // What is copied has no carriage return either.
-        QVERIFY(!m_model->data(row, FileTextModel::PlainTextRole).toString().contains('\r'));
+    QCOMPARE(m_model->rowCount(), lines.size());
+    for (int row = 0; row < lines.size(); ++row) {
+        QCOMPARE(shownText(*m_model, row), lines.at(row));
+        QCOMPARE(m_model->data(row, FileTextModel::PlainTextRole).toString(), lines.at(row));
     }
-    QVERIFY(!m_model->textBetween(0, 0, loadedRows.size() - 1, 3).contains('\r'));
+    // What is copied has no carriage return either.
+    QCOMPARE(m_model->textBetween(0, 0, lines.size() - 1, 4), lines.join(QLatin1Char('\n')));
 }
 
 void TestFileTextModel::encodings_data()
@@ -254,6 +174,13 @@ void TestFileTextModel::encodings_data()
     QTest::newRow("no declaration") << ("<x/>\n" + cyrillic).toUtf8() << cyrillic;
     QTest::newRow("declaration without encoding")
         << ("<?xml version=\"1.0\"?>\n" + cyrillic).toUtf8() << cyrillic;
+    QTest::newRow("UTF-8 with a byte-order mark")
+        << ("\xef\xbb\xbf<x/>\n" + cyrillic).toUtf8() << cyrillic;
+    QTextCodec* utf16 = QTextCodec::codecForName("UTF-16LE");
+    QTest::newRow("UTF-16 with a byte-order mark")
+        << QByteArray("\xff\xfe") +
+               utf16->fromUnicode("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n" + cyrillic)
+        << cyrillic;
 }
 
 void TestFileTextModel::encodings()
@@ -263,6 +190,7 @@ void TestFileTextModel::encodings()
     QVERIFY(m_model->setFile(writeFile("file.xml", bytes)));
     QCOMPARE(m_model->rowCount(), 2);
     QCOMPARE(shownText(*m_model, 1), secondLine);
+    QVERIFY(!shownText(*m_model, 0).contains(QChar(QChar::ByteOrderMark)));
 }
 
 void TestFileTextModel::failures_data()
@@ -330,73 +258,67 @@ void TestFileTextModel::lineNumbersAndRowText()
     QCOMPARE(m_model->rowText(m_model->rowCount()), QString());
 }
 
-void TestFileTextModel::indentationBeforeTags()
+// A large file is read on a thread of the model's own: the call returns at once and the rows
+// arrive when the file has been read.
+void TestFileTextModel::largeFileInTheBackground()
 {
-    QVERIFY(m_model->setFile(writeLines("file.xml", {"\t\t<a>", "\t\t<b/>", "\ttext\t<c/>"})));
-    QVERIFY(m_model->rowText(0).contains(QLatin1String("\t\t<span")));
-    const QString nbsp8 = QString(QStringLiteral("&nbsp;")).repeated(8);
-    const QString row1 = m_model->rowText(1);
-    QVERIFY2(row1.startsWith(QLatin1String("<span style=")), qPrintable(row1));
-    QCOMPARE(row1.indexOf(nbsp8), row1.indexOf(QLatin1Char('>')) + 1);
-    QVERIFY(!row1.contains(QLatin1Char('\t')));
-    // Indentation before text, not before a tag, stays where it is.
-    QVERIFY(m_model->rowText(2).startsWith(QString(QStringLiteral("&nbsp;")).repeated(4) +
-                                           QLatin1String("text")));
+    const QString path = writeLarge("large.xml", QStringLiteral("big"));
+    QSignalSpy loading(m_model.get(), &FileTextModel::loadingChanged);
+    QVERIFY(m_model->setFile(path));
+    QVERIFY(m_model->loading());
+    QCOMPARE(m_model->rowCount(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_model->loading(), 30000);
+    QCOMPARE(loading.count(), 2);
+    QVERIFY(m_model->rowCount() > 100000);
+    QCOMPARE(shownText(*m_model, m_model->rowCount() - 2), xmlLines(1, "big").first());
+    // Asked again while shown, it is not read again.
+    QVERIFY(m_model->setFile(path));
+    QVERIFY(!m_model->loading());
 }
 
-void TestFileTextModel::anotherFileWhileColouring_data()
+void TestFileTextModel::anotherFileWhileReading()
 {
-    QTest::addColumn<int>("secondLines");
-    QTest::addColumn<int>("busyMs");
-
-    QTest::newRow("large after large") << 400 << 0;
-    QTest::newRow("small after large") << 20 << 0;
-    // The main thread is busy while the first file is coloured, so coloured rows of the first
-    // file are still waiting to be delivered when the second one is loaded.
-    QTest::newRow("large after large, rows of the first waiting") << 400 << 500;
-    QTest::newRow("small after large, rows of the first waiting") << 20 << 500;
+    QVERIFY(m_model->setFile(writeLarge("first.xml", QStringLiteral("old"))));
+    QVERIFY(m_model->loading());
+    const QStringList second = xmlLines(20, QStringLiteral("new"));
+    QVERIFY(m_model->setFile(writeLines("second.xml", second)));
+    QVERIFY(!m_model->loading());
+    QCOMPARE(m_model->rowCount(), 20);
+    // Nothing of the first file arrives later.
+    QTest::qWait(500);
+    QCOMPARE(m_model->rowCount(), 20);
+    QCOMPARE(shownText(*m_model, 19), second.last());
 }
 
-void TestFileTextModel::anotherFileWhileColouring()
+void TestFileTextModel::destroyedWhileReading()
 {
-    QFETCH(int, secondLines);
-    QFETCH(int, busyMs);
-
-    const QString first = writeLines("first.xml", xmlLines(6000, QStringLiteral("old")));
-    const QStringList secondSource = xmlLines(secondLines, QStringLiteral("new"));
-    const QString second = writeLines("second.xml", secondSource);
-    QVERIFY(m_model->setFile(first));
-    QThread::msleep(busyMs);
-    QVERIFY(m_model->setFile(second));
-
-    // From now on no refresh may bring back a line of the first file.
-    QStringList stale;
-    connect(m_model.get(), &QAbstractItemModel::dataChanged, this,
-            [&](const QModelIndex& from, const QModelIndex& to) {
-                for (int row = from.row(); row <= to.row(); ++row) {
-                    if (m_model->rowText(row).contains(QLatin1String("old")))
-                        stale.append(m_model->rowText(row));
-                }
-            });
-    waitForColouring(*m_model);
-    QTest::qWait(200);
-    QCOMPARE(stale, QStringList());
-    QCOMPARE(m_model->rowCount(), secondLines);
-    for (int row = 0; row < secondLines; ++row) {
-        QVERIFY(isColoured(*m_model, row));
-        QCOMPARE(shownText(*m_model, row), secondSource.at(row));
-    }
-}
-
-void TestFileTextModel::destroyedWhileColouring()
-{
-    QVERIFY(m_model->setFile(writeLines("big.xml", xmlLines(6000, QStringLiteral("e")))));
+    QVERIFY(m_model->setFile(writeLarge("big.xml", QStringLiteral("e"))));
     m_tester.reset();
     m_model.reset();
     // A fresh model after it works as ever.
     FileTextModel model;
     QVERIFY(model.setFile(writeLines("small.xml", {"<a/>"})));
-    QVERIFY(isColoured(model, 0));
+    QCOMPARE(model.rowCount(), 1);
+}
+
+// A line of megabytes: parts of it anywhere, in the time of the part.
+void TestFileTextModel::longLine()
+{
+    QByteArray line;
+    while (line.size() < (2 << 20))
+        line += "<e a=\"1\">текст</e>";
+    QVERIFY(m_model->setFile(writeFile("line.xml", line)));
+    QCOMPARE(m_model->rowCount(), 1);
+    const int cells = m_model->longestLine();
+    QCOMPARE(cells, QString::fromUtf8(line).size());
+    const QVariantMap end = m_model->slice(0, cells - 18, 100);
+    QCOMPARE(end.value("cell").toInt(), cells - 18);
+    QVERIFY(end.value("markup").toString().endsWith(QLatin1String("&lt;/e&gt;</font>")));
+    QCOMPARE(m_model->lineLength(0), cells);
+    QCOMPARE(m_model->columnAt(0, cells - 3), cells - 3);
+    QCOMPARE(m_model->cellOf(0, cells - 3), cells - 3);
+    // The whole-line text for a wrapping view is cut, and says so.
+    QVERIFY(m_model->rowText(0).contains(QStringLiteral("не целиком")));
 }
 
 QTEST_MAIN(TestFileTextModel)

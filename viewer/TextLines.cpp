@@ -1,0 +1,119 @@
+#include "TextLines.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+// XML 1.1 makes NEL and U+2028 line ends; the version is named in the declaration at the start.
+bool declaresXml11(const QByteArray& text)
+{
+    if (!text.startsWith("<?xml"))
+        return false;
+    const int end = text.indexOf("?>");
+    const QByteArray declaration = text.left(end < 0 ? 200 : end);
+    static const QRegularExpression version(
+        QStringLiteral(R"(^<\?xml\s+version\s*=\s*(["'])1\.1\1)"));
+    return version.match(QString::fromLatin1(declaration)).hasMatch();
+}
+
+// How many UTF-16 cells a character starting with this UTF-8 byte takes; 0 for a byte that
+// continues a character.
+int cellsOfByte(unsigned char byte)
+{
+    if ((byte & 0xc0) == 0x80)
+        return 0;
+    if (byte == '\t')
+        return TextLines::TabCells;
+    return byte >= 0xf0 ? 2 : 1;
+}
+
+} // namespace
+
+TextLines TextLines::index(QByteArray utf8, const std::atomic<bool>* cancelled)
+{
+    TextLines lines;
+    lines.m_xml11 = declaresXml11(utf8);
+    const bool xml11 = lines.m_xml11;
+    const auto* data = reinterpret_cast<const unsigned char*>(utf8.constData());
+    const qint64 size = utf8.size();
+    // Lines of real documents run to some tens of bytes: room for most without regrowing.
+    lines.m_starts.reserve(size_t(size / 48 + 1));
+    lines.m_states.reserve(size_t(size / 48 + 1));
+
+    XmlLexer::State state = XmlLexer::Start;
+    XmlLexer::State lineState = state;
+    XmlLexer::Colour colour;
+    int recolour;
+    int cells = 0;
+    qint64 lineStart = 0;
+    const auto endLine = [&] {
+        lines.m_starts.push_back(lineStart);
+        lines.m_states.push_back(lineState);
+        lines.m_longestLine = std::max(lines.m_longestLine, cells);
+    };
+    for (qint64 i = 0; i < size; ++i) {
+        if ((i & 0xfffff) == 0 && cancelled && cancelled->load(std::memory_order_relaxed))
+            return TextLines();
+        const unsigned char byte = data[i];
+        qint64 breakLength = 0;
+        if (byte == '\n') {
+            breakLength = 1;
+        } else if (byte == '\r') {
+            breakLength = 1;
+            if (i + 1 < size && data[i + 1] == '\n')
+                breakLength = 2;
+            else if (xml11 && i + 2 < size && data[i + 1] == 0xc2 && data[i + 2] == 0x85)
+                breakLength = 3;
+        } else if (xml11 && byte == 0xc2 && i + 1 < size && data[i + 1] == 0x85) {
+            breakLength = 2;
+        } else if (xml11 && byte == 0xe2 && i + 2 < size && data[i + 1] == 0x80 &&
+                   data[i + 2] == 0xa8) {
+            breakLength = 3;
+        }
+        if (breakLength == 0) {
+            cells += cellsOfByte(byte);
+            state = XmlLexer::step(state, byte, &colour, &recolour);
+            continue;
+        }
+        endLine();
+        // The lexer sees every line end as a line feed: white space, whatever its bytes.
+        state = XmlLexer::step(state, u'\n', &colour, &recolour);
+        lineState = state;
+        cells = 0;
+        i += breakLength - 1;
+        lineStart = i + 1;
+    }
+    endLine();
+    lines.m_text = std::move(utf8);
+    lines.m_starts.shrink_to_fit();
+    lines.m_states.shrink_to_fit();
+    return lines;
+}
+
+qint64 TextLines::lineSize(int row) const
+{
+    const qint64 start = m_starts[size_t(row)];
+    if (size_t(row) + 1 == m_starts.size())
+        return m_text.size() - start;
+    qint64 end = m_starts[size_t(row) + 1];
+    const auto* data = reinterpret_cast<const unsigned char*>(m_text.constData());
+    // The next line starts right after a line end; which one is told by its last bytes.
+    if (data[end - 1] == '\n')
+        end -= (end - 2 >= start && data[end - 2] == '\r') ? 2 : 1;
+    else if (data[end - 1] == '\r')
+        end -= 1;
+    else if (data[end - 1] == 0x85)
+        end -= (end - 3 >= start && data[end - 3] == '\r') ? 3 : 2;
+    else
+        end -= 3; // U+2028
+    return end - start;
+}
+
+QString TextLines::line(int row) const
+{
+    if (row < 0 || row >= count())
+        return QString();
+    return QString::fromUtf8(m_text.constData() + lineStart(row), int(lineSize(row)));
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "XmlLexer.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+#include <vector>
+
+// A document's text kept once, as UTF-8, with where each of its lines starts and the colouring
+// state at each line start; a line is made into a QString only when it is asked for, so a
+// document of hundreds of megabytes costs little more than its own size.
+//
+// Lines end where the XML parser ends them, so that a line the checker names is the row that
+// shows it: at a line feed, a carriage return and the pair of both; in an XML 1.1 document
+// also at NEL (U+0085, alone or after a carriage return) and U+2028. Nothing else ends a line
+// (U+2029 never does).
+class TextLines
+{
+public:
+    TextLines() = default;
+
+    // Indexes the text; stops early, leaving an empty index, once cancelled is set.
+    static TextLines index(QByteArray utf8, const std::atomic<bool>* cancelled = nullptr);
+
+    int count() const { return int(m_starts.size()); }
+    bool isEmpty() const { return m_starts.empty(); }
+    // The line without its line end; empty for a row out of range.
+    QString line(int row) const;
+    // The line's UTF-8 bytes: where they start in bytes() and how many there are.
+    qint64 lineStart(int row) const { return m_starts[size_t(row)]; }
+    qint64 lineSize(int row) const;
+    const QByteArray& bytes() const { return m_text; }
+    XmlLexer::State stateAt(int row) const { return m_states[size_t(row)]; }
+    // Cells of the widest line, a tab taking TabCells of them.
+    int longestLine() const { return m_longestLine; }
+    bool endsLinesAtNel() const { return m_xml11; }
+
+    static constexpr int TabCells = 4;
+
+private:
+    QByteArray m_text;
+    std::vector<qint64> m_starts;
+    std::vector<XmlLexer::State> m_states;
+    int m_longestLine = 0;
+    bool m_xml11 = false;
+};
