@@ -17,10 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         TextLines::index(QByteArray(reinterpret_cast<const char*>(data + 1), int(size - 1)));
     for (int row = 0; row < lines.count(); ++row) {
         const QString line = lines.line(row);
-        const LineMarkup::Marks marks = LineMarkup::marksOf(line, lines.stateAt(row));
-        LineMarkup::slice(line, marks, firstCell, 80);
-        LineMarkup::wrappable(line, lines.stateAt(row), 100);
-        LineMarkup::columnAt(line, marks, LineMarkup::cellOf(line, marks, firstCell));
+        const LineMarkup::From start{0, lines.stateAt(row)};
+        LineMarkup::slice(line, start, firstCell, 80);
+        LineMarkup::wrappable(line, lines.stateAt(row), 100, false);
+        LineMarkup::columnAt(line, start, LineMarkup::cellOf(line, start, firstCell));
+        for (const TextLines::Mark& mark : lines.marks(row))
+            lines.piece(row, mark.byte, TextLines::MarkBytes);
     }
     return 0;
 }

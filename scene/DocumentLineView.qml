@@ -35,7 +35,7 @@ Rectangle {
     readonly property real rowsInView: viewport.height / rowHeight
     readonly property real cellsInView: Math.max(0, viewport.width - gutterWidth) / charWidth
 
-    // A line asked for while a large document is still being read, shown when its rows arrive.
+    // A line asked for while a large document is still being read, shown when its row arrives.
     property int pendingLine: 0
 
     // The selection in rows and character columns, as pressed and dragged (not ordered).
@@ -73,7 +73,7 @@ Rectangle {
     // Scrolls so that the 1-based line stands in the middle of the view; a line the document
     // does not have shows its start.
     function showLine(line) {
-        if (lineCount === 0 && model.loading) {
+        if (model.loading && line > lineCount) {
             pendingLine = line
             return
         }
@@ -131,10 +131,18 @@ Rectangle {
     }
 
     onLineCountChanged: {
-        if (lineCount > 0 && pendingLine !== 0)
+        if (pendingLine !== 0 && (pendingLine <= lineCount || !model.loading))
             showLine(pendingLine)
         else
             scrollTo(topRow, leftCell)
+    }
+    Connections {
+        target: rootItem.model
+        // A document that could not be read after all leaves no line waiting.
+        function onLoadingChanged() {
+            if (!rootItem.model.loading && rootItem.pendingLine !== 0)
+                rootItem.showLine(rootItem.pendingLine)
+        }
     }
     onRowsInViewChanged: scrollTo(topRow, leftCell)
     onCellsInViewChanged: scrollTo(topRow, leftCell)

@@ -7,12 +7,25 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 
 namespace {
 // Files up to this size are read and indexed at once, in a few milliseconds.
 constexpr qint64 SynchronousBytes = 4 << 20;
-// Characters of long lines kept decoded and marked between calls.
-constexpr int LongLineCacheColumns = 16 << 20;
+// The first lines of a larger file, shown while the rest is read.
+constexpr qint64 HeadBytes = 1 << 20;
+
+// The mark of a line last at or before a position.
+template<typename Position>
+std::vector<TextLines::Mark>::const_iterator markBefore(const std::vector<TextLines::Mark>& marks,
+                                                        Position position,
+                                                        int TextLines::Mark::*field)
+{
+    const auto after = std::upper_bound(
+        marks.begin(), marks.end(), position,
+        [field](Position wanted, const TextLines::Mark& mark) { return wanted < mark.*field; });
+    return after == marks.begin() ? marks.begin() : after - 1;
+}
 } // namespace
 
 struct FileTextModel::Load
@@ -23,7 +36,6 @@ struct FileTextModel::Load
 
 FileTextModel::FileTextModel(QObject* parent)
     : QAbstractListModel(parent)
-    , m_longLines(LongLineCacheColumns)
 {
     connect(this, &QAbstractItemModel::rowsInserted, this, &FileTextModel::rowCountChanged);
     connect(this, &QAbstractItemModel::rowsRemoved, this, &FileTextModel::rowCountChanged);
@@ -44,7 +56,6 @@ bool FileTextModel::setFile(const QString& filePath)
 
     beginResetModel();
     m_lines = TextLines();
-    m_longLines.clear();
     // The rows of the previous file are gone: asking for it again must load it again.
     m_filename.clear();
     endResetModel();
@@ -81,10 +92,22 @@ void FileTextModel::loadInBackground(const QString& path, const QString& encodin
 {
     auto load = std::make_shared<Load>();
     m_load = load;
-    m_loader.reset(QThread::create([load, path, encoding] {
+    m_loader.reset(QThread::create([this, load, path, encoding] {
         QFile file;
         if (!RegularFile::open(file, path))
             return;
+        // The first lines are shown while the rest is read: they are the same in the whole.
+        TextLines head = headOf(file, encoding);
+        if (!head.isEmpty()) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, load, head = std::move(head)]() mutable {
+                    if (m_load == load)
+                        show(std::move(head));
+                },
+                Qt::QueuedConnection);
+        }
+        file.seek(0);
         QByteArray text = TextFileReader::readUtf8(file, encoding, &load->cancelled);
         if (!text.isEmpty())
             load->lines = TextLines::index(std::move(text), &load->cancelled);
@@ -102,6 +125,26 @@ void FileTextModel::loadInBackground(const QString& path, const QString& encodin
     emit loadingChanged();
 }
 
+TextLines FileTextModel::headOf(QIODevice& file, const QString& encoding)
+{
+    // Only a text kept as it is in the file can be cut anywhere between lines.
+    if (!encoding.isEmpty() && encoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0)
+        return TextLines();
+    QByteArray head = file.read(HeadBytes);
+    if (head.startsWith("\xef\xbb\xbf"))
+        head.remove(0, 3);
+    // Cut before the last line end, so that the last line is whole.
+    int end = std::max(head.lastIndexOf('\n'), head.lastIndexOf('\r'));
+    if (end > 0 && head.at(end) == '\n' && head.at(end - 1) == '\r')
+        --end;
+    if (end <= 0)
+        return TextLines();
+    head.truncate(end);
+    TextLines lines = TextLines::index(std::move(head));
+    // XML 1.1 ends lines at characters that the cut does not look for.
+    return lines.endsLinesAtNel() ? TextLines() : lines;
+}
+
 void FileTextModel::stopLoading()
 {
     if (!m_load)
@@ -116,24 +159,29 @@ void FileTextModel::stopLoading()
 
 void FileTextModel::show(TextLines lines)
 {
-    if (lines.isEmpty())
+    // The whole file after its first lines: the rows shown stay, the rest is added.
+    const int shown = m_lines.count();
+    if (lines.count() <= shown)
         return;
-    beginInsertRows(QModelIndex(), 0, lines.count() - 1);
+    beginInsertRows(QModelIndex(), shown, lines.count() - 1);
     m_lines = std::move(lines);
     endInsertRows();
 }
 
-FileTextModel::LongLine FileTextModel::lineWithMarks(int row) const
+FileTextModel::Piece FileTextModel::pieceAtCell(int row, qreal cell, qint64 extraBytes) const
 {
-    if (m_lines.lineSize(row) <= LineMarkup::MarkColumns)
-        return LongLine{m_lines.line(row), {LineMarkup::Mark{0, 0, m_lines.stateAt(row)}}};
-    if (const LongLine* kept = m_longLines.object(row))
-        return *kept;
-    LongLine line;
-    line.text = m_lines.line(row);
-    line.marks = LineMarkup::marksOf(line.text, m_lines.stateAt(row));
-    m_longLines.insert(row, new LongLine(line), std::max(1, int(line.text.size())));
-    return line;
+    const std::vector<TextLines::Mark> marks = m_lines.marks(row);
+    const auto mark = markBefore(marks, cell, &TextLines::Mark::cell);
+    const qint64 end = mark + 1 == marks.end() ? m_lines.lineSize(row) : (mark + 1)->byte;
+    return Piece{m_lines.piece(row, mark->byte, end - mark->byte + extraBytes), *mark};
+}
+
+FileTextModel::Piece FileTextModel::pieceAtColumn(int row, int column) const
+{
+    const std::vector<TextLines::Mark> marks = m_lines.marks(row);
+    const auto mark = markBefore(marks, column, &TextLines::Mark::column);
+    const qint64 end = mark + 1 == marks.end() ? m_lines.lineSize(row) : (mark + 1)->byte;
+    return Piece{m_lines.piece(row, mark->byte, end - mark->byte), *mark};
 }
 
 QVariant FileTextModel::data(int row, int role) const
@@ -141,8 +189,12 @@ QVariant FileTextModel::data(int row, int role) const
     if (row < 0 || row >= m_lines.count())
         return QVariant();
     switch (role) {
-    case Qt::DisplayRole:
-        return LineMarkup::wrappable(m_lines.line(row), m_lines.stateAt(row), WrappableColumns);
+    case Qt::DisplayRole: {
+        // A character takes at most four bytes: this many hold every character shown.
+        const qint64 bytes = 4 * qint64(WrappableColumns);
+        return LineMarkup::wrappable(m_lines.piece(row, 0, bytes), m_lines.stateAt(row),
+                                     WrappableColumns, m_lines.lineSize(row) > bytes);
+    }
     case LineNumRole:
         return row < 10 ? QStringLiteral("0%1").arg(row) : QString::number(row);
     case PlainTextRole:
@@ -176,8 +228,10 @@ QVariantMap FileTextModel::slice(int row, int firstCell, int cellCount) const
 {
     if (row < 0 || row >= m_lines.count())
         return {{QStringLiteral("markup"), QString()}, {QStringLiteral("cell"), 0}};
-    const LongLine line = lineWithMarks(row);
-    const LineMarkup::Slice slice = LineMarkup::slice(line.text, line.marks, firstCell, cellCount);
+    // Every cell asked for lies within four bytes per cell after the piece's own end.
+    const Piece piece = pieceAtCell(row, firstCell, 4 * (qint64(std::max(cellCount, 0)) + 1));
+    const LineMarkup::Slice slice =
+        LineMarkup::slice(piece.text, {piece.from.cell, piece.from.state}, firstCell, cellCount);
     return {{QStringLiteral("markup"), slice.markup}, {QStringLiteral("cell"), slice.cell}};
 }
 
@@ -185,23 +239,26 @@ int FileTextModel::lineLength(int row) const
 {
     if (row < 0 || row >= m_lines.count())
         return 0;
-    return int(lineWithMarks(row).text.size());
+    const Piece last = pieceAtColumn(row, std::numeric_limits<int>::max());
+    return last.from.column + int(last.text.size());
 }
 
 int FileTextModel::cellOf(int row, int column) const
 {
     if (row < 0 || row >= m_lines.count())
         return 0;
-    const LongLine line = lineWithMarks(row);
-    return LineMarkup::cellOf(line.text, line.marks, column);
+    const Piece piece = pieceAtColumn(row, column);
+    return LineMarkup::cellOf(piece.text, {piece.from.cell, piece.from.state},
+                              column - piece.from.column);
 }
 
 int FileTextModel::columnAt(int row, qreal cell) const
 {
     if (row < 0 || row >= m_lines.count())
         return 0;
-    const LongLine line = lineWithMarks(row);
-    return LineMarkup::columnAt(line.text, line.marks, cell);
+    const Piece piece = pieceAtCell(row, cell, 0);
+    return piece.from.column +
+           LineMarkup::columnAt(piece.text, {piece.from.cell, piece.from.state}, cell);
 }
 
 QHash<int, QByteArray> FileTextModel::roleNames() const

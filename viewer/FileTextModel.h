@@ -4,16 +4,18 @@
 #include "TextLines.h"
 
 #include <QAbstractListModel>
-#include <QCache>
 #include <QHash>
 #include <QThread>
 #include <QVariantMap>
 
 #include <memory>
 
+class QIODevice;
+
 // A text file as one row per line. The text is kept once, as UTF-8 with where its lines start;
-// a row is decoded and coloured only when it is asked for, so only what a view shows costs
-// anything, whatever the size of the file or the length of its lines. A large file is read on
+// a row is decoded and coloured only when it is asked for, and of a long line only the piece
+// asked for, so only what a view shows costs anything, whatever the size of the file or the
+// length of its lines. A large file is read on
 // a thread of its own: setFile returns at once and the rows arrive when it has been read.
 class FileTextModel : public QAbstractListModel
 {
@@ -66,22 +68,25 @@ signals:
 
 private:
     struct Load;
-    struct LongLine
+    // A piece of a row from one of its marks up to the next one and `extraBytes` more.
+    struct Piece
     {
         QString text;
-        LineMarkup::Marks marks;
+        TextLines::Mark from;
     };
 
     bool loadNow(const QString& path, const QString& encoding);
     void loadInBackground(const QString& path, const QString& encoding);
     void stopLoading();
+    // Shows the lines, or those beyond the rows already shown when they begin the same text.
     void show(TextLines lines);
-    // A line with the marks to draw it from; long lines are kept for the next call.
-    LongLine lineWithMarks(int row) const;
+    static TextLines headOf(QIODevice& file, const QString& encoding);
+    // The piece of a row that holds a cell, or a column.
+    Piece pieceAtCell(int row, qreal cell, qint64 extraBytes) const;
+    Piece pieceAtColumn(int row, int column) const;
 
     QString m_filename;
     TextLines m_lines;
-    mutable QCache<int, LongLine> m_longLines;
     std::unique_ptr<QThread> m_loader;
     std::shared_ptr<Load> m_load;
 };

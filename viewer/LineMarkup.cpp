@@ -61,16 +61,16 @@ const char* colourEnd(XmlLexer::Colour colour)
     }
 }
 
-// Colours the characters of line from mark on, skipping those that end at or before firstCell
-// and stopping at endCell or endColumn, and writes them as markup.
-LineMarkup::Slice render(const QString& line, const LineMarkup::Mark& mark, int firstCell,
-                         int endCell, int endColumn, bool keepSpaces)
+// Colours the characters of line, skipping those that end at or before firstCell and stopping
+// at endCell or endColumn, and writes them as markup.
+LineMarkup::Slice render(const QString& line, LineMarkup::From from, int firstCell, int endCell,
+                         int endColumn, bool keepSpaces)
 {
-    XmlLexer::State state = mark.state;
+    XmlLexer::State state = from.state;
     XmlLexer::Colour colour = XmlLexer::Plain;
     int recolour = 0;
-    int column = mark.column;
-    int cell = mark.cell;
+    int column = 0;
+    int cell = from.cell;
     while (column < line.size() && cell + cellsOf(line.at(column)) <= firstCell) {
         state = XmlLexer::step(state, line.at(column).unicode(), &colour, &recolour);
         cell += cellsOf(line.at(column));
@@ -135,41 +135,18 @@ LineMarkup::Slice render(const QString& line, const LineMarkup::Mark& mark, int 
 
 } // namespace
 
-LineMarkup::Marks LineMarkup::marksOf(const QString& line, XmlLexer::State state)
+LineMarkup::Slice LineMarkup::slice(const QString& text, From from, int firstCell, int cellCount)
 {
-    Marks marks{Mark{0, 0, state}};
-    if (line.size() <= MarkColumns)
-        return marks;
-    XmlLexer::Colour colour;
-    int recolour;
-    int cell = 0;
-    for (int column = 0; column < line.size(); ++column) {
-        if (column > 0 && column % MarkColumns == 0)
-            marks.push_back(Mark{column, cell, state});
-        state = XmlLexer::step(state, line.at(column).unicode(), &colour, &recolour);
-        cell += cellsOf(line.at(column));
-    }
-    return marks;
-}
-
-LineMarkup::Slice LineMarkup::slice(const QString& line, const Marks& marks, int firstCell,
-                                    int cellCount)
-{
-    firstCell = std::max(firstCell, 0);
-    const auto after =
-        std::upper_bound(marks.begin(), marks.end(), firstCell,
-                         [](int cell, const Mark& mark) { return cell < mark.cell; });
-    const Mark& from = after == marks.begin() ? marks.front() : *(after - 1);
-    return render(line, from, firstCell, firstCell + std::max(cellCount, 0), int(line.size()),
+    firstCell = std::max(firstCell, from.cell);
+    return render(text, from, firstCell, firstCell + std::max(cellCount, 0), int(text.size()),
                   true);
 }
 
-QString LineMarkup::wrappable(const QString& line, XmlLexer::State state, int maxColumns)
+QString LineMarkup::wrappable(const QString& line, XmlLexer::State state, int maxColumns, bool cut)
 {
     QString markup =
-        render(line, Mark{0, 0, state}, 0, std::numeric_limits<int>::max(), maxColumns, false)
-            .markup;
-    if (line.size() > maxColumns) {
+        render(line, From{0, state}, 0, std::numeric_limits<int>::max(), maxColumns, false).markup;
+    if (cut || line.size() > maxColumns) {
         markup += QLatin1String("<font color=\"#757575\">") +
                   QCoreApplication::translate("LineMarkup",
                                               " … строка длиннее %L1 знаков показана не целиком")
@@ -179,31 +156,23 @@ QString LineMarkup::wrappable(const QString& line, XmlLexer::State state, int ma
     return markup;
 }
 
-int LineMarkup::cellOf(const QString& line, const Marks& marks, int column)
+int LineMarkup::cellOf(const QString& text, From from, int column)
 {
-    column = std::clamp(column, 0, int(line.size()));
-    const auto after =
-        std::upper_bound(marks.begin(), marks.end(), column,
-                         [](int wanted, const Mark& mark) { return wanted < mark.column; });
-    const Mark& from = after == marks.begin() ? marks.front() : *(after - 1);
+    column = std::clamp(column, 0, int(text.size()));
     int cell = from.cell;
-    for (int i = from.column; i < column; ++i)
-        cell += cellsOf(line.at(i));
+    for (int i = 0; i < column; ++i)
+        cell += cellsOf(text.at(i));
     return cell;
 }
 
-int LineMarkup::columnAt(const QString& line, const Marks& marks, qreal cell)
+int LineMarkup::columnAt(const QString& text, From from, qreal cell)
 {
-    const auto after =
-        std::upper_bound(marks.begin(), marks.end(), cell,
-                         [](qreal wanted, const Mark& mark) { return wanted < mark.cell; });
-    const Mark& from = after == marks.begin() ? marks.front() : *(after - 1);
     int drawn = from.cell;
-    for (int i = from.column; i < line.size(); ++i) {
-        const int width = cellsOf(line.at(i));
+    for (int i = 0; i < text.size(); ++i) {
+        const int width = cellsOf(text.at(i));
         if (cell < drawn + width / 2.0)
             return i;
         drawn += width;
     }
-    return int(line.size());
+    return int(text.size());
 }

@@ -47,7 +47,9 @@ TextLines TextLines::index(QByteArray utf8, const std::atomic<bool>* cancelled)
     XmlLexer::Colour colour;
     int recolour;
     int cells = 0;
+    int columns = 0;
     qint64 lineStart = 0;
+    qint64 nextMark = MarkBytes;
     const auto endLine = [&] {
         lines.m_starts.push_back(lineStart);
         lines.m_states.push_back(lineState);
@@ -73,7 +75,15 @@ TextLines TextLines::index(QByteArray utf8, const std::atomic<bool>* cancelled)
             breakLength = 3;
         }
         if (breakLength == 0) {
-            cells += cellsOfByte(byte);
+            const int characterCells = cellsOfByte(byte);
+            if (characterCells > 0 && i - lineStart >= nextMark) {
+                lines.m_marks.push_back(RowMark{int(lines.m_starts.size()),
+                                                Mark{i - lineStart, columns, cells, state}});
+                nextMark = i - lineStart + MarkBytes;
+            }
+            cells += characterCells;
+            // A character beyond the basic plane takes two UTF-16 units, and two cells.
+            columns += characterCells == 0 ? 0 : byte >= 0xf0 ? 2 : 1;
             state = XmlLexer::step(state, byte, &colour, &recolour);
             continue;
         }
@@ -82,6 +92,8 @@ TextLines TextLines::index(QByteArray utf8, const std::atomic<bool>* cancelled)
         state = XmlLexer::step(state, u'\n', &colour, &recolour);
         lineState = state;
         cells = 0;
+        columns = 0;
+        nextMark = MarkBytes;
         i += breakLength - 1;
         lineStart = i + 1;
     }
@@ -89,6 +101,7 @@ TextLines TextLines::index(QByteArray utf8, const std::atomic<bool>* cancelled)
     lines.m_text = std::move(utf8);
     lines.m_starts.shrink_to_fit();
     lines.m_states.shrink_to_fit();
+    lines.m_marks.shrink_to_fit();
     return lines;
 }
 
@@ -116,4 +129,27 @@ QString TextLines::line(int row) const
     if (row < 0 || row >= count())
         return QString();
     return QString::fromUtf8(m_text.constData() + lineStart(row), int(lineSize(row)));
+}
+
+QString TextLines::piece(int row, qint64 fromByte, qint64 bytes) const
+{
+    if (row < 0 || row >= count())
+        return QString();
+    const qint64 size = lineSize(row);
+    fromByte = std::clamp<qint64>(fromByte, 0, size);
+    qint64 end = std::min(size, fromByte + std::max<qint64>(bytes, 0));
+    const char* line = m_text.constData() + lineStart(row);
+    while (end > fromByte && end < size && (uchar(line[end]) & 0xc0) == 0x80)
+        --end;
+    return QString::fromUtf8(line + fromByte, int(end - fromByte));
+}
+
+std::vector<TextLines::Mark> TextLines::marks(int row) const
+{
+    std::vector<Mark> result{Mark{0, 0, 0, m_states[size_t(row)]}};
+    const auto first = std::lower_bound(m_marks.begin(), m_marks.end(), row,
+                                        [](const RowMark& mark, int r) { return mark.row < r; });
+    for (auto mark = first; mark != m_marks.end() && mark->row == row; ++mark)
+        result.push_back(mark->mark);
+    return result;
 }

@@ -516,8 +516,10 @@ Item {
             for (var i = 1; i <= count; ++i)
                 lines.push(i)
             verify(view.setFile(fixtures.writeText("tall.xml", lines.join("\n"))))
-            tryVerify(function () { return view.lineCount === count }, 20000)
+            // Asked for while the document is still being read: shown once its row is there.
             view.showLine(count - 3)
+            tryVerify(function () { return view.lineCount === count }, 20000)
+            tryVerify(function () { return view.topRow > count - 100 })
             var rows = findAll(view, "lineText", []).filter(function (t) {
                 return t.parent.visible
             }).map(function (t) { return t.parent })

@@ -264,12 +264,21 @@ void TestFileTextModel::largeFileInTheBackground()
 {
     const QString path = writeLarge("large.xml", QStringLiteral("big"));
     QSignalSpy loading(m_model.get(), &FileTextModel::loadingChanged);
+    QSignalSpy inserted(m_model.get(), &QAbstractItemModel::rowsInserted);
     QVERIFY(m_model->setFile(path));
     QVERIFY(m_model->loading());
     QCOMPARE(m_model->rowCount(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!m_model->loading(), 30000);
     QCOMPARE(loading.count(), 2);
     QVERIFY(m_model->rowCount() > 100000);
+    // First the lines at the start, then the rest after them.
+    QCOMPARE(inserted.count(), 2);
+    QCOMPARE(inserted.at(0).at(1).toInt(), 0);
+    const int head = inserted.at(0).at(2).toInt() + 1;
+    QVERIFY(head > 1000 && head < m_model->rowCount() / 2);
+    QCOMPARE(inserted.at(1).at(1).toInt(), head);
+    QCOMPARE(inserted.at(1).at(2).toInt(), m_model->rowCount() - 1);
+    QCOMPARE(shownText(*m_model, head - 1), xmlLines(1, "big").first());
     QCOMPARE(shownText(*m_model, m_model->rowCount() - 2), xmlLines(1, "big").first());
     // Asked again while shown, it is not read again.
     QVERIFY(m_model->setFile(path));
@@ -301,22 +310,30 @@ void TestFileTextModel::destroyedWhileReading()
     QCOMPARE(model.rowCount(), 1);
 }
 
-// A line of megabytes: parts of it anywhere, in the time of the part.
+// A line of megabytes: parts of it anywhere, drawn from the nearest mark as they would be
+// drawn from the line's start.
 void TestFileTextModel::longLine()
 {
-    QByteArray line;
-    while (line.size() < (2 << 20))
-        line += "<e a=\"1\">текст</e>";
-    QVERIFY(m_model->setFile(writeFile("line.xml", line)));
+    const QString element = QStringLiteral("<e a=\"1\">текст\t\U0001F600 <!-- x -->\t</e>");
+    QString whole;
+    while (whole.size() < (1 << 20))
+        whole += element;
+    QVERIFY(m_model->setFile(writeFile("line.xml", whole.toUtf8())));
     QCOMPARE(m_model->rowCount(), 1);
-    const int cells = m_model->longestLine();
-    QCOMPARE(cells, QString::fromUtf8(line).size());
-    const QVariantMap end = m_model->slice(0, cells - 18, 100);
-    QCOMPARE(end.value("cell").toInt(), cells - 18);
-    QVERIFY(end.value("markup").toString().endsWith(QLatin1String("&lt;/e&gt;</font>")));
-    QCOMPARE(m_model->lineLength(0), cells);
-    QCOMPARE(m_model->columnAt(0, cells - 3), cells - 3);
-    QCOMPARE(m_model->cellOf(0, cells - 3), cells - 3);
+    const int cells = LineMarkup::cellOf(whole, LineMarkup::From(), whole.size());
+    QCOMPARE(m_model->longestLine(), cells);
+    QCOMPARE(m_model->lineLength(0), whole.size());
+    for (const int firstCell : {0, 5, 4095, 4097, 100003, cells / 2 + 1, cells - 30}) {
+        const QVariantMap part = m_model->slice(0, firstCell, 120);
+        const LineMarkup::Slice expected =
+            LineMarkup::slice(whole, LineMarkup::From(), firstCell, 120);
+        QCOMPARE(part.value("markup").toString(), expected.markup);
+        QCOMPARE(part.value("cell").toInt(), expected.cell);
+        const int column = expected.column + 3;
+        QCOMPARE(m_model->cellOf(0, column), LineMarkup::cellOf(whole, LineMarkup::From(), column));
+        QCOMPARE(m_model->columnAt(0, firstCell + 0.4),
+                 LineMarkup::columnAt(whole, LineMarkup::From(), firstCell + 0.4));
+    }
     // The whole-line text for a wrapping view is cut, and says so.
     QVERIFY(m_model->rowText(0).contains(QStringLiteral("не целиком")));
 }

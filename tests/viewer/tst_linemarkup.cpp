@@ -65,7 +65,6 @@ private slots:
     void lineEnds();
     void rowsAreTheCheckersLines_data();
     void rowsAreTheCheckersLines();
-    void slicesOfALongLine();
     void cellsAndColumns();
     void visibleSymbols();
     void wrappableIsCut();
@@ -218,31 +217,10 @@ void TestLineMarkup::rowsAreTheCheckersLines()
             QStringLiteral("line %1 is row \"%2\"").arg(reported).arg(lines.line(reported - 1))));
 }
 
-// A slice drawn from the nearest mark of a long line is the slice drawn from its start.
-void TestLineMarkup::slicesOfALongLine()
-{
-    QString line;
-    for (int i = 0; line.size() < 3 * LineMarkup::MarkColumns + 100; ++i)
-        line += QStringLiteral("<e n=\"%1\">текст\t<!-- %1 --></e>").arg(i);
-    const LineMarkup::Marks marks = LineMarkup::marksOf(line, XmlLexer::Start);
-    QCOMPARE(int(marks.size()), 4);
-    const LineMarkup::Marks fromStart{LineMarkup::Mark{}};
-    for (const int firstCell : {0, 17, LineMarkup::MarkColumns + 3, 3 * LineMarkup::MarkColumns}) {
-        const LineMarkup::Slice marked = LineMarkup::slice(line, marks, firstCell, 120);
-        const LineMarkup::Slice plain = LineMarkup::slice(line, fromStart, firstCell, 120);
-        QCOMPARE(marked.markup, plain.markup);
-        QCOMPARE(marked.cell, plain.cell);
-        QCOMPARE(shown(marked.markup),
-                 line.mid(marked.column).replace('\t', "    ").left(shown(marked.markup).size()));
-    }
-    // Beyond the end there is nothing to draw.
-    QCOMPARE(LineMarkup::slice(line, marks, 10 * line.size(), 80).markup, QString());
-}
-
 void TestLineMarkup::cellsAndColumns()
 {
     const QString line = QStringLiteral("\t<a>\tб");
-    const LineMarkup::Marks marks{LineMarkup::Mark{}};
+    const LineMarkup::From marks;
     // A slice asked to start inside a tab starts at the tab.
     const LineMarkup::Slice slice = LineMarkup::slice(line, marks, 2, 100);
     QCOMPARE(slice.cell, 0);
@@ -262,7 +240,7 @@ void TestLineMarkup::visibleSymbols()
 {
     const QString line = QStringLiteral("a\u0001b\u2028c\u2029d\u0085e\u202Ef\u200Bg") +
                          QChar(0xd800) + QStringLiteral("h<i>&");
-    const QString markup = LineMarkup::slice(line, {LineMarkup::Mark{}}, 0, 100).markup;
+    const QString markup = LineMarkup::slice(line, LineMarkup::From(), 0, 100).markup;
     const QString text = shown(markup);
     QCOMPARE(text.size(), line.size());
     for (const QChar c : {QChar(0x2028), QChar(0x2029), QChar(0x85), QChar(0x202e), QChar(0x200b),
@@ -275,10 +253,12 @@ void TestLineMarkup::visibleSymbols()
 void TestLineMarkup::wrappableIsCut()
 {
     const QString line = QString(50, QLatin1Char('x'));
-    QCOMPARE(LineMarkup::wrappable(line, XmlLexer::Start, 50), line);
-    const QString cut = LineMarkup::wrappable(line, XmlLexer::Start, 20);
+    QCOMPARE(LineMarkup::wrappable(line, XmlLexer::Start, 50, false), line);
+    const QString cut = LineMarkup::wrappable(line, XmlLexer::Start, 20, false);
     QVERIFY(cut.startsWith(QString(20, QLatin1Char('x')) + "<font"));
     QVERIFY(cut.contains(QStringLiteral("не целиком")));
+    // A piece of a longer line says so as well.
+    QVERIFY(LineMarkup::wrappable(line, XmlLexer::Start, 50, true).contains("не целиком"));
 }
 
 QTEST_MAIN(TestLineMarkup)
