@@ -27,6 +27,8 @@
 
 #include <functional>
 
+#include <sys/resource.h>
+
 namespace {
 
 // The longest gap between ticks of a fast timer on the window's thread while it runs.
@@ -123,6 +125,56 @@ QString makeLargeDocument(const QString& path, int lines)
     return path;
 }
 
+// A copy of a sample data module with unknown elements enough for about `diagnostics`
+// diagnostics, as a module written against another issue of the schemas has.
+QString makeFaultyModule(const QString& folder, int diagnostics)
+{
+    QDir().mkpath(folder);
+    QFile sample(QStringLiteral(ZV_PROJECT_SOURCE_DIR "/samples/01_descript_valid.xml"));
+    sample.open(QIODevice::ReadOnly);
+    QByteArray text = sample.readAll();
+    QByteArray unknown;
+    for (int i = 0; i < diagnostics / 2; ++i)
+        unknown += "      <bogusPara>Текст</bogusPara>\n";
+    text.replace("</description>", unknown + "</description>");
+    const QString path = QDir(folder).filePath(QStringLiteral("DMC-MANY-%1.XML").arg(diagnostics));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(text);
+    return folder;
+}
+
+double residentMb(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toDouble() / 1024;
+    }
+    return -1;
+}
+
+// The peak memory of the largest child process waited for so far.
+double childrenPeakMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+QQuickItem* findCard(QQuickItem* root)
+{
+    const auto children = root->childItems();
+    for (QQuickItem* child : children) {
+        if (child->property("expanded").isValid() && child->property("errorCount").toInt() > 0)
+            return child;
+        if (QQuickItem* found = findCard(child))
+            return found;
+    }
+    return nullptr;
+}
+
 double commandLineSeconds(const QString& folder)
 {
     QProcess process;
@@ -173,6 +225,66 @@ int main(int argc, char** argv)
         return 1;
     QTemporaryDir dir;
     BlockWatch watch;
+
+    // First, while no other run has raised the window's peak memory: a card of a document
+    // with thousands of diagnostics, opened and scrolled to its last diagnostic.
+    out << "diagnostics  check s  open card ms  to the end ms  longest block ms  "
+           "window peak MB (+ over start)  --check peak MB\n";
+    for (int diagnostics : {5000, 200000}) {
+        const QString folder =
+            makeFaultyModule(dir.filePath(QStringLiteral("many%1").arg(diagnostics)), diagnostics);
+        const double startMb = residentMb("VmRSS:");
+        documents->cd(folder, QStringLiteral("xml"));
+        component->clearResults();
+        QElapsedTimer clock;
+        clock.start();
+        bool complete = false;
+        const auto connection = QObject::connect(component, &XmlComponent::validationComplete,
+                                                 [&complete] { complete = true; });
+        QMetaObject::invokeMethod(startButton, "clicked");
+        waitFor([&] { return complete; }, 600000);
+        QObject::disconnect(connection);
+        QQuickItem* card = nullptr;
+        waitFor([&] { return (card = findCard(results)) != nullptr; }, 60000);
+        const double checkSeconds = clock.elapsed() / 1000.0;
+        if (!card) {
+            out << "  no card with diagnostics\n";
+            continue;
+        }
+        const int shownCount = card->property("errorCount").toInt();
+        watch.start();
+        clock.restart();
+        card->setProperty("expanded", true);
+        QQuickItem* list = nullptr;
+        waitFor(
+            [&] {
+                return (list = findItem(card, QStringLiteral("diagnosticList"))) != nullptr &&
+                       findItem(list, QStringLiteral("diagnosticText")) != nullptr;
+            },
+            60000);
+        const qint64 openMs = clock.elapsed();
+        clock.restart();
+        if (list)
+            QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        waitFor([&] { return clock.elapsed() > 500; }, 1000);
+        const qint64 endMs = clock.elapsed() - 500;
+        const qint64 blocked = watch.stop();
+        const double windowPeak = residentMb("VmHWM:");
+        QProcess check;
+        check.start(QStringLiteral(ZV_PROGRAM), {QStringLiteral("--check"), folder});
+        check.waitForFinished(-1);
+        out << QStringLiteral("%1  %2  %3  %4  %5  %6 (+%7)  %8\n")
+                   .arg(shownCount, 11)
+                   .arg(checkSeconds, 7, 'f', 2)
+                   .arg(openMs, 12)
+                   .arg(endMs, 13)
+                   .arg(blocked, 16)
+                   .arg(windowPeak, 14, 'f', 0)
+                   .arg(windowPeak - startMb, 0, 'f', 0)
+                   .arg(childrenPeakMb(), 15, 'f', 0);
+        out.flush();
+        card->setProperty("expanded", false);
+    }
 
     out << "documents  window s  last card s  --check s  ratio  longest block ms\n";
     for (int count : counts) {

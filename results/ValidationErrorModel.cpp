@@ -4,7 +4,6 @@
 #include <QFileInfo>
 
 #include <cstdint>
-#include <memory>
 #include <new>
 
 namespace {
@@ -28,17 +27,19 @@ const QString& successText(SchemaSource::DataSource source)
 
 } // namespace
 
+// Children carry their document's row + 1 as internal id; documents carry 0.
+constexpr quintptr DocumentId = 0;
+
 ValidationErrorModel::ValidationErrorModel(QObject* parent)
-    : QStandardItemModel(parent)
+    : QAbstractItemModel(parent)
 {
-    setupRoleNames();
     connect(this, &QAbstractItemModel::rowsInserted, this, &ValidationErrorModel::rowCountChanged);
     connect(this, &QAbstractItemModel::rowsRemoved, this, &ValidationErrorModel::rowCountChanged);
 }
 
-void ValidationErrorModel::setupRoleNames()
+QHash<int, QByteArray> ValidationErrorModel::roleNames() const
 {
-    m_roleNames = {
+    return {
         {Qt::DisplayRole, QByteArrayLiteral("display")},
         {LineNumRole, QByteArrayLiteral("lineNum")},
         {FilePathRole, QByteArrayLiteral("filePath")},
@@ -51,82 +52,157 @@ void ValidationErrorModel::setupRoleNames()
     };
 }
 
-QHash<int, QByteArray> ValidationErrorModel::roleNames() const
+QModelIndex ValidationErrorModel::index(int row, int column, const QModelIndex& parent) const
 {
-    return m_roleNames;
+    if (!hasIndex(row, column, parent))
+        return QModelIndex();
+    if (!parent.isValid())
+        return createIndex(row, column, DocumentId);
+    return createIndex(row, column, quintptr(parent.row()) + 1);
+}
+
+QModelIndex ValidationErrorModel::parent(const QModelIndex& child) const
+{
+    if (!child.isValid() || child.internalId() == DocumentId)
+        return QModelIndex();
+    return createIndex(int(child.internalId() - 1), 0, DocumentId);
+}
+
+int ValidationErrorModel::rowCount(const QModelIndex& parent) const
+{
+    if (!parent.isValid())
+        return int(m_documents.size());
+    if (parent.internalId() != DocumentId || parent.column() != 0)
+        return 0;
+    const FileValidationReport& report = m_documents[size_t(parent.row())].report;
+    // A conforming document's own row comes first; warnings may follow it.
+    return (report.conforms ? 1 : 0) + int(report.errors.size());
+}
+
+int ValidationErrorModel::columnCount(const QModelIndex&) const
+{
+    return 1;
+}
+
+QVariant ValidationErrorModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return QVariant();
+    if (index.internalId() == DocumentId)
+        return documentData(m_documents[size_t(index.row())], role);
+    return diagnosticData(m_documents[size_t(index.internalId() - 1)], index.row(), role);
+}
+
+QVariant ValidationErrorModel::documentData(const Document& document, int role) const
+{
+    const FileValidationReport& report = document.report;
+    switch (role) {
+    case Qt::DisplayRole:
+        return document.name;
+    case LineNumRole:
+        return 0;
+    case FilePathRole:
+        return document.path;
+    case ValidationSuccessRole:
+        return report.conforms;
+    case ErrCountRole:
+        return report.errorCount;
+    case SchemaFilenameRole:
+        return report.schema;
+    case XmlStructureErrorRole:
+        return report.xmlStructureError;
+    case SortRole:
+        return document.sortKey;
+    default:
+        return QVariant();
+    }
+}
+
+QVariant ValidationErrorModel::diagnosticData(const Document& document, int row, int role) const
+{
+    const FileValidationReport& report = document.report;
+    if (report.conforms && row == 0) {
+        switch (role) {
+        case Qt::DisplayRole:
+            return successText(report.schemaSource);
+        case ValidationSuccessRole:
+            return true;
+        case FilePathRole:
+            return document.name;
+        case LineNumRole:
+            return 0;
+        default:
+            return QVariant();
+        }
+    }
+    const ValidatorError& diagnostic = report.errors.at(row - (report.conforms ? 1 : 0));
+    switch (role) {
+    case Qt::DisplayRole:
+        return diagnostic.getMsg();
+    case LineNumRole:
+        return static_cast<uint32_t>(diagnostic.getLine());
+    case ValidationSuccessRole:
+        return false;
+    case WarningRole:
+        return diagnostic.getLevel() == ValidatorError::Warning;
+    case FilePathRole:
+        return diagnostic.getFilename();
+    default:
+        return QVariant();
+    }
 }
 
 void ValidationErrorModel::appendErrors(FileValidationReport report)
 {
-    const QString path = QDir::toNativeSeparators(report.filename);
-    const QString name = QFileInfo(path).fileName();
+    Document document;
+    document.path = QDir::toNativeSeparators(report.filename);
+    document.name = QFileInfo(document.path).fileName();
+    document.sortKey = document.name.toLower();
     const bool conforms = report.conforms;
-
-    auto* fileItem = new QStandardItem(name);
-    fileItem->setData(0, LineNumRole);
-    fileItem->setData(path, FilePathRole);
-    fileItem->setData(conforms, ValidationSuccessRole);
-    fileItem->setData(report.errorCount, ErrCountRole);
-    fileItem->setData(report.schema, SchemaFilenameRole);
-    fileItem->setData(report.xmlStructureError, XmlStructureErrorRole);
-    fileItem->setData(name.toLower(), SortRole);
+    document.report = std::move(report);
+    try {
+        m_documents.reserve(m_documents.size() + 1);
+    } catch (const std::bad_alloc&) {
+        emit error(allocationErrorText());
+        return;
+    }
 
     if (!conforms)
         ++m_invalidFileCount;
     emit invalidFileCountChanged(m_invalidFileCount);
 
-    appendRow(fileItem);
-
-    if (conforms) {
-        try {
-            auto successItem = std::make_unique<QStandardItem>(successText(report.schemaSource));
-            successItem->setData(true, ValidationSuccessRole);
-            successItem->setData(name, FilePathRole);
-            successItem->setData(0, LineNumRole);
-            fileItem->appendRow(successItem.release());
-        } catch (const std::bad_alloc&) {
-            emit error(allocationErrorText());
-        }
-    }
-
-    // A conforming document may still carry warnings; they follow the success row.
-    for (const ValidatorError& diagnostic : qAsConst(report.errors)) {
-        try {
-            auto item = std::make_unique<QStandardItem>(diagnostic.getMsg());
-            item->setData(static_cast<uint32_t>(diagnostic.getLine()), LineNumRole);
-            item->setData(false, ValidationSuccessRole);
-            item->setData(diagnostic.getLevel() == ValidatorError::Warning, WarningRole);
-            item->setData(diagnostic.getFilename(), FilePathRole);
-            fileItem->appendRow(item.release());
-        } catch (const std::bad_alloc&) {
-            emit error(allocationErrorText());
-        }
-    }
+    // The document's diagnostics come with its row: a card lists them when it is opened.
+    const int row = int(m_documents.size());
+    beginInsertRows(QModelIndex(), row, row);
+    m_documents.push_back(std::move(document));
+    endInsertRows();
 }
 
 void ValidationErrorModel::reset()
 {
+    const bool hadRows = !m_documents.empty();
     beginResetModel();
-    removeRows(0, rowCount());
+    m_documents.clear();
+    m_documents.shrink_to_fit();
     m_invalidFileCount = 0;
     endResetModel();
+    if (hadRows)
+        emit rowCountChanged();
     emit invalidFileCountChanged(0);
 }
 
 int ValidationErrorModel::getXmlLine(const QModelIndex& index) const
 {
-    const QStandardItem* item = itemFromIndex(index);
-    if (!item)
+    if (!index.isValid() || index.model() != this)
         return -1;
-    return item->data(LineNumRole).toInt() - 1;
+    return data(index, LineNumRole).toInt() - 1;
 }
 
 QString ValidationErrorModel::getFilename(const QModelIndex& index) const
 {
-    const QStandardItem* item = itemFromIndex(index);
-    if (!item)
+    if (!index.isValid() || index.model() != this)
         return QString();
-    return item->data(FilePathRole).toString();
+    return data(index, FilePathRole).toString();
 }
 
 void ValidationErrorModel::setCurrentIndex(const QModelIndex& index)

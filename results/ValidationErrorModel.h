@@ -2,13 +2,17 @@
 
 #include "validation/FileValidationReport.h"
 
+#include <QAbstractItemModel>
 #include <QHash>
 #include <QPersistentModelIndex>
-#include <QStandardItemModel>
+
+#include <vector>
 
 // The results of the current run as a tree: one row per checked document and, under it, one
-// row per diagnostic or a single row stating that the document conforms.
-class ValidationErrorModel : public QStandardItemModel
+// row per diagnostic or a single row stating that the document conforms. The rows are made
+// from the documents' reports when asked for: a document of hundreds of thousands of
+// diagnostics costs what its report costs, and its diagnostics share their texts.
+class ValidationErrorModel : public QAbstractItemModel
 {
     Q_OBJECT
     Q_PROPERTY(int invalidFileCount READ invalidFileCount NOTIFY invalidFileCountChanged)
@@ -40,6 +44,12 @@ public:
     int invalidFileCount() const { return m_invalidFileCount; }
 
     QHash<int, QByteArray> roleNames() const override;
+    QModelIndex index(int row, int column,
+                      const QModelIndex& parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 public slots:
     void appendErrors(FileValidationReport report);
@@ -52,9 +62,18 @@ signals:
     void currentIndexChanged();
 
 private:
-    void setupRoleNames();
+    struct Document
+    {
+        QString name;
+        QString path;
+        QString sortKey;
+        FileValidationReport report;
+    };
 
-    QHash<int, QByteArray> m_roleNames;
+    QVariant documentData(const Document& document, int role) const;
+    QVariant diagnosticData(const Document& document, int row, int role) const;
+
+    std::vector<Document> m_documents;
     int m_invalidFileCount = 0;
     QPersistentModelIndex m_currentIndex;
 };

@@ -266,10 +266,12 @@ void tst_ValidationErrorModel::signalOrder()
     m_model->appendErrors(reportWith(QStringLiteral("/d/a.xml"), {1, 2, 3}));
     m_model->appendErrors(conformingReport(QStringLiteral("/d/b.xml")));
 
+    // A document's row arrives with its diagnostics under it, counted first.
     const QStringList expected = {
-        QStringLiteral("invalid 1"), QStringLiteral("rows"), QStringLiteral("rows"),
-        QStringLiteral("rows"),      QStringLiteral("rows"), QStringLiteral("invalid 1"),
-        QStringLiteral("rows"),      QStringLiteral("rows"),
+        QStringLiteral("invalid 1"),
+        QStringLiteral("rows"),
+        QStringLiteral("invalid 1"),
+        QStringLiteral("rows"),
     };
     QCOMPARE(events, expected);
     QCOMPARE(m_model->property("rowCount").toInt(), 2);
