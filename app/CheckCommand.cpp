@@ -1,7 +1,6 @@
 #include "CheckCommand.h"
 
 #include "CommandLineHelp.h"
-#include "FolderListing.h"
 #include "ProgressLine.h"
 #include "Settings.h"
 #include "XmlComponent.h"
@@ -11,6 +10,7 @@
 #include "results/JUnitReportWriter.h"
 #include "results/SarifReportWriter.h"
 #include "results/SystemErrorText.h"
+#include "selection/FolderListing.h"
 #include "validation/DocumentQueue.h"
 
 #include <QDir>
@@ -217,7 +217,7 @@ QStringList CheckCommand::collectDocuments(const QStringList& paths)
             documents.append(info.absoluteFilePath());
             continue;
         }
-        const FolderListing listing(info.absoluteFilePath());
+        const FolderListing listing(info.absoluteFilePath(), QStringLiteral("xml"));
         if (!listing.isReadable()) {
             problem(QStringLiteral("Не удалось прочитать папку %1: %2.")
                         .arg(oneLine(path), SystemErrorText::describe(listing.error())));
@@ -228,7 +228,17 @@ QStringList CheckCommand::collectDocuments(const QStringList& paths)
                                    "проверен.")
                         .arg(oneLine(name), oneLine(path)));
         }
-        if (listing.documents().isEmpty() && listing.undecodableNames().isEmpty())
+        for (const FolderListing::SkippedEntry& entry : listing.skipped()) {
+            const QString message = QStringLiteral("В папке %1 пропущен %2: %3.")
+                                        .arg(oneLine(path), oneLine(entry.name), entry.reason);
+            // A folder beside the documents is told, but is no document that went unchecked.
+            if (entry.isFolder)
+                m_err << "zorvane: " << message << Qt::endl;
+            else
+                problem(message);
+        }
+        if (listing.documents().isEmpty() && listing.undecodableNames().isEmpty() &&
+            listing.skipped().isEmpty())
             problem(QStringLiteral("В папке %1 нет XML-документов.").arg(oneLine(path)));
         documents += listing.documents();
     }

@@ -1,5 +1,5 @@
 // File names as the batch mode shows them when they are not valid in the file-name encoding.
-#include "app/FolderListing.h"
+#include "selection/FolderListing.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -137,8 +137,9 @@ bool FileReplacement::replace(const QString& target,
     const QString path = resolvedTarget(target);
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
-    QByteArray scratch = QFile::encodeName(folder + QStringLiteral("/.") + info.fileName() +
-                                           QStringLiteral(".XXXXXX"));
+    // A name of its own rather than one made from the target's: any name the file system
+    // allows for the target must leave room for the new file beside it.
+    QByteArray scratch = QFile::encodeName(folder + QStringLiteral("/.zvXXXXXX"));
     const int fd = ::mkostemp(scratch.data(), O_CLOEXEC);
     if (fd < 0)
         return failWithErrno(errno, folder);

@@ -48,6 +48,7 @@ Rectangle {
             }
             Text {
                 objectName: "addressText"
+                textFormat: Text.PlainText
                 text: rootItem.text
                 font: fonts.addressRowText
                 color: "#666666"

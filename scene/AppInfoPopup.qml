@@ -89,6 +89,7 @@ Popup {
                 }
                 Text {
                     objectName: "appInfoReleaseDate"
+                    textFormat: Text.PlainText
                     text: appReleaseDate
                     color: "#212121"
                     font: fonts.addressRowText
@@ -101,6 +102,7 @@ Popup {
                 }
                 Text {
                     objectName: "appInfoVersion"
+                    textFormat: Text.PlainText
                     text: appVersion
                     color: "#212121"
                     font: fonts.addressRowText

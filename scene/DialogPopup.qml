@@ -93,11 +93,14 @@ Popup {
         Text {
             objectName: "dialogText"
             width: parent.width
+            // Messages name files and folders: shown as they are, and a path without spaces
+            // is broken anywhere rather than run past the popup's edge.
+            textFormat: Text.PlainText
             text: popup.text
             font: fonts.dialogPopup
             color: "#212121"
             horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.WordWrap
+            wrapMode: Text.Wrap
         }
         Item {
             width: 1

@@ -107,6 +107,7 @@ Rectangle {
                 anchors.right: parent.right
                 anchors.rightMargin: 10
                 anchors.verticalCenter: parent.verticalCenter
+                textFormat: Text.PlainText
                 text: model.display
                 font: fonts.fileList
                 elide: Text.ElideRight

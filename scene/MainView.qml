@@ -180,6 +180,7 @@ Rectangle {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 title: rootItem.leftTitle()
+                richTitle: true
 
                 OutlinedButton {
                     objectName: "chooseDocumentsTitleButton"

@@ -6,6 +6,8 @@ Item {
     id: rootItem
 
     required property string title
+    // Only a title made by the scene itself may carry markup; one that names a file never does.
+    property bool richTitle: false
     // A title that names a file may be of any length: it is then shortened in the middle, with
     // the whole shown in a tool tip, and never widens the pane beyond this.
     property real titleMinimumWidth: titleText.implicitWidth
@@ -27,7 +29,7 @@ Item {
             id: titleText
             objectName: "paneTitle"
             text: rootItem.title
-            textFormat: Text.AutoText
+            textFormat: rootItem.richTitle ? Text.StyledText : Text.PlainText
             font: fonts.paneTitle
             color: theme.paneTitleBarTextColor
             verticalAlignment: Text.AlignVCenter

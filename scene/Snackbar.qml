@@ -69,6 +69,7 @@ Popup {
             anchors.left: icon.right
             anchors.leftMargin: 10
             anchors.verticalCenter: parent.verticalCenter
+            textFormat: Text.PlainText
             text: snackbar.text
             color: "#fff"
             font.family: "Roboto"

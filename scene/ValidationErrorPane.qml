@@ -232,6 +232,7 @@ Rectangle {
                                - (xmlStructErrorText.visible ? xmlStructErrorText.width : 0) - 50
                         height: header.height
                         verticalAlignment: Text.AlignVCenter
+                        textFormat: Text.PlainText
                         text: delegateItem.filename
                         font: fonts.fileList
                         color: delegateItem.selected ? "#000" : "#626262"

@@ -369,12 +369,18 @@ Window {
         function onError(msg) {
             rootItem.showError(msg)
         }
+        function onEntriesSkipped(msg) {
+            infoPopup.showInfo(msg)
+        }
     }
     Connections {
         target: typeof xmlFileChooserModel !== "undefined" ? xmlFileChooserModel : null
 
         function onError(msg) {
             rootItem.showError(msg)
+        }
+        function onEntriesSkipped(msg) {
+            infoPopup.showInfo(msg)
         }
     }
     Connections {

@@ -2,6 +2,7 @@
 
 #include "DownloadFolder.h"
 #include "FileDialogs.h"
+#include "FolderListing.h"
 #include "HttpsFileDownloader.h"
 
 #include <QDir>
@@ -13,11 +14,14 @@ namespace {
 // Data modules and the other objects of a documentation folder are named .XML as often as .xml,
 // so documents are recognised in any letter case, as the command line does. Schemas are found
 // by their exact names, so their suffix stays exact too.
+Qt::CaseSensitivity typeCase(const QString& type)
+{
+    return type == QLatin1String("xsd") ? Qt::CaseSensitive : Qt::CaseInsensitive;
+}
+
 bool isOfType(const QFileInfo& info, const QString& type)
 {
-    const Qt::CaseSensitivity sensitivity =
-        type == QLatin1String("xsd") ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    return info.suffix().compare(type, sensitivity) == 0;
+    return info.suffix().compare(type, typeCase(type)) == 0;
 }
 
 struct DropValidationResult
@@ -32,6 +36,8 @@ struct DirContents
 {
     QStringList files;
     QString err;
+    // The entries of the type that were left out, told to the user once.
+    QString skipped;
 };
 
 const QString filePrefix = QStringLiteral("file://");
@@ -79,20 +85,43 @@ DropValidationResult validateDrop(QStringList& data, const QString& expectedType
     return DropValidationResult{true, QString(), isDir, dir};
 }
 
-DirContents getDirContents(const QDir& dir, const QString& expectedFileType)
+// Names of the entries left out, one a line; a folder full of them is summed up after the first.
+QString skippedText(const FolderListing& listing)
+{
+    constexpr int shownNames = 10;
+    QStringList lines;
+    for (const FolderListing::SkippedEntry& entry : listing.skipped())
+        lines.append(QStringLiteral("%1 — %2").arg(entry.name, entry.reason));
+    for (const QString& name : listing.undecodableNames())
+        lines.append(QStringLiteral("%1 — имя не в кодировке UTF-8").arg(name));
+    if (lines.isEmpty())
+        return QString();
+    const int count = lines.size();
+    if (count > shownNames) {
+        lines.erase(lines.begin() + shownNames, lines.end());
+        lines.append(QStringLiteral("и ещё %1").arg(count - shownNames));
+    }
+    return QStringLiteral("Пропущено элементов папки, которые нельзя проверить как файлы: %1\n%2")
+        .arg(count)
+        .arg(lines.join(QLatin1Char('\n')));
+}
+
+// The window lists a folder by the same rule as the batch mode.
+DirContents getDirContents(const QString& folder, const QString& expectedFileType)
 {
     DirContents result;
-    if (!dir.exists() || !dir.isReadable()) {
+    const FolderListing listing(folder, expectedFileType, typeCase(expectedFileType));
+    if (!listing.isReadable()) {
         result.err = QStringLiteral("Некорректная папка");
         return result;
     }
-    const QFileInfoList entries = dir.entryInfoList();
-    for (const QFileInfo& entry : entries) {
-        if (isOfType(entry, expectedFileType))
-            result.files.append(entry.absoluteFilePath());
-    }
-    if (result.files.isEmpty())
+    result.files = listing.documents();
+    result.skipped = skippedText(listing);
+    if (result.files.isEmpty()) {
         result.err = QStringLiteral("В папке не найдено %1-файлов").arg(expectedFileType);
+        if (!result.skipped.isEmpty())
+            result.err += QStringLiteral("\n\n") + result.skipped;
+    }
     return result;
 }
 
@@ -184,12 +213,14 @@ bool FileChooserModel::cdToDefaultSchemaLocation()
 bool FileChooserModel::enterListedFolder(const QString& folder, const QString& expectedType,
                                          DataSource source)
 {
-    const DirContents listing = getDirContents(QDir(folder), expectedType);
+    const DirContents listing = getDirContents(folder, expectedType);
     if (!listing.err.isEmpty()) {
         emit error(listing.err);
         return false;
     }
     enterFolder(folder, folder, source, listing.files);
+    if (!listing.skipped.isEmpty())
+        emit entriesSkipped(listing.skipped);
     return true;
 }
 

@@ -75,6 +75,8 @@ public:
 signals:
     void curDirChanged(const QString& pwd, SchemaSource::DataSource dataSource);
     void error(const QString& msg);
+    // A folder was entered without some of its entries of the expected type; msg names them.
+    void entriesSkipped(const QString& msg);
     void networkError(const QString& msg);
     void filesSelectedChanged(bool val);
     void selectedNewFiles();

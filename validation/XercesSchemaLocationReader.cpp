@@ -1,79 +1,69 @@
 #include "XercesSchemaLocationReader.h"
 
-#include "RegularFile.h"
+#include "SchemaLocationAttribute.h"
 #include "XStr.h"
 #include "XmlSchemaValidator.h"
 
-#include <QFile>
-#include <QRegularExpression>
-#include <QTextCodec>
 #include <xercesc/framework/XMLPScanToken.hpp>
-#include <xercesc/parsers/SAXParser.hpp>
-#include <xercesc/sax/AttributeList.hpp>
+#include <xercesc/sax2/Attributes.hpp>
+#include <xercesc/sax2/SAX2XMLReader.hpp>
+#include <xercesc/sax2/XMLReaderFactory.hpp>
 #include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/XMLUni.hpp>
+
+#include <memory>
 
 using namespace xercesc;
 
-bool XercesSchemaLocationReader::declaresXml11(const QString& path)
-{
-    QFile file;
-    if (!RegularFile::open(file, path))
-        return false;
-    const QByteArray head = file.read(160);
-    // The declaration is in the document's own encoding; a byte order mark tells the UTF forms.
-    const QString text =
-        QTextCodec::codecForUtfText(head, QTextCodec::codecForName("UTF-8"))->toUnicode(head);
-    static const QRegularExpression declaration(
-        QStringLiteral("^\\x{FEFF}?<\\?xml\\s+version\\s*=\\s*(['\"])1\\.1\\1"));
-    return declaration.match(text).hasMatch();
-}
-
-QString XercesSchemaLocationReader::read(const QString& path)
+std::optional<QString> XercesSchemaLocationReader::read(const QString& path)
 {
     XercesSchemaLocationReader handler;
     SecurityManager security;
     security.setEntityExpansionLimit(XmlSchemaValidator::entityExpansionLimit);
-    SAXParser parser;
-    parser.setSecurityManager(&security);
-    parser.setDocumentHandler(&handler);
-    parser.setErrorHandler(&handler);
-    parser.setValidationScheme(SAXParser::Val_Never);
-    parser.setDoNamespaces(false);
-    parser.setDoSchema(false);
-    parser.setLoadExternalDTD(false);
+    const std::unique_ptr<SAX2XMLReader> parser(XMLReaderFactory::createXMLReader());
+    parser->setProperty(XMLUni::fgXercesSecurityManager, &security);
+    parser->setContentHandler(&handler);
+    parser->setErrorHandler(&handler);
+    parser->setFeature(XMLUni::fgSAX2CoreValidation, false);
+    parser->setFeature(XMLUni::fgSAX2CoreNameSpaces, true);
+    parser->setFeature(XMLUni::fgXercesSchema, false);
+    parser->setFeature(XMLUni::fgXercesLoadExternalDTD, false);
     // Nothing outside the document is read to find a name written in it.
-    parser.setDisableDefaultEntityResolution(true);
+    parser->setFeature(XMLUni::fgXercesDisableDefaultEntityResolution, true);
     try {
         XMLPScanToken token;
-        if (parser.parseFirst(XStr(path), token)) {
-            while (!handler.m_done && parser.parseNext(token)) {
-            }
+        if (!parser->parseFirst(XStr(path), token))
+            return std::nullopt;
+        while (!handler.m_done && !handler.m_failed && parser->parseNext(token)) {
         }
-        parser.parseReset(token);
+        parser->parseReset(token);
     } catch (...) {
-        return QString();
+        return std::nullopt;
     }
+    if (!handler.m_done)
+        return std::nullopt;
     return handler.m_location;
 }
 
-void XercesSchemaLocationReader::startElement(const XMLCh* name, AttributeList& attributes)
+void XercesSchemaLocationReader::startElement(const XMLCh*, const XMLCh* localName, const XMLCh*,
+                                              const Attributes& attributes)
 {
-    if (m_done)
+    if (m_done || m_failed)
         return;
-    const QString element = XStr(name).q_str();
-    const QString localName = element.mid(element.indexOf(QLatin1Char(':')) + 1);
-    if (localName != QLatin1String("dmodule") && localName != QLatin1String("pm"))
+    const QString element = XStr(localName).q_str();
+    if (element != QLatin1String("dmodule") && element != QLatin1String("pm"))
         return;
-    const XMLCh* value = attributes.getValue("xsi:noNamespaceSchemaLocation");
-    if (!value)
-        return;
-    m_location = XStr(value).q_str();
-    if (m_location.endsWith(QLatin1Char('\n')))
-        m_location.chop(1);
-    m_done = true;
+    for (XMLSize_t i = 0; i < attributes.getLength(); ++i) {
+        if (SchemaLocationAttribute::matches(XStr(attributes.getURI(i)).q_str(),
+                                             XStr(attributes.getLocalName(i)).q_str())) {
+            m_location = SchemaLocationAttribute::value(XStr(attributes.getValue(i)).q_str());
+            m_done = true;
+            return;
+        }
+    }
 }
 
-void XercesSchemaLocationReader::endElement(const XMLCh*)
+void XercesSchemaLocationReader::endElement(const XMLCh*, const XMLCh*, const XMLCh*)
 {
     m_done = true;
 }

@@ -1,27 +1,30 @@
 #pragma once
 
 #include <QString>
-#include <xercesc/sax/HandlerBase.hpp>
+#include <xercesc/sax2/DefaultHandler.hpp>
 
-// Finds the schema name of a document that Qt's XML reader refuses although it is sound: an
-// XML 1.1 document, which Xerces reads and checks like any other. Looks where the usual
-// reader looks: the xsi:noNamespaceSchemaLocation attribute of the first dmodule or pm
-// element met before the first end tag.
-class XercesSchemaLocationReader : public XERCES_CPP_NAMESPACE::HandlerBase
+#include <optional>
+
+// Finds the schema name of a document that Qt's XML reader refuses although Xerces reads it:
+// an XML 1.1 document, or one in an encoding Qt does not know (EBCDIC among them). Looks where
+// the usual reader looks: the schema location attribute of the first dmodule or pm element met
+// before the first end tag.
+class XercesSchemaLocationReader : public XERCES_CPP_NAMESPACE::DefaultHandler
 {
 public:
-    // True when the document declares XML 1.1.
-    static bool declaresXml11(const QString& path);
-    // The attribute's value without one trailing line feed; a null string when there is none.
-    static QString read(const QString& path);
+    // The attribute's value; a null string when the document names no schema there; nothing
+    // when the document could not be read as far as that.
+    static std::optional<QString> read(const QString& path);
 
-    void startElement(const XMLCh* name, XERCES_CPP_NAMESPACE::AttributeList& attributes) override;
-    void endElement(const XMLCh* name) override;
+    void startElement(const XMLCh* uri, const XMLCh* localName, const XMLCh* qualifiedName,
+                      const XERCES_CPP_NAMESPACE::Attributes& attributes) override;
+    void endElement(const XMLCh* uri, const XMLCh* localName, const XMLCh* qualifiedName) override;
     // The search simply ends at a fault; the checks that follow report it.
     void error(const XERCES_CPP_NAMESPACE::SAXParseException&) override {}
-    void fatalError(const XERCES_CPP_NAMESPACE::SAXParseException&) override {}
+    void fatalError(const XERCES_CPP_NAMESPACE::SAXParseException&) override { m_failed = true; }
 
 private:
     bool m_done = false;
+    bool m_failed = false;
     QString m_location;
 };

@@ -7,6 +7,7 @@
 #include "RegularFile.h"
 #include "RegularFileMgr.h"
 #include "SchemaGrammarCache.h"
+#include "SchemaLocationAttribute.h"
 #include "ShareableGrammar.h"
 #include "XercesSchemaLocationReader.h"
 #include "XmlSchemaValidator.h"
@@ -412,27 +413,23 @@ QString XmlValidationWorker::readSchemaLocation(const QString& xmlFilename, QStr
     if (!RegularFile::open(file, xmlFilename))
         return QString(); // the check of the document itself says why it cannot be read
     QXmlStreamReader reader(&file);
-    static const QString qualifiedName = QStringLiteral("xsi:noNamespaceSchemaLocation");
     while (reader.readNextStartElement()) {
         const QStringRef element = reader.name();
         if (element != QLatin1String("dmodule") && element != QLatin1String("pm"))
             continue;
         for (const QXmlStreamAttribute& attribute : reader.attributes()) {
-            if (attribute.qualifiedName() != qualifiedName)
-                continue;
-            QString value = attribute.value().toString();
-            if (value.endsWith(QLatin1Char('\n')))
-                value.chop(1);
-            return value;
+            if (SchemaLocationAttribute::matches(attribute.namespaceUri(), attribute.name()))
+                return SchemaLocationAttribute::value(attribute.value().toString());
         }
     }
-    // Qt's reader knows XML 1.0 only.
-    if (reader.hasError() && XercesSchemaLocationReader::declaresXml11(xmlFilename))
-        return XercesSchemaLocationReader::read(xmlFilename);
-    if (reader.hasError()) {
-        *readerError = QStringLiteral("Ошибка разбора файла %1:\n%2")
-                           .arg(QFileInfo(xmlFilename).fileName(), reader.errorString());
-    }
+    if (!reader.hasError())
+        return QString();
+    // Qt's reader knows XML 1.0 only, and not every encoding that Xerces reads; the checks
+    // themselves are Xerces', so its reading decides.
+    if (const std::optional<QString> location = XercesSchemaLocationReader::read(xmlFilename))
+        return *location;
+    *readerError = QStringLiteral("Ошибка разбора файла %1:\n%2")
+                       .arg(QFileInfo(xmlFilename).fileName(), reader.errorString());
     return QString();
 }
 

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCodec>
 
 #include <algorithm>
 
@@ -34,6 +35,8 @@ private slots:
     void refusedBeforeRun();
     void badInputAmongGood_data();
     void badInputAmongGood();
+    void unusualSchemaNaming_data();
+    void unusualSchemaNaming();
     void lineBreaksCannotForgeLines();
     void schemaIncludingAPipe();
     void fullStandardOutput();
@@ -316,14 +319,16 @@ void tst_CheckCommand::badInputAmongGood_data()
     const QString pipeOut = QStringLiteral("Не удалось открыть файл %1: это не обычный файл, а "
                                            "именованный канал")
                                 .arg(pipe);
-    const QString pipeDiagnostic = pipe + QStringLiteral(":0:0: fatal error: Не удалось открыть "
-                                                         "файл: это не обычный файл, а "
-                                                         "именованный канал");
     const QString good = QStringLiteral("Файл good.xml соответствует схеме");
     const QString ok = QStringLiteral("Файл а.xml соответствует схеме");
 
-    QTest::newRow("pipe in a folder")
-        << QStringList{"pipes"} << 1 << QStringList{good, pipeOut, pipeDiagnostic} << QString();
+    // Only what can be read as a file is taken from a folder; the rest is named once.
+    QTest::newRow("pipe and sub-folder in a folder")
+        << QStringList{"pipes"} << 2
+        << QStringList{good,
+                       "Итого: проверено документов 1, соответствуют схеме 1, не соответствуют 0"}
+        << "zorvane: В папке pipes пропущен folder.xml: это папка.\n"
+           "zorvane: В папке pipes пропущен pipe.xml: это именованный канал.\n";
     QTest::newRow("pipe by path") << QStringList{"pipes/pipe.xml", "ok/а.xml"} << 1
                                   << QStringList{pipeOut, ok} << QString();
     QTest::newRow("DTD is a pipe")
@@ -379,6 +384,45 @@ void tst_CheckCommand::badInputAmongGood()
                  qPrintable(QStringLiteral("missing: %1\nin:\n%2").arg(line, result.out)));
         at = found + 1;
     }
+}
+
+// The schema is named by the schema instance namespace, whatever its prefix, with the spaces
+// its type allows, in whatever encoding the parser reads.
+void tst_CheckCommand::unusualSchemaNaming_data()
+{
+    QTest::addColumn<QByteArray>("document");
+
+    const QByteArray plain = module("descript");
+    QTest::newRow("xsi") << plain;
+    QTest::newRow("other prefix") << QByteArray(plain)
+                                         .replace("xmlns:xsi=", "xmlns:i=")
+                                         .replace("xsi:noNamespace", "i:noNamespace");
+    QTest::newRow("spaces around") << QByteArray(plain).replace("\"doc.xsd\"", "\" doc.xsd  \"");
+    QTextCodec* ebcdic = QTextCodec::codecForName("IBM037");
+    QVERIFY(ebcdic);
+    for (const char* encoding : {"IBM037", "ebcdic-cp-us"}) {
+        const QString text =
+            QString::fromUtf8(plain)
+                .replace(
+                    QStringLiteral("version=\"1.0\""),
+                    QStringLiteral("version=\"1.0\" encoding=\"%1\"").arg(QLatin1String(encoding)))
+                .replace(QChar(0x0422), QLatin1Char('T'));
+        QTest::newRow(encoding) << ebcdic->fromUnicode(text);
+    }
+}
+
+void tst_CheckCommand::unusualSchemaNaming()
+{
+    QFETCH(QByteArray, document);
+
+    const QString path =
+        write(QStringLiteral("naming/%1.xml").arg(QTest::currentDataTag()), document);
+    const Result result = check({"--check", "--schemas", schemas, path});
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.status, 0);
+    QVERIFY2(result.out.startsWith(
+                 QStringLiteral("Файл %1.xml соответствует схеме\n").arg(QTest::currentDataTag())),
+             qPrintable(result.out));
 }
 
 void tst_CheckCommand::lineBreaksCannotForgeLines()

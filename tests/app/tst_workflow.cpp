@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Answers the file dialogs in the user's place with what the test put in.
@@ -77,6 +79,7 @@ private slots:
     void titleBarWorksOverPopups();
     void documentsThatCannotBeShownAndLongNames();
     void upperCaseSuffixes();
+    void markupInNamesAndSkippedEntries();
 
 private:
     QQuickItem* item(const char* objectName) const;
@@ -736,4 +739,71 @@ void TestWorkflow::upperCaseSuffixes()
                                          "<font color=\"#ef5350\">1</font><font color=\"#9e9e9e\">"
                                          "/3)</font>"));
     screenshot(QStringLiteral("17-upper-case-suffixes"));
+}
+
+// Names are data: markup in them is shown as written. Entries of a folder that are not
+// documents are named once when it is opened.
+void TestWorkflow::markupInNamesAndSkippedEntries()
+{
+    const QString folder = m_documents.filePath(QStringLiteral("Разметка"));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/папка.xml")));
+    QCOMPARE(::mkfifo(QFile::encodeName(folder + QStringLiteral("/канал.xml")).constData(), 0600),
+             0);
+    const QString heading = QStringLiteral("<h1>Заголовок.xml");
+    const QString image = QStringLiteral("<img src=x width=\"3000\">.xml");
+    QVERIFY(
+        QFile::copy(documentPath(QStringLiteral("01_descript_valid.xml")), folder + '/' + heading));
+    QVERIFY(QFile::copy(documentPath(QStringLiteral("04_element_out_of_order.xml")),
+                        folder + '/' + image));
+
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"), QUrl::fromLocalFile(folder).toEncoded());
+    QQuickItem* overlay = item("fileDropOverlay");
+    const QPoint at =
+        overlay->mapToScene(QPointF(overlay->width() / 2, overlay->height() / 2)).toPoint();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window, &drop);
+    QObject* noSave = object("noSaveConfirmation");
+    QObject* noCheck = object("noCheckConfirmation");
+    QTRY_VERIFY(noSave->property("opened").toBool() || noCheck->property("opened").toBool());
+    clickNamed(noSave->property("opened").toBool() ? "noSaveOpenButton" : "noCheckOpenButton");
+    QTRY_COMPARE(m_documentsModel->fileCount(), 2);
+
+    QObject* message = object("infoPopup");
+    QTRY_VERIFY(message->property("opened").toBool());
+    const QString told = message->property("text").toString();
+    QCOMPARE(told.count(QStringLiteral("папка.xml")), 1);
+    QCOMPARE(told.count(QStringLiteral("канал.xml")), 1);
+    screenshot(QStringLiteral("18-skipped-entries"));
+    clickNamed("singleActionButton");
+    QTRY_VERIFY(!message->property("visible").toBool());
+
+    const QList<QQuickItem*> names =
+        findItems(item("documentListPane"), QStringLiteral("fileName"));
+    QCOMPARE(names.size(), 2);
+    for (QQuickItem* name : names) {
+        QVERIFY2(name->implicitHeight() < 40 && name->implicitWidth() < 400,
+                 qPrintable(name->property("text").toString()));
+    }
+    validate();
+    QTRY_COMPARE(cards().size(), 2);
+    for (const QString& name : {heading, image}) {
+        QQuickItem* shown = findItems(card(name), QStringLiteral("cardFileName")).value(0);
+        QVERIFY(shown);
+        QVERIFY2(shown->implicitHeight() < 40 && shown->implicitWidth() < 400, qPrintable(name));
+    }
+    QQuickItem* imageCard = card(image);
+    click(findItems(imageCard, QStringLiteral("expandButton")).value(0));
+    QTRY_VERIFY(!findItems(imageCard, QStringLiteral("diagnosticMouseArea")).isEmpty());
+    QQuickItem* diagnostic = findItems(imageCard, QStringLiteral("diagnosticMouseArea")).first();
+    waitUntilStill(diagnostic);
+    click(diagnostic);
+    QTRY_VERIFY(item("textEditCol")->isVisible());
+    QQuickItem* title = findItems(item("textEditTitleBar"), QStringLiteral("paneTitle")).value(0);
+    QVERIFY(title);
+    QCOMPARE(title->property("text").toString(), image);
+    QVERIFY(title->implicitWidth() < 400);
+    screenshot(QStringLiteral("19-markup-names"));
 }

@@ -69,6 +69,8 @@ private slots:
     void writeFailure();
     void failedSaveKeepsExistingReport();
     void saveReplacesExistingReport();
+    void longestLegalName_data();
+    void longestLegalName();
 
 private:
     // Writes the reports and reads the workbook back.
@@ -562,4 +564,37 @@ void tst_ExcelReportWriter::saveReplacesExistingReport()
 }
 
 QTEST_GUILESS_MAIN(tst_ExcelReportWriter)
+// The file system allows names of up to 255 bytes; a Cyrillic letter takes two of them.
+void tst_ExcelReportWriter::longestLegalName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("existing");
+
+    const QString latin = QString(250, QLatin1Char('r')) + QStringLiteral(".xlsx");
+    const QString cyrillic = QString(125, QChar(0x044F)) + QStringLiteral(".xlsx");
+    QTest::newRow("latin, new") << latin << false;
+    QTest::newRow("cyrillic, new") << cyrillic << false;
+    QTest::newRow("cyrillic, replaced") << cyrillic << true;
+}
+
+void tst_ExcelReportWriter::longestLegalName()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, existing);
+
+    QCOMPARE(QFile::encodeName(name).size(), 255);
+    const QString path = m_dir->filePath(name);
+    if (existing)
+        QVERIFY(writeBytes(path, QByteArrayLiteral("an earlier report")));
+    QCOMPARE(ExcelReportWriter::pathRefusal(path), QString());
+    ExcelReportWriter writer;
+    QVERIFY2(
+        writer.write(path, {}, QStringLiteral("/d"), QStringLiteral("/s"), SchemaSource::Local),
+        qPrintable(writer.errorString()));
+    const WorkbookContents book = WorkbookContents::read(path);
+    QVERIFY2(book.ok(), qPrintable(book.failure()));
+    QCOMPARE(book.text(1, 1), QStringLiteral("ОТЧЁТ"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+}
+
 #include "tst_ExcelReportWriter.moc"

@@ -71,6 +71,10 @@ Item {
         }
     }
 
+    TextMetrics {
+        id: plainMetrics
+    }
+
     // Through data, not children: a title bar's children are its buttons only.
     function findAll(item, name, found) {
         var kids = item.data || []
@@ -659,6 +663,57 @@ Item {
             var address = createTemporaryObject(addressComponent, root, { text: fullPath })
             mouseClick(findAll(address, "addressMouseArea", [])[0])
             compare(utils.copied, fullPath)
+        }
+    }
+
+    // File names and paths are data: markup in them is shown as the characters it is made of.
+    TestCase {
+        name: "MarkupInNames"
+        when: windowShown
+
+        function init_data() {
+            return [
+                { tag: "heading", name: "<h1>Заголовок.xml" },
+                { tag: "wide image", name: "<img src=x width=\"3000\">.xml" },
+                { tag: "entity and size", name: "<big><big>крупно &amp; ещё.xml" }
+            ]
+        }
+
+        // One line of plain text as wide as the raw string: rich text would draw a heading, a
+        // 3000-pixel blank or a shorter word instead.
+        function verifyLiteral(item, name) {
+            compare(item.text, name)
+            plainMetrics.font = item.font
+            plainMetrics.text = name
+            fuzzyCompare(item.implicitWidth, plainMetrics.advanceWidth, 2)
+            verify(item.implicitHeight < 1.5 * plainMetrics.height,
+                   "height " + item.implicitHeight + " of a line " + plainMetrics.height)
+        }
+
+        function test_fileList(data) {
+            var pane = createTemporaryObject(fileListComponent, root)
+            pane.model.append({ "display": data.name, "path": "/docs/" + data.name })
+            tryVerify(function () { return findAll(pane, "fileName", []).length === 1 })
+            verifyLiteral(findAll(pane, "fileName", [])[0], data.name)
+        }
+
+        function test_resultCard(data) {
+            var model = fixtures.newResultModel()
+            fixtures.addReport(model, data.name, 1, false)
+            var pane = createTemporaryObject(resultsComponent, root, { model: model })
+            tryVerify(function () { return findAll(pane, "cardFileName", []).length === 1 })
+            verifyLiteral(findAll(pane, "cardFileName", [])[0], data.name)
+        }
+
+        function test_documentTitle(data) {
+            var bar = createTemporaryObject(titleBarComponent, root, { title: data.name })
+            verifyLiteral(findAll(bar, "paneTitle", [])[0], data.name)
+        }
+
+        function test_address(data) {
+            var path = "/home/user/" + data.name
+            var address = createTemporaryObject(addressComponent, root, { text: path })
+            verifyLiteral(findAll(address, "addressText", [])[0], path)
         }
     }
 }

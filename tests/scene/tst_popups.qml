@@ -17,6 +17,10 @@ Item {
         id: theme
     }
 
+    TextMetrics {
+        id: lineMetrics
+        text: "Папка"
+    }
     Component {
         id: messagePopupComponent
         SingleActionPopup {}
@@ -50,6 +54,32 @@ Item {
 
         function dismiss(popup) {
             mouseClick(findChild(popup.contentItem, "singleActionButton"))
+        }
+
+        // A refusal names what it refused: a long name without spaces stays inside the popup,
+        // and markup in a name is not drawn.
+        function test_messageStaysInside_data() {
+            return [
+                { tag: "long name", msg: "Слишком длинное имя файла: "
+                                         + new Array(120).join("я") + ".xlsx" },
+                { tag: "markup", msg: "<h1>Папка.xml — это папка", oneLine: true }
+            ]
+        }
+
+        function test_messageStaysInside(data) {
+            var popup = createTemporaryObject(messagePopupComponent, root)
+            popup.showError(data.msg)
+            tryCompare(popup, "opened", true)
+            var text = findChild(popup.contentItem, "dialogText")
+            compare(text.text, data.msg)
+            verify(text.contentWidth <= text.width, text.contentWidth + " > " + text.width)
+            verify(text.width <= popup.availableWidth)
+            if (data.oneLine) {
+                lineMetrics.font = text.font
+                verify(text.contentHeight < 1.5 * lineMetrics.height,
+                       text.contentHeight + " for a line of " + lineMetrics.height)
+            }
+            dismiss(popup)
         }
 
         function test_newestWaitingMessageFirst() {

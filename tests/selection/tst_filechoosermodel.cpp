@@ -151,9 +151,9 @@ void TestFileChooserModel::dropFiles_data()
     QTest::newRow("files keep the drop order")
         << QStringList{"@docs/c.xml", "@docs/a.xml"} << "xml" << QString()
         << QStringList{"c.xml", "a.xml"} << "docs";
-    QTest::newRow("one folder: sorted ignoring case, hidden out, suffix folder in")
+    QTest::newRow("one folder: sorted ignoring case, hidden and sub-folders out")
         << QStringList{"@docs"} << "xml" << QString()
-        << QStringList{"a.xml", "B.xml", "c.xml", "my file.xml", "sub.xml", "upper.XML"} << "docs";
+        << QStringList{"a.xml", "B.xml", "c.xml", "my file.xml", "upper.XML"} << "docs";
     QTest::newRow("one folder of another type")
         << QStringList{"@docs"} << "txt" << QString() << QStringList{"notes.txt"} << "docs";
     QTest::newRow("folder among several entries")
@@ -267,7 +267,7 @@ void TestFileChooserModel::cd_data()
         << "xsd" << QString() << QStringList{"Y.xsd", "z.xsd"};
     QTest::newRow("documents by default type")
         << "docs" << QString() << QString()
-        << QStringList{"a.xml", "B.xml", "c.xml", "my file.xml", "sub.xml", "upper.XML"};
+        << QStringList{"a.xml", "B.xml", "c.xml", "my file.xml", "upper.XML"};
     QTest::newRow("empty folder") << "empty"
                                   << "xml"
                                   << "В папке не найдено xml-файлов" << QStringList();

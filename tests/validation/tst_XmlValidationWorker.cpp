@@ -25,6 +25,8 @@ private slots:
     void outcomes();
     void schemaNameResolution_data();
     void schemaNameResolution();
+    void unusualSchemaNamingIsChecked_data();
+    void unusualSchemaNamingIsChecked();
     void encodingsAndLineEnds_data();
     void encodingsAndLineEnds();
     void reportsFollowDocumentOrder();
@@ -165,6 +167,25 @@ void tst_XmlValidationWorker::outcomes()
     QCOMPARE(report.schemaSource, bundledSource ? SchemaSource::Bundled : SchemaSource::Local);
 }
 
+namespace {
+
+// A conforming module in an EBCDIC encoding, which Qt's XML reader does not know.
+QByteArray ebcdicModule(const QString& encodingName)
+{
+    const QString text =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n"
+                       "<dmodule xmlns:x=\"http://www.w3.org/2001/XMLSchema-instance\"\n"
+                       "    x:noNamespaceSchemaLocation=\" doc.xsd \" kind=\"descript\">\n"
+                       "<title>T</title>\n</dmodule>\n")
+            .arg(encodingName);
+    QTextCodec* codec = QTextCodec::codecForName("IBM037");
+    if (!codec)
+        qFatal("no EBCDIC codec");
+    return codec->fromUnicode(text);
+}
+
+} // namespace
+
 void tst_XmlValidationWorker::schemaNameResolution_data()
 {
     QTest::addColumn<QByteArray>("document");
@@ -193,10 +214,34 @@ void tst_XmlValidationWorker::schemaNameResolution_data()
     QTest::newRow("trailing line feed dropped")
         << TestDocuments::dmodule("doc.xsd&#10;") << "doc.xsd"
         << "doc.xsd";
+    // The attribute is the schema instance namespace's, whatever prefix stands for it.
     QTest::newRow("prefix other than xsi")
         << QByteArray("<dmodule xmlns:s=\"http://www.w3.org/2001/XMLSchema-instance\" "
                       "s:noNamespaceSchemaLocation=\"doc.xsd\"/>")
+        << "doc.xsd"
+        << "doc.xsd";
+    QTest::newRow("xsi prefix of another namespace")
+        << QByteArray("<dmodule xmlns:xsi=\"urn:not-the-schema-instance\" "
+                      "xsi:noNamespaceSchemaLocation=\"doc.xsd\"/>")
         << QString() << QString();
+    QTest::newRow("namespace bound on the module below the root")
+        << QByteArray("<wrapper><dmodule xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                      "i:noNamespaceSchemaLocation=\"doc.xsd\"/></wrapper>")
+        << "doc.xsd"
+        << "doc.xsd";
+    // The attribute's type collapses whitespace.
+    QTest::newRow("spaces around") << TestDocuments::dmodule(" doc.xsd ") << "doc.xsd"
+                                   << "doc.xsd";
+    QTest::newRow("tab and line breaks around")
+        << TestDocuments::dmodule("&#9;&#13;&#10; doc.xsd&#10;&#9;") << "doc.xsd"
+        << "doc.xsd";
+    QTest::newRow("XML 1.1 with another prefix and spaces")
+        << QByteArray("<?xml version=\"1.1\"?>\n<pm xmlns:i=\"http://www.w3.org/2001/"
+                      "XMLSchema-instance\" i:noNamespaceSchemaLocation=\"  doc.xsd \"/>")
+        << "doc.xsd"
+        << "doc.xsd";
+    QTest::newRow("EBCDIC") << ebcdicModule("IBM037") << "doc.xsd"
+                            << "doc.xsd";
     QTest::newRow("root other than dmodule or pm is passed over")
         << QByteArray("<wrapper xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
                       "xsi:noNamespaceSchemaLocation=\"outer.xsd\">"
@@ -216,8 +261,46 @@ void tst_XmlValidationWorker::schemaNameResolution()
     QFETCH(QString, schemaName);
 
     const QString path = m_docs.write(QStringLiteral("resolve.xml"), document);
+    // As in the program, a worker keeps Xerces ready for the documents Qt's reader refuses.
+    const XmlValidationWorker worker;
     QCOMPARE(XmlValidationWorker::getSchemaLocationFromXsi(path, nullptr), location);
     QCOMPARE(XmlValidationWorker::getSchemaFilename(path), schemaName);
+}
+
+// However the document names its schema, it is checked against it, with no message about
+// reading it on the way.
+void tst_XmlValidationWorker::unusualSchemaNamingIsChecked_data()
+{
+    QTest::addColumn<QByteArray>("document");
+
+    QTest::newRow("xsi") << TestDocuments::dmodule("doc.xsd");
+    QTest::newRow("other prefix") << QByteArray(TestDocuments::dmodule("doc.xsd")
+                                                    .replace("xmlns:xsi=", "xmlns:i=")
+                                                    .replace("xsi:noNamespace", "i:noNamespace"));
+    QTest::newRow("spaces around") << TestDocuments::dmodule("  doc.xsd ");
+    QTest::newRow("IBM037") << ebcdicModule("IBM037");
+    QTest::newRow("ebcdic-cp-us") << ebcdicModule("ebcdic-cp-us");
+}
+
+void tst_XmlValidationWorker::unusualSchemaNamingIsChecked()
+{
+    QFETCH(QByteArray, document);
+
+    const QString path = m_docs.write(QStringLiteral("named.xml"), document);
+    XmlValidationWorker worker;
+    worker.setXsdDir(TestDocuments::schemaDir(), SchemaSource::Bundled);
+    QSignalSpy errors(&worker, &XmlValidationWorker::error);
+    QSignalSpy complete(&worker, &XmlValidationWorker::complete);
+    QVector<FileValidationReport> reports;
+    connect(&worker, &XmlValidationWorker::errorsForFile,
+            [&reports](const FileValidationReport& report) { reports.append(report); });
+    worker.run({path});
+    QCOMPARE(complete.size(), 1);
+    QCOMPARE(complete.first().first().toStringList(),
+             QStringList{QStringLiteral("Файл named.xml соответствует схеме")});
+    QCOMPARE(reports.size(), 1);
+    QCOMPARE(QFileInfo(reports.first().schema).fileName(), QStringLiteral("doc.xsd"));
+    QCOMPARE(errors.size(), 0);
 }
 
 void tst_XmlValidationWorker::encodingsAndLineEnds_data()
