@@ -780,9 +780,10 @@ void TestWorkflow::markupInNamesAndSkippedEntries()
     clickNamed("singleActionButton");
     QTRY_VERIFY(!message->property("visible").toBool());
 
+    // Rows of the folder shown before go with the next pass of deferred deletions.
+    QTRY_COMPARE(findItems(item("documentListPane"), QStringLiteral("fileName")).size(), 2);
     const QList<QQuickItem*> names =
         findItems(item("documentListPane"), QStringLiteral("fileName"));
-    QCOMPARE(names.size(), 2);
     for (QQuickItem* name : names) {
         QVERIFY2(name->implicitHeight() < 40 && name->implicitWidth() < 400,
                  qPrintable(name->property("text").toString()));
