@@ -242,9 +242,11 @@ void TestWorkflow::validate()
 {
     QSignalSpy complete(m_xmlComponent, &XmlComponent::validationComplete);
     QObject* progress = object("validationProgressPopup");
+    // A run of a few documents may be over, and its popup closed again, before the click returns.
+    QSignalSpy shown(progress, SIGNAL(visibleChanged()));
     clickNamed("startValidationButton");
-    QVERIFY(progress->property("visible").toBool());
-    QVERIFY(complete.wait(30000));
+    QVERIFY(progress->property("visible").toBool() || shown.count() > 0);
+    QVERIFY(complete.count() > 0 || complete.wait(30000));
     QTRY_VERIFY(!progress->property("visible").toBool());
     // A document that is not well-formed brings the structure message: the user closes it.
     QObject* message = object("infoPopup");
