@@ -134,7 +134,8 @@ QString makeFaultyModule(const QString& folder, int diagnostics)
     sample.open(QIODevice::ReadOnly);
     QByteArray text = sample.readAll();
     QByteArray unknown;
-    for (int i = 0; i < diagnostics / 2; ++i)
+    // Each unknown element is one diagnostic; the first also breaks the content model.
+    for (int i = 1; i < diagnostics; ++i)
         unknown += "      <bogusPara>Текст</bogusPara>\n";
     text.replace("</description>", unknown + "</description>");
     const QString path = QDir(folder).filePath(QStringLiteral("DMC-MANY-%1.XML").arg(diagnostics));
