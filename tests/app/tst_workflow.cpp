@@ -98,6 +98,7 @@ private:
     QQuickItem* card(const QString& fileName) const;
     void chooseDocuments(const QStringList& names);
     void validate();
+    void dropFolderOverResults(const QString& folder);
     void screenshot(const QString& name);
 
     QTemporaryDir m_documents;
@@ -255,6 +256,24 @@ void TestWorkflow::validate()
         clickNamed("singleActionButton");
         QTRY_VERIFY(!message->property("visible").toBool());
     }
+}
+
+// Drops a folder on the window while results are shown, and opens it over them.
+void TestWorkflow::dropFolderOverResults(const QString& folder)
+{
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"), QUrl::fromLocalFile(folder).toEncoded());
+    QQuickItem* overlay = item("fileDropOverlay");
+    const QPoint at =
+        overlay->mapToScene(QPointF(overlay->width() / 2, overlay->height() / 2)).toPoint();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window, &drop);
+    QObject* noSave = object("noSaveConfirmation");
+    QObject* noCheck = object("noCheckConfirmation");
+    QTRY_VERIFY(noSave->property("opened").toBool() || noCheck->property("opened").toBool());
+    clickNamed(noSave->property("opened").toBool() ? "noSaveOpenButton" : "noCheckOpenButton");
 }
 
 void TestWorkflow::screenshot(const QString& name)
@@ -719,19 +738,7 @@ void TestWorkflow::upperCaseSuffixes()
     for (int i = 0; i < names.size(); ++i)
         QVERIFY(QFile::copy(documentPath(samples.at(i)), folder + '/' + names.at(i)));
 
-    QMimeData data;
-    data.setData(QStringLiteral("text/uri-list"), QUrl::fromLocalFile(folder).toEncoded());
-    QQuickItem* overlay = item("fileDropOverlay");
-    const QPoint at =
-        overlay->mapToScene(QPointF(overlay->width() / 2, overlay->height() / 2)).toPoint();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(m_window, &enter);
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(m_window, &drop);
-    QObject* noSave = object("noSaveConfirmation");
-    QObject* noCheck = object("noCheckConfirmation");
-    QTRY_VERIFY(noSave->property("opened").toBool() || noCheck->property("opened").toBool());
-    clickNamed(noSave->property("opened").toBool() ? "noSaveOpenButton" : "noCheckOpenButton");
+    dropFolderOverResults(folder);
     QTRY_COMPARE(m_documentsModel->fileCount(), 3);
     QVERIFY(!object("infoPopup")->property("visible").toBool());
 
@@ -758,19 +765,7 @@ void TestWorkflow::markupInNamesAndSkippedEntries()
     QVERIFY(QFile::copy(documentPath(QStringLiteral("04_element_out_of_order.xml")),
                         folder + '/' + image));
 
-    QMimeData data;
-    data.setData(QStringLiteral("text/uri-list"), QUrl::fromLocalFile(folder).toEncoded());
-    QQuickItem* overlay = item("fileDropOverlay");
-    const QPoint at =
-        overlay->mapToScene(QPointF(overlay->width() / 2, overlay->height() / 2)).toPoint();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(m_window, &enter);
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(m_window, &drop);
-    QObject* noSave = object("noSaveConfirmation");
-    QObject* noCheck = object("noCheckConfirmation");
-    QTRY_VERIFY(noSave->property("opened").toBool() || noCheck->property("opened").toBool());
-    clickNamed(noSave->property("opened").toBool() ? "noSaveOpenButton" : "noCheckOpenButton");
+    dropFolderOverResults(folder);
     QTRY_COMPARE(m_documentsModel->fileCount(), 2);
 
     QObject* message = object("infoPopup");
