@@ -15,6 +15,10 @@ struct ValidationOptions
     QString grammarStoreDir;
     // Load every schema of a newly chosen folder in the background, before any run needs it.
     bool loadSchemasAhead = false;
+    // How long one document's check may take before it is given up on and reported as not
+    // checked. Nothing can stop a check inside the parser (a schema pattern may backtrack for
+    // hours), so the run goes on without it.
+    int timeLimitMs = 60 * 1000;
 };
 
 Q_DECLARE_METATYPE(ValidationOptions)

@@ -52,19 +52,31 @@ signals:
     void cancelled();
 
 private:
-    // These run on several threads at once: they only read the worker's fields.
-    DocumentOutcome validateFile(const QString& filename, SchemaGrammarCache* cache) const;
+    // What a document's check reads. Each check owns a share of it: a check given up on may run
+    // on long after its run, its worker and the schema folder are gone.
+    struct CheckContext
+    {
+        QHash<QString, QString> schemas;
+        SchemaSource::DataSource source = SchemaSource::Local;
+        std::shared_ptr<SchemaGrammarCache> grammars;
+    };
+
+    // These run on several threads at once, and only read the context.
+    static DocumentOutcome validateFile(const QString& filename, const CheckContext& context);
     // Fills the report of the schema check; true when the schema itself could not be used.
-    bool validateInternal(const QString& filename, const QString& schema, SchemaGrammarCache* cache,
-                          DocumentOutcome& outcome) const;
-    bool checkXmlStructure(const QString& filename, DocumentOutcome& outcome) const;
+    static bool validateInternal(const QString& filename, const QString& schema,
+                                 const CheckContext& context, DocumentOutcome& outcome);
+    static bool checkXmlStructure(const QString& filename, DocumentOutcome& outcome);
+    static DocumentOutcome overTime(const QString& filename, int limitMs);
     static QString readSchemaLocation(const QString& xmlFilename, QString* readerError);
     // Why a document names no schema the check can use: its root is not a module, or the
     // module does not name one.
     static QString missingSchemaMessage(const QString& xmlFilename);
     void parseSchemaDir();
     // The grammars of the schema folder in use, kept from run to run while the folder is.
-    SchemaGrammarCache& grammars();
+    const std::shared_ptr<SchemaGrammarCache>& grammars();
+    // Lets the grammars of the folder left go, those still loading ahead included.
+    void releaseGrammars();
     bool stopRequested() const;
     void waitForRoomForReport();
 
