@@ -78,6 +78,9 @@ void setupBackend(QCoreApplication& app, QQmlApplicationEngine& engine)
     context->setContextProperty(QStringLiteral("xsdDirFileChooserModel"), xsdDirFileChooserModel);
     QObject::connect(xsdDirFileChooserModel, &FileChooserModel::curDirChanged, xmlComponent,
                      &XmlComponent::setSchemaDir);
+    // Like a download that failed, a chosen folder that is gone leaves the default set in use.
+    QObject::connect(xmlComponent, &XmlComponent::schemaDirLost, xsdDirFileChooserModel,
+                     &FileChooserModel::cdToDefaultSchemaLocation);
 
     auto* utils = new Utils(&app);
     context->setContextProperty(QStringLiteral("utils"), utils);

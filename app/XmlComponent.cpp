@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 XmlComponent::XmlComponent(QObject* parent)
     : QObject(parent)
@@ -66,8 +67,27 @@ void XmlComponent::initWorkerThread()
     m_workerThread.start(QThread::InheritPriority);
 }
 
+bool XmlComponent::verifySchemaDir()
+{
+    // The default set is part of the installation; a downloaded set lives in a folder of ours.
+    if (m_schemaSource == SchemaSource::Bundled || m_schemaDir.isEmpty() ||
+        directoryHasSchemas(m_schemaDir))
+        return true;
+    const QString lost = QDir::toNativeSeparators(m_schemaDir);
+    const QString text =
+        QFileInfo(m_schemaDir).isDir()
+            ? QStringLiteral("В папке схем %1 больше нет схем XSD. Выбран стандартный набор схем.")
+            : QStringLiteral("Папка схем %1 больше не существует. Выбран стандартный набор схем.");
+    emit error(text.arg(lost));
+    emit schemaDirLost(m_schemaDir);
+    return false;
+}
+
 void XmlComponent::runValidation(QStringList files)
 {
+    // Checked against a folder that is gone, every document would only say that its schema
+    // was not found.
+    verifySchemaDir();
     m_validationProgress = 0;
     emit validationProgressChanged(0);
     m_progressIncrement = 1.0 / qreal(files.size());

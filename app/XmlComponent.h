@@ -38,6 +38,9 @@ public:
     Q_INVOKABLE bool schemaDirSet() const { return !m_schemaDir.isEmpty(); }
     Q_INVOKABLE QString getSchemaDirPath() const { return m_schemaDir; }
     Q_INVOKABLE bool saveReportToExcel(QString ED_path);
+    // False, with the user told and schemaDirLost() emitted, when the schema folder chosen has
+    // been deleted or emptied since; the default set comes from whoever answers that signal.
+    Q_INVOKABLE bool verifySchemaDir();
 
     // Asks the user where to save the report; an empty path means the user gave none.
     using ReportPathDialog = std::function<QString()>;
@@ -76,6 +79,7 @@ signals:
     void cancelValidationWorker();
     void validationOptionsChanged(ValidationOptions options);
     void reportTakenFromWorker();
+    void schemaDirLost(QString path);
 
 private:
     void initWorkerThread();

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -29,6 +30,8 @@ private slots:
     void cancelAndRunAgainDuringAStuckCheck();
     void stuckCheckIsReportedAtTheLimit();
     void shutdownDuringAStuckCheck();
+    void lostSchemaFolder_data();
+    void lostSchemaFolder();
 
 private:
     // A controller for the schema whose pattern backtracks, with the given time limit.
@@ -392,6 +395,60 @@ void tst_XmlComponent::shutdownDuringAStuckCheck()
     clock.start();
     component.reset();
     QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+}
+
+void tst_XmlComponent::lostSchemaFolder_data()
+{
+    QTest::addColumn<QString>("removed"); // "folder", "schemas" or nothing
+    QTest::addColumn<QString>("message"); // {dir} for the folder
+    QTest::newRow("folder deleted")
+        << "folder"
+        << "Папка схем {dir} больше не существует. Выбран стандартный набор схем.";
+    QTest::newRow("schemas deleted")
+        << "schemas"
+        << "В папке схем {dir} больше нет схем XSD. Выбран стандартный набор схем.";
+    QTest::newRow("still there") << ""
+                                 << "";
+}
+
+// The user's schema folder deleted after it was chosen: said before the run, and the default
+// set is asked for, instead of every document saying its schema is missing.
+void tst_XmlComponent::lostSchemaFolder()
+{
+    QFETCH(QString, removed);
+    QFETCH(QString, message);
+    QTemporaryDir parent;
+    const QString dir = parent.filePath(QStringLiteral("Мои схемы"));
+    QVERIFY(QDir().mkpath(dir));
+    QVERIFY(QFile::copy(TestDocuments::schemaDir() + QStringLiteral("/doc.xsd"),
+                        dir + QStringLiteral("/doc.xsd")));
+    XmlComponent component;
+    component.setSchemaDir(dir, SchemaSource::Local);
+    if (removed == QLatin1String("folder"))
+        QVERIFY(QDir(dir).removeRecursively());
+    else if (removed == QLatin1String("schemas"))
+        QVERIFY(QFile::remove(dir + QStringLiteral("/doc.xsd")));
+
+    QSignalSpy errors(&component, &XmlComponent::error);
+    QSignalSpy lost(&component, &XmlComponent::schemaDirLost);
+    QCOMPARE(component.verifySchemaDir(), message.isEmpty());
+    if (message.isEmpty()) {
+        QCOMPARE(errors.size(), 0);
+        QCOMPARE(lost.size(), 0);
+        return;
+    }
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.first().first().toString(), QString(message).replace("{dir}", dir));
+    QCOMPARE(lost.size(), 1);
+    QCOMPARE(lost.first().first().toString(), dir);
+
+    // Pressed "Проверить" all the same: the run is preceded by the same message.
+    Recorder recorder(component);
+    component.reset();
+    component.runValidation({m_valid});
+    QVERIFY(recorder.waitForComplete());
+    QCOMPARE(errors.size(), 2);
+    QCOMPARE(lost.size(), 2);
 }
 
 QTEST_GUILESS_MAIN(tst_XmlComponent)
