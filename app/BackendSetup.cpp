@@ -60,6 +60,10 @@ void setupBackend(QCoreApplication& app, QQmlApplicationEngine& engine)
                      });
     QObject::connect(xmlFileChooserModel, &FileChooserModel::selectedNewFiles, xmlComponent,
                      &XmlComponent::clearResults);
+    QObject::connect(xmlFileChooserModel, &FileChooserModel::selectedNewFiles, xmlComponent,
+                     [xmlComponent, xmlFileChooserModel] {
+                         xmlComponent->setDocumentsToCome(xmlFileChooserModel->getFiles());
+                     });
 
     // Connected only after the first cd: the controller already has the bundled folder.
     auto* xsdDirFileChooserModel = new FileChooserModel(&app);

@@ -63,6 +63,7 @@ void XmlComponent::initWorkerThread()
     connect(this, &XmlComponent::cancelValidationWorker, worker, &XmlValidationWorker::cancel);
     connect(this, &XmlComponent::validationOptionsChanged, worker,
             &XmlValidationWorker::setOptions);
+    connect(this, &XmlComponent::documentsToCome, worker, &XmlValidationWorker::setDocumentsToCome);
 
     m_workerThread.start(QThread::InheritPriority);
 }

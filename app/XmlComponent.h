@@ -65,6 +65,8 @@ public slots:
     bool reportSaved() const { return m_reportSaved; }
     // Take effect with the next run, or with the next schema folder for loading ahead.
     void setValidationOptions(const ValidationOptions& options);
+    // The documents chosen for the next run, so that their schemas are made ready meanwhile.
+    void setDocumentsToCome(const QStringList& documents) { emit documentsToCome(documents); }
 
 signals:
     void error(QString text);
@@ -80,6 +82,7 @@ signals:
     void validationOptionsChanged(ValidationOptions options);
     void reportTakenFromWorker();
     void schemaDirLost(QString path);
+    void documentsToCome(QStringList documents);
 
 private:
     void initWorkerThread();

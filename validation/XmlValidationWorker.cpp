@@ -101,10 +101,7 @@ void XmlValidationWorker::run(QStringList xmlFiles)
         context->grammars->dropStale();
         // The schemas the documents name load side by side while the first documents are
         // checked, instead of one after the other as documents come to need them.
-        context->grammars->loadAhead(files, [schemas = schemas](const QString& document) {
-            QString ignored;
-            return schemas.value(getXsdFilenameFromUrl(readSchemaLocation(document, &ignored)));
-        });
+        context->grammars->loadAhead(files, schemaOfDocument(schemas));
     }
     DocumentQueue queue(files, m_options.jobs,
                         [context = std::shared_ptr<const CheckContext>(std::move(context))](
@@ -223,8 +220,40 @@ void XmlValidationWorker::setXsdDir(QString path, SchemaSource::DataSource sourc
     xsdDir = std::move(path);
     xsdSource = source;
     parseSchemaDir();
-    if (m_options.shareGrammars && m_options.loadSchemasAhead && m_grammarsDir != xsdDir)
-        grammars()->loadAhead(schemas.values());
+    // The set left goes at once: its grammars may take gigabytes.
+    if (m_grammars && m_grammarsDir != xsdDir)
+        releaseGrammars();
+    if (!m_options.shareGrammars || !m_options.loadSchemasAhead || m_grammars)
+        return;
+    const std::shared_ptr<SchemaGrammarCache>& cache = grammars();
+    // The schemas the chosen documents name are certain to be needed. Of the others only as
+    // many as a whole real set holds: a folder of thousands would fill the memory and the
+    // cache with schemas no document may ever name.
+    if (!m_documentsToCome.isEmpty())
+        cache->loadAhead(m_documentsToCome, schemaOfDocument(schemas));
+    QStringList names = schemas.keys();
+    names.sort();
+    QStringList others;
+    for (const QString& name : names.mid(0, maxSchemasLoadedAhead))
+        others.append(schemas.value(name));
+    cache->loadAhead(others);
+}
+
+void XmlValidationWorker::setDocumentsToCome(QStringList documents)
+{
+    m_documentsToCome = std::move(documents);
+    if (m_runningValidation.loadRelaxed() || xsdDir.isEmpty() || !m_options.shareGrammars ||
+        !m_options.loadSchemasAhead)
+        return;
+    grammars()->loadAhead(m_documentsToCome, schemaOfDocument(schemas));
+}
+
+SchemaGrammarCache::SchemaOf XmlValidationWorker::schemaOfDocument(QHash<QString, QString> schemas)
+{
+    return [schemas = std::move(schemas)](const QString& document) {
+        QString ignored;
+        return schemas.value(getXsdFilenameFromUrl(readSchemaLocation(document, &ignored)));
+    };
 }
 
 // The program asks the thread to stop when it shuts down in the middle of a run.

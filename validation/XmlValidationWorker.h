@@ -13,7 +13,7 @@
 
 #include <memory>
 
-class SchemaGrammarCache;
+#include "SchemaGrammarCache.h"
 
 // Checks the documents of a run one after the other on the validation thread and reports
 // one FileValidationReport per document, then one summary line per document.
@@ -22,6 +22,10 @@ class XmlValidationWorker : public QObject
     Q_OBJECT
 
 public:
+    // Of a newly chosen folder's schemas that no chosen document names, no more are loaded
+    // ahead than this: a real set holds a few dozen.
+    static constexpr int maxSchemasLoadedAhead = 48;
+
     XmlValidationWorker();
     ~XmlValidationWorker() override;
 
@@ -43,6 +47,8 @@ public slots:
     void setXsdDir(QString path, SchemaSource::DataSource source);
     // Ignored during a run.
     void setOptions(ValidationOptions options);
+    // The documents chosen for the next run: the schemas they name are loaded ahead first.
+    void setDocumentsToCome(QStringList documents);
 
 signals:
     void complete(QStringList result, bool xmlStructureError);
@@ -69,6 +75,7 @@ private:
     static bool checkXmlStructure(const QString& filename, DocumentOutcome& outcome);
     static DocumentOutcome overTime(const QString& filename, int limitMs);
     static QString readSchemaLocation(const QString& xmlFilename, QString* readerError);
+    static SchemaGrammarCache::SchemaOf schemaOfDocument(QHash<QString, QString> schemas);
     // Why a document names no schema the check can use: its root is not a module, or the
     // module does not name one.
     static QString missingSchemaMessage(const QString& xmlFilename);
@@ -92,4 +99,5 @@ private:
     ValidationOptions m_options;
     std::shared_ptr<SchemaGrammarCache> m_grammars;
     QString m_grammarsDir;
+    QStringList m_documentsToCome;
 };
