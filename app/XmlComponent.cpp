@@ -70,8 +70,10 @@ void XmlComponent::initWorkerThread()
 
 bool XmlComponent::verifySchemaDir()
 {
-    // The default set is part of the installation; a downloaded set lives in a folder of ours.
-    if (m_schemaSource == SchemaSource::Bundled || m_schemaDir.isEmpty() ||
+    // Only the user's own folder can go behind the program's back: the default set is part of
+    // the installation, and a downloaded set lives in a folder of the program's own, which is
+    // filled while the download runs.
+    if (m_schemaSource != SchemaSource::Local || m_schemaDir.isEmpty() ||
         directoryHasSchemas(m_schemaDir))
         return true;
     const QString lost = QDir::toNativeSeparators(m_schemaDir);
