@@ -119,6 +119,9 @@ void XmlComponent::setValidationOptions(const ValidationOptions& options)
 
 void XmlComponent::cancelValidation()
 {
+    // A run still waiting for the worker to stop is cancelled with it: else it would start
+    // after the user closed its progress, with nobody watching it.
+    m_runAfterCancel.reset();
     m_reportSaved = true;
     m_discardingReports = true;
     emit cancelValidationWorker();

@@ -30,6 +30,7 @@ private slots:
     void cancelAndRunAgainDuringAStuckCheck();
     void stuckCheckIsReportedAtTheLimit();
     void shutdownDuringAStuckCheck();
+    void cancelOfARunWaitingForACancel();
     void lostSchemaFolder_data();
     void lostSchemaFolder();
 
@@ -395,6 +396,27 @@ void tst_XmlComponent::shutdownDuringAStuckCheck()
     clock.start();
     component.reset();
     QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+}
+
+// Esc, F5 and Esc again faster than the worker answers: the second run never starts behind the
+// user's back, and the next one is checked in full.
+void tst_XmlComponent::cancelOfARunWaitingForACancel()
+{
+    XmlComponent component(TestDocuments::schemaDir());
+    Recorder recorder(component);
+    component.reset();
+    component.runValidation(documents(4 * XmlComponent::maxReportsInFlight));
+    component.cancelValidation();
+    component.reset();
+    component.runValidation(documents(3));
+    component.cancelValidation();
+    QVERIFY(!recorder.waitForComplete(1000));
+
+    component.reset();
+    component.runValidation(documents(2));
+    QVERIFY(recorder.waitForComplete());
+    QCOMPARE(recorder.summary.size(), 2);
+    QCOMPARE(component.currentReports().size(), 2);
 }
 
 void tst_XmlComponent::lostSchemaFolder_data()
