@@ -60,6 +60,10 @@ void setupBackend(QCoreApplication& app, QQmlApplicationEngine& engine)
                      });
     QObject::connect(xmlFileChooserModel, &FileChooserModel::selectedNewFiles, xmlComponent,
                      &XmlComponent::clearResults);
+    QObject::connect(xmlFileChooserModel, &FileChooserModel::selectedNewFiles, xmlComponent,
+                     [xmlComponent, xmlFileChooserModel] {
+                         xmlComponent->setDocumentsToCome(xmlFileChooserModel->getFiles());
+                     });
 
     // Connected only after the first cd: the controller already has the bundled folder.
     auto* xsdDirFileChooserModel = new FileChooserModel(&app);
@@ -78,6 +82,9 @@ void setupBackend(QCoreApplication& app, QQmlApplicationEngine& engine)
     context->setContextProperty(QStringLiteral("xsdDirFileChooserModel"), xsdDirFileChooserModel);
     QObject::connect(xsdDirFileChooserModel, &FileChooserModel::curDirChanged, xmlComponent,
                      &XmlComponent::setSchemaDir);
+    // Like a download that failed, a chosen folder that is gone leaves the default set in use.
+    QObject::connect(xmlComponent, &XmlComponent::schemaDirLost, xsdDirFileChooserModel,
+                     &FileChooserModel::cdToDefaultSchemaLocation);
 
     auto* utils = new Utils(&app);
     context->setContextProperty(QStringLiteral("utils"), utils);

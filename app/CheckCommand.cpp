@@ -119,6 +119,18 @@ bool CheckCommand::parseArguments(const QStringList& arguments)
                                 .arg(DocumentQueue::maxJobs)
                                 .arg(CommandLineHelp::usage()));
             }
+        } else if (argument == QLatin1String("--timeout")) {
+            const QString* seconds = value(QStringLiteral("число секунд"));
+            if (!seconds)
+                return false;
+            bool ok = false;
+            m_timeLimitSeconds = seconds->toInt(&ok);
+            if (!ok || m_timeLimitSeconds < 1 || m_timeLimitSeconds > maxTimeLimitSeconds) {
+                return fail(QStringLiteral("После --timeout нужно указать число секунд от 1 до "
+                                           "%1.\n\n%2")
+                                .arg(maxTimeLimitSeconds)
+                                .arg(CommandLineHelp::usage()));
+            }
         } else if (argument == QLatin1String("--no-cache")) {
             m_useGrammarCache = false;
         } else if (argument.startsWith(QLatin1String("--"))) {
@@ -179,6 +191,8 @@ bool CheckCommand::start(const QStringList& arguments)
     ValidationOptions options;
     if (m_jobs > 0)
         options.jobs = m_jobs;
+    if (m_timeLimitSeconds > 0)
+        options.timeLimitMs = m_timeLimitSeconds * 1000;
     if (m_useGrammarCache)
         options.grammarStoreDir = Settings::grammarCacheDir();
     m_component->setValidationOptions(options);

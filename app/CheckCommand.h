@@ -23,6 +23,8 @@ class CheckCommand : public QObject
 
 public:
     enum ExitStatus { AllConform = 0, SomeDoNotConform = 1, UsageError = 2 };
+    // A day: a longer limit is no limit a person waits for.
+    static constexpr int maxTimeLimitSeconds = 24 * 60 * 60;
 
     // defaultSchemaDir is the bundled folder, used when --schemas is not given.
     CheckCommand(QString defaultSchemaDir, QTextStream& out, QTextStream& err,
@@ -67,6 +69,8 @@ private:
     Format m_format = Format::Text;
     bool m_useGrammarCache = true;
     int m_jobs = 0;
+    // 0: the limit every run has.
+    int m_timeLimitSeconds = 0;
     QTextStream& m_out;
     QTextStream& m_err;
     XmlComponent* m_component = nullptr;

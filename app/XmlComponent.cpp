@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 XmlComponent::XmlComponent(QObject* parent)
     : QObject(parent)
@@ -62,12 +63,34 @@ void XmlComponent::initWorkerThread()
     connect(this, &XmlComponent::cancelValidationWorker, worker, &XmlValidationWorker::cancel);
     connect(this, &XmlComponent::validationOptionsChanged, worker,
             &XmlValidationWorker::setOptions);
+    connect(this, &XmlComponent::documentsToCome, worker, &XmlValidationWorker::setDocumentsToCome);
 
     m_workerThread.start(QThread::InheritPriority);
 }
 
+bool XmlComponent::verifySchemaDir()
+{
+    // Only the user's own folder can go behind the program's back: the default set is part of
+    // the installation, and a downloaded set lives in a folder of the program's own, which is
+    // filled while the download runs.
+    if (m_schemaSource != SchemaSource::Local || m_schemaDir.isEmpty() ||
+        directoryHasSchemas(m_schemaDir))
+        return true;
+    const QString lost = QDir::toNativeSeparators(m_schemaDir);
+    const QString text =
+        QFileInfo(m_schemaDir).isDir()
+            ? QStringLiteral("В папке схем %1 больше нет схем XSD. Выбран стандартный набор схем.")
+            : QStringLiteral("Папка схем %1 больше не существует. Выбран стандартный набор схем.");
+    emit error(text.arg(lost));
+    emit schemaDirLost(m_schemaDir);
+    return false;
+}
+
 void XmlComponent::runValidation(QStringList files)
 {
+    // Checked against a folder that is gone, every document would only say that its schema
+    // was not found.
+    verifySchemaDir();
     m_validationProgress = 0;
     emit validationProgressChanged(0);
     m_progressIncrement = 1.0 / qreal(files.size());
@@ -96,6 +119,9 @@ void XmlComponent::setValidationOptions(const ValidationOptions& options)
 
 void XmlComponent::cancelValidation()
 {
+    // A run still waiting for the worker to stop is cancelled with it: else it would start
+    // after the user closed its progress, with nobody watching it.
+    m_runAfterCancel.reset();
     m_reportSaved = true;
     m_discardingReports = true;
     emit cancelValidationWorker();

@@ -38,6 +38,9 @@ public:
     Q_INVOKABLE bool schemaDirSet() const { return !m_schemaDir.isEmpty(); }
     Q_INVOKABLE QString getSchemaDirPath() const { return m_schemaDir; }
     Q_INVOKABLE bool saveReportToExcel(QString ED_path);
+    // False, with the user told and schemaDirLost() emitted, when the schema folder chosen has
+    // been deleted or emptied since; the default set comes from whoever answers that signal.
+    Q_INVOKABLE bool verifySchemaDir();
 
     // Asks the user where to save the report; an empty path means the user gave none.
     using ReportPathDialog = std::function<QString()>;
@@ -62,6 +65,8 @@ public slots:
     bool reportSaved() const { return m_reportSaved; }
     // Take effect with the next run, or with the next schema folder for loading ahead.
     void setValidationOptions(const ValidationOptions& options);
+    // The documents chosen for the next run, so that their schemas are made ready meanwhile.
+    void setDocumentsToCome(const QStringList& documents) { emit documentsToCome(documents); }
 
 signals:
     void error(QString text);
@@ -76,6 +81,8 @@ signals:
     void cancelValidationWorker();
     void validationOptionsChanged(ValidationOptions options);
     void reportTakenFromWorker();
+    void schemaDirLost(QString path);
+    void documentsToCome(QStringList documents);
 
 private:
     void initWorkerThread();

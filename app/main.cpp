@@ -8,6 +8,7 @@
 #include "ZorvaneVersion.h"
 #include "selection/DownloadFolder.h"
 #include "selection/FileChooserModel.h"
+#include "validation/DetachedWork.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -29,6 +30,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
 #include <unistd.h>
@@ -164,7 +166,13 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Quarnet"));
     QCoreApplication::setApplicationName(QStringLiteral(ZORVANE_PROGRAM_NAME));
 
-    if (isBatchCommand(argc, argv))
-        return runBatch(argc, argv);
-    return runWindow(argc, argv);
+    const int status = isBatchCommand(argc, argv) ? runBatch(argc, argv) : runWindow(argc, argv);
+    // A check given up on may still be spinning inside the parser, and the exit handlers would
+    // pull Xerces and the allocator from under it; nor can the process wait for it. Whatever
+    // the program keeps on disk or on screen has been cleaned up by now.
+    if (!DetachedWork::none()) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

@@ -50,6 +50,12 @@ Window {
     flags: Qt.FramelessWindowHint | Qt.Window
     title: appName
 
+    // The schema folder may have been deleted while the user was in another window.
+    onActiveChanged: {
+        if (active && !validationProgressPopup.opened)
+            xmlComponent.verifySchemaDir()
+    }
+
     Component.onCompleted: {
         x = Screen.width / 2 - width / 2
         y = Screen.height / 2 - height / 2

@@ -22,6 +22,7 @@ inline constexpr char schemaError[] = "schema-error";
 inline constexpr char schemaHintIgnored[] = "schema-hint-ignored";
 inline constexpr char fileUnreadable[] = "file-unreadable";
 inline constexpr char checkFailed[] = "check-failed";
+inline constexpr char checkTimeout[] = "check-timeout";
 
 inline constexpr Description all[] = {
     {xsd, "Документ не соответствует схеме XSD", false},
@@ -32,6 +33,7 @@ inline constexpr Description all[] = {
     {schemaHintIgnored, "Указание схемы в документе не использовано", false},
     {fileUnreadable, "Файл не удалось открыть", true},
     {checkFailed, "Непредвиденная ошибка проверки", true},
+    {checkTimeout, "Проверка документа не уложилась в отведённое время", true},
 };
 
 inline bool leavesDocumentUnchecked(const QString& rule)

@@ -5,6 +5,7 @@
 #include "Sha256.h"
 
 #include <QDataStream>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -58,9 +59,31 @@ QByteArray verifiedEntry(QFile& file, const QString& path)
 
 } // namespace
 
-GrammarStore::GrammarStore(QString directory)
+GrammarStore::GrammarStore(QString directory, qint64 sizeLimit)
     : m_directory(std::move(directory))
-{}
+    , m_sizeLimit(sizeLimit)
+{
+    // The folder may have grown past the size under another limit, or by other runs.
+    trim();
+}
+
+void GrammarStore::trim() const
+{
+    *m_writtenSinceTrim = 0;
+    if (m_directory.isEmpty())
+        return;
+    QFileInfoList entries =
+        QDir(m_directory, QStringLiteral("*.grammar"), QDir::Time, QDir::Files).entryInfoList();
+    qint64 total = 0;
+    for (const QFileInfo& entry : entries)
+        total += entry.size();
+    // Newest first: the oldest are at the end.
+    while (total > m_sizeLimit && !entries.isEmpty()) {
+        const QFileInfo oldest = entries.takeLast();
+        if (QFile::remove(oldest.filePath()))
+            total -= oldest.size();
+    }
+}
 
 QString GrammarStore::entryPath(const QString& schemaPath) const
 {
@@ -91,6 +114,8 @@ std::unique_ptr<CompiledSchema> GrammarStore::read(const QString& schemaPath) co
         grammarSize != quint64(bodySize - grammarStart) || !schema->dependencies.areCurrent())
         return nullptr;
 
+    // Its time of change tells the trim how recently the entry was used.
+    file.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
     auto pool = std::make_unique<XMLGrammarPoolImpl>(XMLPlatformUtils::fgMemoryManager);
     try {
         BinMemInputStream stream(
@@ -142,6 +167,10 @@ void GrammarStore::write(const QString& schemaPath, const CompiledSchema& schema
     file.write(Sha256::of(body));
     if (!file.flush() || file.error() != QFileDevice::NoError)
         return;
-    std::rename(QFile::encodeName(file.fileName()).constData(),
-                QFile::encodeName(entryPath(schemaPath)).constData());
+    const qint64 written = file.size();
+    if (std::rename(QFile::encodeName(file.fileName()).constData(),
+                    QFile::encodeName(entryPath(schemaPath)).constData()) != 0)
+        return;
+    if ((*m_writtenSinceTrim += written) > m_sizeLimit / 8)
+        trim();
 }

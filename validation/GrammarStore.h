@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 struct CompiledSchema;
@@ -11,11 +12,15 @@ struct CompiledSchema;
 // its checksum holds, it was written by the same Xerces version, and every file the schema was
 // built from still has the content recorded in it; otherwise it is ignored and written anew.
 // Entries are written to a temporary file and renamed, so a reader never sees half of one. A
-// folder that cannot be created or written only means that nothing is kept.
+// folder that cannot be created or written only means that nothing is kept. The folder is
+// kept within a size: entries are read most recently used first, and those used least recently
+// go when the size is passed (a cache that only grows is a disk leak).
 class GrammarStore
 {
 public:
-    explicit GrammarStore(QString directory);
+    static constexpr qint64 defaultSizeLimit = qint64(512) << 20;
+
+    explicit GrammarStore(QString directory, qint64 sizeLimit = defaultSizeLimit);
 
     // The schema as stored, deserialized into a pool of its own; null when there is no usable
     // entry for it.
@@ -26,6 +31,15 @@ public:
     // The file that holds, or would hold, the entry of a schema.
     QString entryPath(const QString& schemaPath) const;
 
+    // Removes the entries used least recently until the folder is within its size.
+    void trim() const;
+
 private:
     QString m_directory;
+    qint64 m_sizeLimit;
+    // Written since the folder was last trimmed: trimming lists the whole folder, so it is done
+    // once a fair share of the size has been written, not after every entry.
+    // Shared by copies, which write to the same folder.
+    std::shared_ptr<std::atomic<qint64>> m_writtenSinceTrim =
+        std::make_shared<std::atomic<qint64>>(0);
 };

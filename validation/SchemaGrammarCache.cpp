@@ -1,6 +1,7 @@
 #include "SchemaGrammarCache.h"
 
 #include "BoundedParser.h"
+#include "DetachedWork.h"
 #include "GrammarStore.h"
 #include "OfflineEntityResolver.h"
 #include "SchemaSizeLimit.h"
@@ -20,6 +21,7 @@
 #include <xercesc/validators/common/Grammar.hpp>
 
 #include <algorithm>
+#include <malloc.h>
 
 using namespace xercesc;
 
@@ -70,9 +72,10 @@ SchemaGrammarCache::SchemaGrammarCache(std::shared_ptr<const GrammarStore> store
 
 SchemaGrammarCache::~SchemaGrammarCache()
 {
-    m_stopLoading = true;
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_loadersDone.wait(lock, [this] { return m_loaders == 0; });
+    // A schema set's grammars take hundreds of megabytes in many small blocks; without the trim
+    // the allocator keeps the pages and the program stays as large as with the set in use.
+    m_schemas.clear();
+    ::malloc_trim(0);
 }
 
 SchemaGrammarCache::Schema SchemaGrammarCache::grammarFor(const QString& schemaPath)
@@ -128,18 +131,17 @@ void SchemaGrammarCache::loadAhead(const QStringList& items, const SchemaOf& sch
 {
     auto next = std::make_shared<std::atomic<int>>(0);
     const int loaders = std::min(QThread::idealThreadCount(), int(items.size()));
-    std::lock_guard<std::mutex> lock(m_mutex);
     for (int i = 0; i < loaders; ++i) {
-        ++m_loaders;
-        std::thread([this, items, schemaOf, next] {
-            for (int at = (*next)++; at < items.size() && !m_stopLoading; at = (*next)++) {
+        std::thread([self = shared_from_this(), items, schemaOf, next,
+                     token = std::make_unique<DetachedWork::Token>()]() mutable {
+            for (int at = (*next)++; at < items.size() && !self->m_stopLoading; at = (*next)++) {
                 const QString schemaPath = schemaOf ? schemaOf(items.at(at)) : items.at(at);
                 if (!schemaPath.isEmpty())
-                    shared(schemaPath, false);
+                    self->shared(schemaPath, false);
             }
-            std::lock_guard<std::mutex> done(m_mutex);
-            --m_loaders;
-            m_loadersDone.notify_all();
+            // The grammars may go with the last owner, before the thread is no longer counted.
+            self.reset();
+            token.reset();
         }).detach();
     }
 }

@@ -7,7 +7,6 @@
 #include <QStringList>
 
 #include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <future>
 #include <memory>
@@ -22,13 +21,13 @@ class GrammarStore;
 // With a store, a schema is deserialized from it when its entry is current and written to it
 // after a clean load. Grammars stay while the folder is in use: the start of each run drops
 // those whose files have changed since.
-class SchemaGrammarCache
+class SchemaGrammarCache : public std::enable_shared_from_this<SchemaGrammarCache>
 {
 public:
     using Schema = std::shared_ptr<const CompiledSchema>;
 
     explicit SchemaGrammarCache(std::shared_ptr<const GrammarStore> store = nullptr);
-    // Stops loading ahead and waits for the loads under way.
+    // Gives the memory of the grammars back to the system.
     ~SchemaGrammarCache();
     SchemaGrammarCache(const SchemaGrammarCache&) = delete;
     SchemaGrammarCache& operator=(const SchemaGrammarCache&) = delete;
@@ -41,8 +40,12 @@ public:
     // Loads schemas in the background, a few at a time, so that checking finds them ready:
     // those the items name, in their order, each item a schema path itself when schemaOf is
     // empty. Documents that need one of them meanwhile wait for its load rather than load it
-    // again; a schema already loaded or loading is passed over.
+    // again; a schema already loaded or loading is passed over. The loaders share the ownership
+    // of the cache, which must be held by a shared_ptr: a load cannot be interrupted, and a
+    // schema whose load never ends must not keep whoever lets the cache go waiting.
     void loadAhead(const QStringList& items, const SchemaOf& schemaOf = SchemaOf());
+    // The loaders ahead start no further schema.
+    void stopLoadingAhead() { m_stopLoading = true; }
     // Forgets the grammars whose files changed since they were loaded.
     void dropStale();
 
@@ -60,8 +63,5 @@ private:
     const std::shared_ptr<const GrammarStore> m_store;
     std::mutex m_mutex;
     QHash<QString, std::shared_future<Schema>> m_schemas;
-    // Loaders run detached; the cache outlives them by waiting for the count to drop to none.
-    int m_loaders = 0;
-    std::condition_variable m_loadersDone;
     std::atomic<bool> m_stopLoading{false};
 };

@@ -13,8 +13,13 @@ struct ValidationOptions
     bool shareGrammars = true;
     // Where compiled schemas are kept between runs; empty to keep none.
     QString grammarStoreDir;
-    // Load every schema of a newly chosen folder in the background, before any run needs it.
+    // Load the schemas of a newly chosen folder in the background, before any run needs them:
+    // those the chosen documents name, and a bounded number of the others.
     bool loadSchemasAhead = false;
+    // How long one document's check may take before it is given up on and reported as not
+    // checked. Nothing can stop a check inside the parser (a schema pattern may backtrack for
+    // hours), so the run goes on without it.
+    int timeLimitMs = 60 * 1000;
 };
 
 Q_DECLARE_METATYPE(ValidationOptions)

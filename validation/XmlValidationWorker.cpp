@@ -1,5 +1,6 @@
 #include "XmlValidationWorker.h"
 
+#include "DetachedWork.h"
 #include "DiagnosticRule.h"
 #include "DocumentQueue.h"
 #include "EncodingDeclaration.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTextStream>
 #include <QThread>
 #include <QXmlStreamReader>
@@ -75,9 +77,11 @@ XmlValidationWorker::XmlValidationWorker()
 
 XmlValidationWorker::~XmlValidationWorker()
 {
-    // Grammars and their loaders go before Xerces does.
-    m_grammars.reset();
-    XMLPlatformUtils::Terminate();
+    // Grammars and their loaders go before Xerces does. A check or a load left running on a
+    // thread of its own may still be inside Xerces: then Xerces stays until the process ends.
+    releaseGrammars();
+    if (DetachedWork::none())
+        XMLPlatformUtils::Terminate();
 }
 
 void XmlValidationWorker::run(QStringList xmlFiles)
@@ -89,34 +93,49 @@ void XmlValidationWorker::run(QStringList xmlFiles)
     m_xmlStructureError = false;
     files = std::move(xmlFiles);
 
-    SchemaGrammarCache* cache = nullptr;
+    auto context = std::make_shared<CheckContext>();
+    context->schemas = schemas;
+    context->source = xsdSource;
     if (m_options.shareGrammars) {
-        cache = &grammars();
+        context->grammars = grammars();
         // A schema edited since the last run is read afresh.
-        cache->dropStale();
+        context->grammars->dropStale();
         // The schemas the documents name load side by side while the first documents are
         // checked, instead of one after the other as documents come to need them.
-        cache->loadAhead(files, [schemas = schemas](const QString& document) {
-            QString ignored;
-            return schemas.value(getXsdFilenameFromUrl(readSchemaLocation(document, &ignored)));
-        });
+        context->grammars->loadAhead(files, schemaOfDocument(schemas));
     }
     DocumentQueue queue(files, m_options.jobs,
-                        [this, cache](const QString& file) { return validateFile(file, cache); });
+                        [context = std::shared_ptr<const CheckContext>(std::move(context))](
+                            const QString& file) { return validateFile(file, *context); });
+    const std::chrono::milliseconds timeLimit(m_options.timeLimitMs);
+    // Short enough that a cancel or the end of the program is taken up at once.
+    const std::chrono::milliseconds step(20);
 
     QStringList lines;
     for (int i = 0; i < files.size(); ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        waitForRoomForReport();
-        if (m_cancel || stopRequested()) {
-            m_runningValidation.storeRelaxed(false);
-            if (m_cancel) {
-                m_cancel = false;
-                emit cancelled();
+        bool ready = false;
+        do {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            waitForRoomForReport();
+            if (m_cancel || stopRequested()) {
+                // The checks under way are left to themselves; a new run does not wait for them.
+                m_runningValidation.storeRelaxed(false);
+                if (m_cancel) {
+                    m_cancel = false;
+                    emit cancelled();
+                }
+                return;
             }
-            return;
+            ready = queue.waitForNext(step);
+        } while (!ready && queue.nextCheckedFor() < timeLimit);
+
+        DocumentOutcome outcome;
+        if (ready) {
+            outcome = queue.takeNext();
+        } else {
+            queue.abandonNext();
+            outcome = overTime(files.at(i), m_options.timeLimitMs);
         }
-        const DocumentOutcome outcome = queue.takeNext();
         if (!outcome.readerError.isEmpty())
             emit error(outcome.readerError);
         if (outcome.xmlStructureError)
@@ -150,22 +169,31 @@ void XmlValidationWorker::setOptions(ValidationOptions options)
         return;
     options.jobs = qMax(1, options.jobs);
     if (options.grammarStoreDir != m_options.grammarStoreDir)
-        m_grammars.reset();
+        releaseGrammars();
     m_options = std::move(options);
 }
 
-SchemaGrammarCache& XmlValidationWorker::grammars()
+const std::shared_ptr<SchemaGrammarCache>& XmlValidationWorker::grammars()
 {
     if (!m_grammars || m_grammarsDir != xsdDir) {
         // The folder's previous grammars, and any still loading ahead, go first.
-        m_grammars.reset();
+        releaseGrammars();
         std::shared_ptr<const GrammarStore> store;
         if (!m_options.grammarStoreDir.isEmpty())
             store = std::make_shared<GrammarStore>(m_options.grammarStoreDir);
         m_grammars = std::make_shared<SchemaGrammarCache>(std::move(store));
         m_grammarsDir = xsdDir;
     }
-    return *m_grammars;
+    return m_grammars;
+}
+
+void XmlValidationWorker::releaseGrammars()
+{
+    if (!m_grammars)
+        return;
+    m_grammars->stopLoadingAhead();
+    m_grammars.reset();
+    m_grammarsDir.clear();
 }
 
 void XmlValidationWorker::cancel()
@@ -193,8 +221,40 @@ void XmlValidationWorker::setXsdDir(QString path, SchemaSource::DataSource sourc
     xsdDir = std::move(path);
     xsdSource = source;
     parseSchemaDir();
-    if (m_options.shareGrammars && m_options.loadSchemasAhead && m_grammarsDir != xsdDir)
-        grammars().loadAhead(schemas.values());
+    // The set left goes at once: its grammars may take gigabytes.
+    if (m_grammars && m_grammarsDir != xsdDir)
+        releaseGrammars();
+    if (!m_options.shareGrammars || !m_options.loadSchemasAhead || m_grammars)
+        return;
+    const std::shared_ptr<SchemaGrammarCache>& cache = grammars();
+    // The schemas the chosen documents name are certain to be needed. Of the others only as
+    // many as a whole real set holds: a folder of thousands would fill the memory and the
+    // cache with schemas no document may ever name.
+    if (!m_documentsToCome.isEmpty())
+        cache->loadAhead(m_documentsToCome, schemaOfDocument(schemas));
+    QStringList names = schemas.keys();
+    names.sort();
+    QStringList others;
+    for (const QString& name : names.mid(0, maxSchemasLoadedAhead))
+        others.append(schemas.value(name));
+    cache->loadAhead(others);
+}
+
+void XmlValidationWorker::setDocumentsToCome(QStringList documents)
+{
+    m_documentsToCome = std::move(documents);
+    if (m_runningValidation.loadRelaxed() || xsdDir.isEmpty() || !m_options.shareGrammars ||
+        !m_options.loadSchemasAhead)
+        return;
+    grammars()->loadAhead(m_documentsToCome, schemaOfDocument(schemas));
+}
+
+SchemaGrammarCache::SchemaOf XmlValidationWorker::schemaOfDocument(QHash<QString, QString> schemas)
+{
+    return [schemas = std::move(schemas)](const QString& document) {
+        QString ignored;
+        return schemas.value(getXsdFilenameFromUrl(readSchemaLocation(document, &ignored)));
+    };
 }
 
 // The program asks the thread to stop when it shuts down in the middle of a run.
@@ -204,7 +264,7 @@ bool XmlValidationWorker::stopRequested() const
 }
 
 DocumentOutcome XmlValidationWorker::validateFile(const QString& filename,
-                                                  SchemaGrammarCache* cache) const
+                                                  const CheckContext& context)
 {
     const QFileInfo info(filename);
     const QString name = info.fileName();
@@ -252,6 +312,7 @@ DocumentOutcome XmlValidationWorker::validateFile(const QString& filename,
     // only then, or when there is no schema check, the structure check reads it too.
     QString readerError;
     const QString schemaName = getXsdFilenameFromUrl(readSchemaLocation(filename, &readerError));
+    const QHash<QString, QString>& schemas = context.schemas;
     const auto schema = schemaName.isEmpty() ? schemas.constEnd() : schemas.constFind(schemaName);
     DocumentOutcome checked;
     bool schemaUnusable = false;
@@ -259,7 +320,7 @@ DocumentOutcome XmlValidationWorker::validateFile(const QString& filename,
     bool needsStructureCheck = true;
     if (schema != schemas.constEnd()) {
         schemaFailure = failureOf(
-            [&] { schemaUnusable = validateInternal(filename, *schema, cache, checked); });
+            [&] { schemaUnusable = validateInternal(filename, *schema, context, checked); });
         needsStructureCheck = schemaFailure || schemaUnusable || checked.possiblyMalformed;
     }
 
@@ -296,7 +357,7 @@ DocumentOutcome XmlValidationWorker::validateFile(const QString& filename,
                 << schemaName << ")";
         outcome.report = FileValidationReport(
             filename, QStringLiteral("Не удалось найти схему %1").arg(schemaName), false,
-            schemaName, xsdSource);
+            schemaName, context.source);
         outcome.report.setRule(DiagnosticRule::schemaNotFound);
         summary.flush();
         return outcome;
@@ -330,11 +391,11 @@ DocumentOutcome XmlValidationWorker::validateFile(const QString& filename,
 }
 
 bool XmlValidationWorker::validateInternal(const QString& filename, const QString& schema,
-                                           SchemaGrammarCache* cache,
-                                           DocumentOutcome& outcome) const
+                                           const CheckContext& context, DocumentOutcome& outcome)
 {
+    const SchemaSource::DataSource xsdSource = context.source;
     XmlSchemaValidator validator;
-    validator.setGrammarCache(cache);
+    validator.setGrammarCache(context.grammars.get());
     validator.setSchema(schema);
     const bool valid = validator.validate(filename);
     outcome.possiblyMalformed = validator.isPossiblyMalformed();
@@ -374,7 +435,7 @@ bool XmlValidationWorker::validateInternal(const QString& filename, const QStrin
     return false;
 }
 
-bool XmlValidationWorker::checkXmlStructure(const QString& filename, DocumentOutcome& outcome) const
+bool XmlValidationWorker::checkXmlStructure(const QString& filename, DocumentOutcome& outcome)
 {
     XmlSchemaValidator validator;
     if (validator.checkXmlStructure(XStr(filename)))
@@ -387,6 +448,19 @@ bool XmlValidationWorker::checkXmlStructure(const QString& filename, DocumentOut
     }
     outcome.report.setRule(DiagnosticRule::xmlStructure);
     return false;
+}
+
+DocumentOutcome XmlValidationWorker::overTime(const QString& filename, int limitMs)
+{
+    const QString limit = QLocale(QLocale::Russian).toString(limitMs / 1000.0, 'g', 6);
+    DocumentOutcome outcome;
+    outcome.report = FileValidationReport(
+        filename, QStringLiteral("Проверка документа прервана: она шла дольше %1 с").arg(limit),
+        false);
+    outcome.report.setRule(DiagnosticRule::checkTimeout);
+    outcome.summary = QStringLiteral("Не удалось проверить файл %1: проверка шла дольше %2 с")
+                          .arg(QFileInfo(filename).fileName(), limit);
+    return outcome;
 }
 
 void XmlValidationWorker::parseSchemaDir()

@@ -13,7 +13,7 @@
 
 #include <memory>
 
-class SchemaGrammarCache;
+#include "SchemaGrammarCache.h"
 
 // Checks the documents of a run one after the other on the validation thread and reports
 // one FileValidationReport per document, then one summary line per document.
@@ -22,6 +22,10 @@ class XmlValidationWorker : public QObject
     Q_OBJECT
 
 public:
+    // Of a newly chosen folder's schemas that no chosen document names, no more are loaded
+    // ahead than this: a real set holds a few dozen.
+    static constexpr int maxSchemasLoadedAhead = 48;
+
     XmlValidationWorker();
     ~XmlValidationWorker() override;
 
@@ -43,6 +47,8 @@ public slots:
     void setXsdDir(QString path, SchemaSource::DataSource source);
     // Ignored during a run.
     void setOptions(ValidationOptions options);
+    // The documents chosen for the next run: the schemas they name are loaded ahead first.
+    void setDocumentsToCome(QStringList documents);
 
 signals:
     void complete(QStringList result, bool xmlStructureError);
@@ -52,19 +58,32 @@ signals:
     void cancelled();
 
 private:
-    // These run on several threads at once: they only read the worker's fields.
-    DocumentOutcome validateFile(const QString& filename, SchemaGrammarCache* cache) const;
+    // What a document's check reads. Each check owns a share of it: a check given up on may run
+    // on long after its run, its worker and the schema folder are gone.
+    struct CheckContext
+    {
+        QHash<QString, QString> schemas;
+        SchemaSource::DataSource source = SchemaSource::Local;
+        std::shared_ptr<SchemaGrammarCache> grammars;
+    };
+
+    // These run on several threads at once, and only read the context.
+    static DocumentOutcome validateFile(const QString& filename, const CheckContext& context);
     // Fills the report of the schema check; true when the schema itself could not be used.
-    bool validateInternal(const QString& filename, const QString& schema, SchemaGrammarCache* cache,
-                          DocumentOutcome& outcome) const;
-    bool checkXmlStructure(const QString& filename, DocumentOutcome& outcome) const;
+    static bool validateInternal(const QString& filename, const QString& schema,
+                                 const CheckContext& context, DocumentOutcome& outcome);
+    static bool checkXmlStructure(const QString& filename, DocumentOutcome& outcome);
+    static DocumentOutcome overTime(const QString& filename, int limitMs);
     static QString readSchemaLocation(const QString& xmlFilename, QString* readerError);
+    static SchemaGrammarCache::SchemaOf schemaOfDocument(QHash<QString, QString> schemas);
     // Why a document names no schema the check can use: its root is not a module, or the
     // module does not name one.
     static QString missingSchemaMessage(const QString& xmlFilename);
     void parseSchemaDir();
     // The grammars of the schema folder in use, kept from run to run while the folder is.
-    SchemaGrammarCache& grammars();
+    const std::shared_ptr<SchemaGrammarCache>& grammars();
+    // Lets the grammars of the folder left go, those still loading ahead included.
+    void releaseGrammars();
     bool stopRequested() const;
     void waitForRoomForReport();
 
@@ -80,4 +99,5 @@ private:
     ValidationOptions m_options;
     std::shared_ptr<SchemaGrammarCache> m_grammars;
     QString m_grammarsDir;
+    QStringList m_documentsToCome;
 };

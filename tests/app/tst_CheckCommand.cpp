@@ -2,6 +2,7 @@
 #include "DocumentFolder.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -41,6 +42,7 @@ private slots:
     void schemaIncludingAPipe();
     void fullStandardOutput();
     void reportOnFullDisk();
+    void stuckCheckEndsAtTheTimeLimit();
 
 private:
     struct Result
@@ -63,6 +65,16 @@ private:
 namespace {
 
 const QString schemas = QStringLiteral(ZV_PROJECT_SOURCE_DIR "/tests/validation/fixtures/schemas");
+// Its pattern backtracks for hours over the code of stuck/a.xml.
+const QString backtracking =
+    QStringLiteral(ZV_PROJECT_SOURCE_DIR "/tests/validation/fixtures/backtracking");
+
+QByteArray backtrackingModule(const QByteArray& code)
+{
+    return "<?xml version=\"1.0\"?>\n<dmodule xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-"
+           "instance\" xsi:noNamespaceSchemaLocation=\"backtracking.xsd\"><code>" +
+           code + "</code></dmodule>\n";
+}
 
 QByteArray module(const QByteArray& kind)
 {
@@ -139,6 +151,9 @@ void tst_CheckCommand::initTestCase()
     write(QStringLiteral("encoding/long.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8 " +
                                                    QString(40, QChar(0x0416)).toUtf8() + "\"?>\n" +
                                                    module("descript").mid(22));
+
+    write(QStringLiteral("stuck/a.xml"), backtrackingModule(QByteArray(60, 'a')));
+    write(QStringLiteral("stuck/b.xml"), backtrackingModule("aac"));
 
     // A name whose bytes are not UTF-8 cannot be written through QString.
     write(QStringLiteral("names/good.xml"), module("descript"));
@@ -220,6 +235,17 @@ void tst_CheckCommand::exitStatus_data()
         << "После --jobs нужно указать число от 1 до 256.\n\nИспользование:";
     QTest::newRow("jobs at the cap") << QStringList{"--check", "--jobs", "256", s, schemas, "ok"}
                                      << 0 << "соответствуют схеме 2";
+    QTest::newRow("a check past its time limit")
+        << QStringList{"--check", "--timeout", "1", s, backtracking, "stuck"} << 1
+        << "stuck/a.xml:0:0: fatal error: Проверка документа прервана: она шла дольше 1 с\n"
+           "Файл b.xml соответствует схеме\n"
+           "Итого: проверено документов 2, соответствуют схеме 1, не соответствуют 1";
+    QTest::newRow("time limit not a number")
+        << QStringList{"--check", "--timeout", "долго", "ok"} << 2
+        << "После --timeout нужно указать число секунд от 1 до 86400.\n\nИспользование:";
+    QTest::newRow("time limit of nothing")
+        << QStringList{"--check", "--timeout", "0", s, schemas, "ok"} << 2
+        << "После --timeout нужно указать число секунд от 1 до 86400.";
     QTest::newRow("empty schema folder name") << QStringList{"--check", s, "", "ok"} << 2
                                               << "После --schemas нужно указать папку со схемами.";
     QTest::newRow("empty report name") << QStringList{"--check", "--report", "", "ok"} << 2
@@ -467,6 +493,26 @@ void tst_CheckCommand::fullStandardOutput()
         QCOMPARE(shown.status, 2);
         QCOMPARE(shown.err, text.err);
     }
+}
+
+// The parser cannot be stopped inside a pattern: the run goes on without the document and the
+// program ends, leaving the check behind, as soon as the limit is reached.
+void tst_CheckCommand::stuckCheckEndsAtTheTimeLimit()
+{
+    QElapsedTimer clock;
+    clock.start();
+    const Result result = check({"--check", "--timeout", "1", "--jobs", "1", "--format", "json",
+                                 "--schemas", backtracking, "stuck"});
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(result.status, 1);
+    const QStringList lines = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    const QJsonObject stuck = QJsonDocument::fromJson(lines.at(0).toUtf8()).object();
+    QCOMPARE(stuck.value("conforms").toBool(true), false);
+    QCOMPARE(stuck.value("diagnostics").toArray().first().toObject().value("rule").toString(),
+             QStringLiteral("check-timeout"));
+    QCOMPARE(QJsonDocument::fromJson(lines.at(2).toUtf8()).object().value("totals").toObject(),
+             (QJsonObject{{"documents", 2}, {"conforming", 1}, {"nonConforming", 1}}));
 }
 
 // A disk that fills while the report is written: a small file system of its own, mounted in

@@ -1,9 +1,14 @@
 #include "TestDocuments.h"
 #include "app/XmlComponent.h"
+#include "validation/DetachedWork.h"
+#include "validation/DiagnosticRule.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 // The controller with its real worker thread: what the scene sees of a run.
 class tst_XmlComponent : public QObject
@@ -22,8 +27,17 @@ private slots:
     void schemaFolderChangeDuringARun();
     void clearResultsKeepsTheWorker();
     void shutdownDuringARun();
+    void cancelAndRunAgainDuringAStuckCheck();
+    void stuckCheckIsReportedAtTheLimit();
+    void shutdownDuringAStuckCheck();
+    void cancelOfARunWaitingForACancel();
+    void lostSchemaFolder_data();
+    void lostSchemaFolder();
 
 private:
+    // A controller for the schema whose pattern backtracks, with the given time limit.
+    static std::unique_ptr<XmlComponent> backtrackingComponent(int timeLimitMs);
+
     QStringList documents(int count) const;
 
     TestDocuments m_docs;
@@ -305,6 +319,158 @@ void tst_XmlComponent::shutdownDuringARun()
     QTRY_VERIFY(reports > 0);
     delete component; // must neither hang nor crash
     QVERIFY(reports < 1000);
+}
+
+std::unique_ptr<XmlComponent> tst_XmlComponent::backtrackingComponent(int timeLimitMs)
+{
+    auto component = std::make_unique<XmlComponent>(TestDocuments::backtrackingSchemaDir());
+    ValidationOptions options;
+    options.timeLimitMs = timeLimitMs;
+    component->setValidationOptions(options);
+    return component;
+}
+
+// The check of a document that takes far longer than anyone waits cannot be stopped: the
+// user's cancel returns at once all the same, and the next run does not wait for it.
+void tst_XmlComponent::cancelAndRunAgainDuringAStuckCheck()
+{
+    const QString stuck =
+        m_docs.write(QStringLiteral("stuck.xml"),
+                     TestDocuments::backtrackingModule(TestDocuments::stuckForSeconds()));
+    const QString good =
+        m_docs.write(QStringLiteral("good.xml"), TestDocuments::backtrackingModule("aac"));
+    const auto component = backtrackingComponent(60 * 1000);
+    Recorder recorder(*component);
+    component->reset();
+    component->runValidation({stuck, good});
+    QTest::qWait(300);
+
+    QElapsedTimer clock;
+    clock.start();
+    component->cancelValidation();
+    component->reset();
+    component->runValidation({good});
+    QVERIFY(recorder.waitForComplete(5000));
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    // Still running: the new run really did not wait for it.
+    QVERIFY(!DetachedWork::none());
+    QCOMPARE(recorder.summary, QStringList{"Файл good.xml соответствует схеме"});
+    QCOMPARE(component->currentReports().size(), 1);
+    QCOMPARE(recorder.events.filter(QStringLiteral("error")), QStringList());
+}
+
+void tst_XmlComponent::stuckCheckIsReportedAtTheLimit()
+{
+    const QString stuck =
+        m_docs.write(QStringLiteral("stuck.xml"),
+                     TestDocuments::backtrackingModule(TestDocuments::stuckForSeconds()));
+    const QString good =
+        m_docs.write(QStringLiteral("good.xml"), TestDocuments::backtrackingModule("aac"));
+    const auto component = backtrackingComponent(1000);
+    Recorder recorder(*component);
+    component->reset();
+    component->runValidation({stuck, good});
+    QVERIFY(recorder.waitForComplete(5000));
+    QCOMPARE(recorder.events, (QStringList{"started 2", "report", "report", "complete"}));
+    QCOMPARE(recorder.progress.last(), 1.0);
+    QVERIFY(component->hasResults());
+    const FileValidationReport& overTime = component->currentReports().first();
+    QVERIFY(!overTime.conforms);
+    QCOMPARE(overTime.errors.first().getRule(), QString::fromLatin1(DiagnosticRule::checkTimeout));
+    QCOMPARE(overTime.errors.first().getMsg(),
+             QStringLiteral("Проверка документа прервана: она шла дольше 1 с"));
+    QVERIFY(component->currentReports().at(1).conforms);
+}
+
+// Closing the window while a check is stuck: the controller lets go of it at once.
+void tst_XmlComponent::shutdownDuringAStuckCheck()
+{
+    const QString stuck =
+        m_docs.write(QStringLiteral("stuck.xml"),
+                     TestDocuments::backtrackingModule(TestDocuments::stuckForSeconds()));
+    auto component = backtrackingComponent(60 * 1000);
+    component->reset();
+    component->runValidation({stuck});
+    QTest::qWait(300);
+    QElapsedTimer clock;
+    clock.start();
+    component.reset();
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+}
+
+// Esc, F5 and Esc again faster than the worker answers: the second run never starts behind the
+// user's back, and the next one is checked in full.
+void tst_XmlComponent::cancelOfARunWaitingForACancel()
+{
+    XmlComponent component(TestDocuments::schemaDir());
+    Recorder recorder(component);
+    component.reset();
+    component.runValidation(documents(4 * XmlComponent::maxReportsInFlight));
+    component.cancelValidation();
+    component.reset();
+    component.runValidation(documents(3));
+    component.cancelValidation();
+    QVERIFY(!recorder.waitForComplete(1000));
+
+    component.reset();
+    component.runValidation(documents(2));
+    QVERIFY(recorder.waitForComplete());
+    QCOMPARE(recorder.summary.size(), 2);
+    QCOMPARE(component.currentReports().size(), 2);
+}
+
+void tst_XmlComponent::lostSchemaFolder_data()
+{
+    QTest::addColumn<QString>("removed"); // "folder", "schemas" or nothing
+    QTest::addColumn<QString>("message"); // {dir} for the folder
+    QTest::newRow("folder deleted")
+        << "folder"
+        << "Папка схем {dir} больше не существует. Выбран стандартный набор схем.";
+    QTest::newRow("schemas deleted")
+        << "schemas"
+        << "В папке схем {dir} больше нет схем XSD. Выбран стандартный набор схем.";
+    QTest::newRow("still there") << ""
+                                 << "";
+}
+
+// The user's schema folder deleted after it was chosen: said before the run, and the default
+// set is asked for, instead of every document saying its schema is missing.
+void tst_XmlComponent::lostSchemaFolder()
+{
+    QFETCH(QString, removed);
+    QFETCH(QString, message);
+    QTemporaryDir parent;
+    const QString dir = parent.filePath(QStringLiteral("Мои схемы"));
+    QVERIFY(QDir().mkpath(dir));
+    QVERIFY(QFile::copy(TestDocuments::schemaDir() + QStringLiteral("/doc.xsd"),
+                        dir + QStringLiteral("/doc.xsd")));
+    XmlComponent component;
+    component.setSchemaDir(dir, SchemaSource::Local);
+    if (removed == QLatin1String("folder"))
+        QVERIFY(QDir(dir).removeRecursively());
+    else if (removed == QLatin1String("schemas"))
+        QVERIFY(QFile::remove(dir + QStringLiteral("/doc.xsd")));
+
+    QSignalSpy errors(&component, &XmlComponent::error);
+    QSignalSpy lost(&component, &XmlComponent::schemaDirLost);
+    QCOMPARE(component.verifySchemaDir(), message.isEmpty());
+    if (message.isEmpty()) {
+        QCOMPARE(errors.size(), 0);
+        QCOMPARE(lost.size(), 0);
+        return;
+    }
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.first().first().toString(), QString(message).replace("{dir}", dir));
+    QCOMPARE(lost.size(), 1);
+    QCOMPARE(lost.first().first().toString(), dir);
+
+    // Pressed "Проверить" all the same: the run is preceded by the same message.
+    Recorder recorder(component);
+    component.reset();
+    component.runValidation({m_valid});
+    QVERIFY(recorder.waitForComplete());
+    QCOMPARE(errors.size(), 2);
+    QCOMPARE(lost.size(), 2);
 }
 
 QTEST_GUILESS_MAIN(tst_XmlComponent)

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,6 +35,8 @@ private slots:
     void qtOptionsAndDocumentsOpenTheWindow();
     void closeDuringARunEndsAtOnce_data();
     void closeDuringARunEndsAtOnce();
+    void closeDuringAStuckCheckEndsAtOnce_data();
+    void closeDuringAStuckCheckEndsAtOnce();
     void signalDuringADownload_data();
     void signalDuringADownload();
     void signalDuringACheck_data();
@@ -306,6 +309,75 @@ void TestStartup::closeDuringARunEndsAtOnce()
                               .arg(batchTime);
     qInfo("%s", qPrintable(times));
     QVERIFY2(clock.elapsed() < batchTime / 2, qPrintable(times));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(program.exitCode() == 0, program.readAllStandardError().constData());
+}
+
+void TestStartup::closeDuringAStuckCheckEndsAtOnce_data()
+{
+    QTest::addColumn<int>("signalNumber"); // 0: the close button
+    QTest::newRow("close button") << 0;
+    QTest::newRow("SIGTERM") << SIGTERM;
+}
+
+// A check stuck for hours in a schema pattern cannot be stopped; the program ends without it.
+void TestStartup::closeDuringAStuckCheckEndsAtOnce()
+{
+    QFETCH(int, signalNumber);
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QString document = tmp.filePath(QStringLiteral("stuck.xml"));
+    QFile file(document);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\"?>\n<dmodule xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-"
+               "instance\" xsi:noNamespaceSchemaLocation=\"backtracking.xsd\"><code>" +
+               QByteArray(60, 'a') + "</code></dmodule>\n");
+    file.close();
+    // The schema folder the window starts with is the one remembered from the last start.
+    QVERIFY(QDir(tmp.path()).mkpath(QStringLiteral("config/Quarnet")));
+    QSettings settings(tmp.filePath(QStringLiteral("config/Quarnet/Zorvane 1.0.conf")),
+                       QSettings::IniFormat);
+    settings.setValue(
+        QStringLiteral("folders/schemas"),
+        QStringLiteral(ZV_PROJECT_SOURCE_DIR "/tests/validation/fixtures/backtracking"));
+    settings.sync();
+
+    QProcess program;
+    QProcessEnvironment environment = programEnvironment();
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), tmp.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), tmp.filePath(QStringLiteral("cache")));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(ZV_PROGRAM), {document});
+    QVERIFY(program.waitForStarted());
+    QVERIFY2(waitForWindow(program), program.readAllStandardError().constData());
+
+    const QString window =
+        x11(QStringLiteral("xwininfo"), {QStringLiteral("-name"), QStringLiteral("Zorvane 1.0")});
+    const int left = field(window, QStringLiteral("Absolute upper-left X"));
+    const int top = field(window, QStringLiteral("Absolute upper-left Y"));
+    QTest::qWait(500);
+    QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(left + 700),
+                     QString::number(top + 400), QStringLiteral("click"), QStringLiteral("1")}));
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("F5")}));
+    // Long enough for the check to be deep in the pattern.
+    QTest::qWait(1500);
+    QCOMPARE(program.state(), QProcess::Running);
+    if (signalNumber != 0) {
+        QCOMPARE(::kill(pid_t(program.processId()), signalNumber), 0);
+    } else {
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(left + 1410 - 20 - 17),
+                         QString::number(top + 17), QStringLiteral("click"), QStringLiteral("1")}));
+    }
+    QElapsedTimer clock;
+    clock.start();
+    const bool ended = program.waitForFinished(10000);
+    if (!ended) {
+        program.kill();
+        program.waitForFinished();
+    }
+    QVERIFY2(ended, "the program went on after it was closed");
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QVERIFY2(program.exitCode() == 0, program.readAllStandardError().constData());
 }

@@ -7,12 +7,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -80,6 +82,7 @@ private slots:
     void documentsThatCannotBeShownAndLongNames();
     void upperCaseSuffixes();
     void markupInNamesAndSkippedEntries();
+    void checkStuckInASchemaPattern();
 
 private:
     QQuickItem* item(const char* objectName) const;
@@ -642,6 +645,86 @@ void TestWorkflow::keyboard()
     QTest::keyClick(m_window, Qt::Key_O, Qt::ControlModifier);
     QTRY_COMPARE(m_documentsModel->fileCount(), 1);
     QTRY_VERIFY(!m_xmlComponent->hasResults());
+}
+
+// A document whose check backtracks in a schema pattern for far longer than anyone waits:
+// "Отменить" takes the window back at once, the next check is not held up behind the first, and the
+// document is reported as not checked when its time is up.
+void TestWorkflow::checkStuckInASchemaPattern()
+{
+    const QString schemas = m_documents.filePath(QStringLiteral("Схемы с ловушкой"));
+    QVERIFY(QDir().mkpath(schemas));
+    QVERIFY(QFile::copy(QStringLiteral(ZV_PROJECT_SOURCE_DIR
+                                       "/tests/validation/fixtures/backtracking/backtracking.xsd"),
+                        schemas + QStringLiteral("/backtracking.xsd")));
+    const auto module = [this](const QString& name, const QByteArray& code) {
+        QFile file(documentPath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        // Some ten seconds of backtracking: long past the limit, and over soon after the test.
+        file.write("<?xml version=\"1.0\"?>\n<dmodule xmlns:xsi=\"http://www.w3.org/2001/"
+                   "XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"backtracking.xsd\">"
+                   "<code>" +
+                   code + "</code></dmodule>\n");
+    };
+    module(QStringLiteral("ловушка.xml"), QByteArray(38, 'a'));
+    module(QStringLiteral("обычный.xml"), "aac");
+    ValidationOptions options;
+    options.grammarStoreDir = Settings::grammarCacheDir();
+    options.loadSchemasAhead = true;
+    options.timeLimitMs = 3000;
+    m_xmlComponent->setValidationOptions(options);
+    QVERIFY(m_schemasModel->cd(schemas, QStringLiteral("xsd")));
+    // The window's own limit and set come back whatever happens here.
+    const auto restore = qScopeGuard([this, options]() mutable {
+        options.timeLimitMs = ValidationOptions().timeLimitMs;
+        m_xmlComponent->setValidationOptions(options);
+        m_schemasModel->cdToDefaultSchemaLocation();
+    });
+
+    chooseDocuments({QStringLiteral("ловушка.xml"), QStringLiteral("обычный.xml")});
+    clickNamed("chooseDocumentsTitleButton");
+    QObject* noSave = object("noSaveConfirmation");
+    QObject* noCheck = object("noCheckConfirmation");
+    QTRY_VERIFY(noSave->property("opened").toBool() || noCheck->property("opened").toBool() ||
+                m_documentsModel->fileCount() == 2);
+    if (noSave->property("opened").toBool())
+        clickNamed("noSaveOpenButton");
+    else if (noCheck->property("opened").toBool())
+        clickNamed("noCheckOpenButton");
+    QTRY_COMPARE(m_documentsModel->fileCount(), 2);
+
+    QSignalSpy started(m_xmlComponent, &XmlComponent::validationStarted);
+    QSignalSpy complete(m_xmlComponent, &XmlComponent::validationComplete);
+    QObject* progress = object("validationProgressPopup");
+    QTRY_VERIFY(item("startValidationButton")->isVisible());
+    clickNamed("startValidationButton");
+    QTRY_VERIFY(progress->property("opened").toBool());
+    QTest::qWait(300);
+    auto* cancel = progress->findChild<QQuickItem*>(QStringLiteral("progressCancelButton"));
+    QVERIFY(cancel);
+    click(cancel);
+    QTRY_VERIFY(!progress->property("visible").toBool());
+    QVERIFY(complete.isEmpty());
+
+    // The new check meets the same document, and ends at its limit.
+    QElapsedTimer clock;
+    clock.start();
+    clickNamed("startValidationButton");
+    QCOMPARE(started.size(), 2);
+    QVERIFY(complete.wait(10000));
+    // Not held up behind the first check, which goes on for some ten seconds.
+    QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
+    QTRY_VERIFY(!progress->property("visible").toBool());
+    QTRY_COMPARE(item("leftStack")->property("currentIndex").toInt(), 2);
+    const QVector<FileValidationReport> reports = m_xmlComponent->currentReports();
+    QCOMPARE(reports.size(), 2);
+    QCOMPARE(reports.first().errors.first().getMsg(),
+             QStringLiteral("Проверка документа прервана: она шла дольше 3 с"));
+    QVERIFY(!reports.first().conforms);
+    QVERIFY(reports.last().conforms);
+    QCOMPARE(leftTitle(), QStringLiteral("Электронные документы <font color=\"#9e9e9e\">(</font>"
+                                         "<font color=\"#ef5350\">1</font>"
+                                         "<font color=\"#9e9e9e\">/2)</font>"));
 }
 
 int main(int argc, char** argv)

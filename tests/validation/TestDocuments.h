@@ -46,6 +46,21 @@ public:
             .toUtf8();
     }
 
+    // The folder of the schema whose pattern backtracks, and a module with the given code for
+    // it. The time to reject letters "a" without a "c" grows by half with every letter: 60 take
+    // hours; 38 take some ten seconds, so that a check left running in a test's process ends
+    // soon after the test; "aac" conforms at once.
+    static QString backtrackingSchemaDir() { return fixture(QStringLiteral("backtracking")); }
+    static QByteArray backtrackingModule(const QByteArray& code)
+    {
+        return "<?xml version=\"1.0\"?>\n<dmodule xmlns:xsi=\"http://www.w3.org/2001/"
+               "XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"backtracking.xsd\">"
+               "<code>" +
+               code + "</code></dmodule>\n";
+    }
+    static QByteArray stuckForHours() { return QByteArray(60, 'a'); }
+    static QByteArray stuckForSeconds() { return QByteArray(38, 'a'); }
+
     static QByteArray encoded(const QString& text, const char* codec)
     {
         return QTextCodec::codecForName(codec)->fromUnicode(text);

@@ -3,6 +3,8 @@
 #include "validation/SchemaGrammarCache.h"
 #include "validation/XmlSchemaValidator.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QTest>
 #include <xercesc/util/PlatformUtils.hpp>
 
@@ -23,6 +25,7 @@ private slots:
     void entryNotTrusted_data();
     void entryNotTrusted();
     void folderThatCannotBeWritten();
+    void leastRecentlyUsedGoBeyondTheSize();
 
 private:
     // The verdicts of a conforming and of a non-conforming document, checked through a
@@ -204,6 +207,46 @@ void tst_GrammarStore::folderThatCannotBeWritten()
     QVERIFY2(loaded.startsWith(QStringLiteral("1\n0\n")), qPrintable(loaded));
     QVERIFY(!store.read(schema()));
     QCOMPARE(readAll(blocker), QByteArray("not a folder"));
+}
+
+// Three schemas written one after the other into a store with room for two entries: the one
+// read since is kept, the one left unused goes.
+void tst_GrammarStore::leastRecentlyUsedGoBeyondTheSize()
+{
+    const QString folder = m_files.path(QStringLiteral("store"));
+    QStringList schemas;
+    for (const char* name : {"a", "b", "c"}) {
+        const QString path = m_files.path(QStringLiteral("s/%1.xsd").arg(QLatin1String(name)));
+        QVERIFY(QFile::copy(schema(), path) || QFile::exists(path));
+        schemas << path;
+    }
+    const auto compiled = [](const QString& path) {
+        return SchemaGrammarCache::load(path);
+    };
+    const GrammarStore measure(folder);
+    measure.write(schemas.at(0), *compiled(schemas.at(0)));
+    const qint64 entrySize = QFileInfo(measure.entryPath(schemas.at(0))).size();
+    QVERIFY(entrySize > 0);
+    QVERIFY(QFile::remove(measure.entryPath(schemas.at(0))));
+
+    const GrammarStore store(folder, entrySize * 2 + entrySize / 2);
+    const auto age = [&store](const QString& schemaPath, int secondsAgo) {
+        QFile entry(store.entryPath(schemaPath));
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        QVERIFY(entry.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo),
+                                  QFileDevice::FileModificationTime));
+    };
+    store.write(schemas.at(0), *compiled(schemas.at(0)));
+    age(schemas.at(0), 20);
+    store.write(schemas.at(1), *compiled(schemas.at(1)));
+    age(schemas.at(1), 10);
+    QVERIFY(store.read(schemas.at(0))); // used again: now the most recent of the two
+    store.write(schemas.at(2), *compiled(schemas.at(2)));
+    store.trim();
+
+    QVERIFY(QFile::exists(store.entryPath(schemas.at(0))));
+    QVERIFY(!QFile::exists(store.entryPath(schemas.at(1))));
+    QVERIFY(QFile::exists(store.entryPath(schemas.at(2))));
 }
 
 QTEST_GUILESS_MAIN(tst_GrammarStore)

@@ -39,6 +39,8 @@ private slots:
     void reportsInFlightAreBounded();
     void oversizedSchemaFile_data();
     void oversizedSchemaFile();
+    void checkPastTheTimeLimit_data();
+    void checkPastTheTimeLimit();
 
 private:
     struct Outcome
@@ -591,6 +593,61 @@ void tst_XmlValidationWorker::oversizedSchemaFile()
     QCOMPARE(message, QStringLiteral("Ошибка разбора схемы %1. Файл %2 не прочитан: его размер — "
                                      "%3, а файл схемы не может быть больше 16 МБ")
                           .arg(QFileInfo(schema).absoluteFilePath(), large.fileName(), sizeText));
+}
+
+void tst_XmlValidationWorker::checkPastTheTimeLimit_data()
+{
+    QTest::addColumn<int>("jobs");
+    QTest::addColumn<bool>("shareGrammars");
+    QTest::newRow("one job") << 1 << true;
+    QTest::newRow("two jobs") << 2 << true;
+    QTest::newRow("a parser of its own per document") << 1 << false;
+}
+
+// A document whose check would take hours is given up on at the limit; the documents around it
+// are checked as ever, and the run ends.
+void tst_XmlValidationWorker::checkPastTheTimeLimit()
+{
+    QFETCH(int, jobs);
+    QFETCH(bool, shareGrammars);
+    const QString good =
+        m_docs.write(QStringLiteral("good.xml"), TestDocuments::backtrackingModule("aac"));
+    const QString stuck =
+        m_docs.write(QStringLiteral("stuck.xml"),
+                     TestDocuments::backtrackingModule(TestDocuments::stuckForSeconds()));
+
+    XmlValidationWorker worker;
+    ValidationOptions options;
+    options.jobs = jobs;
+    options.shareGrammars = shareGrammars;
+    options.timeLimitMs = 500;
+    worker.setOptions(options);
+    worker.setXsdDir(TestDocuments::backtrackingSchemaDir(), SchemaSource::Local);
+    QVector<FileValidationReport> reports;
+    connect(&worker, &XmlValidationWorker::errorsForFile,
+            [&reports](const FileValidationReport& report) { reports.append(report); });
+    QSignalSpy completions(&worker, &XmlValidationWorker::complete);
+    QElapsedTimer clock;
+    clock.start();
+    worker.run({good, stuck, good});
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+
+    QCOMPARE(completions.size(), 1);
+    QCOMPARE(completions.first().first().toStringList(),
+             (QStringList{"Файл good.xml соответствует схеме",
+                          "Не удалось проверить файл stuck.xml: проверка шла дольше 0,5 с",
+                          "Файл good.xml соответствует схеме"}));
+    QCOMPARE(reports.size(), 3);
+    QVERIFY(reports.at(0).conforms);
+    QVERIFY(reports.at(2).conforms);
+    const FileValidationReport& overTime = reports.at(1);
+    QCOMPARE(overTime.filename, stuck);
+    QVERIFY(!overTime.conforms);
+    QVERIFY(!overTime.wasChecked());
+    QCOMPARE(overTime.errors.size(), 1);
+    QCOMPARE(overTime.errors.first().getMsg(),
+             QStringLiteral("Проверка документа прервана: она шла дольше 0,5 с"));
+    QCOMPARE(overTime.errors.first().getRule(), QString::fromLatin1(DiagnosticRule::checkTimeout));
 }
 
 QTEST_GUILESS_MAIN(tst_XmlValidationWorker)
