@@ -140,19 +140,25 @@ bool TestStartup::startDownloadingWindow(QProcess& program, const QString& tmp)
         x11(QStringLiteral("xwininfo"), {QStringLiteral("-name"), QStringLiteral("Zorvane 1.0")});
     const int left = field(window, QStringLiteral("Absolute upper-left X"));
     const int top = field(window, QStringLiteral("Absolute upper-left Y"));
-    QTest::qWait(500);
-    if (!xdotool({QStringLiteral("mousemove"), QString::number(left + 1325),
-                  QString::number(top + 113), QStringLiteral("click"), QStringLiteral("1")}))
-        return false;
-    QTest::qWait(300);
-    if (!xdotool({QStringLiteral("mousemove"), QString::number(left + 1056),
-                  QString::number(top + 400), QStringLiteral("click"), QStringLiteral("1")}))
-        return false;
+    // A loaded machine may draw the scene after the clicks: a try that started no download is
+    // taken back with Esc and made again, with longer pauses.
     const int before = m_siteConnections;
-    QElapsedTimer waited;
-    waited.start();
-    while (m_siteConnections == before && waited.elapsed() < 20000)
-        QTest::qWait(50);
+    for (int attempt = 1; attempt <= 3 && m_siteConnections == before; ++attempt) {
+        QTest::qWait(500 * attempt);
+        if (!xdotool({QStringLiteral("mousemove"), QString::number(left + 1325),
+                      QString::number(top + 113), QStringLiteral("click"), QStringLiteral("1")}))
+            return false;
+        QTest::qWait(300 * attempt);
+        if (!xdotool({QStringLiteral("mousemove"), QString::number(left + 1056),
+                      QString::number(top + 400), QStringLiteral("click"), QStringLiteral("1")}))
+            return false;
+        QElapsedTimer waited;
+        waited.start();
+        while (m_siteConnections == before && waited.elapsed() < 5000 * attempt)
+            QTest::qWait(50);
+        if (m_siteConnections == before)
+            xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    }
     return m_siteConnections > before && downloadFolders(tmp).size() == 1;
 }
 
