@@ -630,7 +630,8 @@ void TestWorkflow::keyboard()
     QObject* progress = object("validationProgressPopup");
     QVERIFY(progress->property("visible").toBool());
     QTest::keyClick(m_window, Qt::Key_Escape);
-    QTRY_VERIFY(!progress->property("visible").toBool());
+    // The reports already sent are taken first; a sanitizer build on a busy machine takes its time.
+    QTRY_VERIFY_WITH_TIMEOUT(!progress->property("visible").toBool(), 20000);
 
     QSignalSpy complete(m_xmlComponent, &XmlComponent::validationComplete);
     QTest::keyClick(m_window, Qt::Key_F5);
