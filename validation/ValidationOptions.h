@@ -4,6 +4,10 @@
 #include <QString>
 #include <QThread>
 
+#include <memory>
+
+class DocumentRules;
+
 // How a validation run goes about its work; the verdicts do not depend on any of it.
 struct ValidationOptions
 {
@@ -15,6 +19,8 @@ struct ValidationOptions
     QString grammarStoreDir;
     // Load every schema of a newly chosen folder in the background, before any run needs it.
     bool loadSchemasAhead = false;
+    // The business rules every well-formed document is also checked against; none when null.
+    std::shared_ptr<DocumentRules> rules;
 };
 
 Q_DECLARE_METATYPE(ValidationOptions)

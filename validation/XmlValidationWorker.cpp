@@ -2,6 +2,7 @@
 
 #include "DiagnosticRule.h"
 #include "DocumentQueue.h"
+#include "DocumentRules.h"
 #include "EncodingDeclaration.h"
 #include "GrammarStore.h"
 #include "RegularFile.h"
@@ -26,6 +27,7 @@
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLNetAccessor.hpp>
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 
@@ -101,8 +103,10 @@ void XmlValidationWorker::run(QStringList xmlFiles)
             return schemas.value(getXsdFilenameFromUrl(readSchemaLocation(document, &ignored)));
         });
     }
+    if (m_options.rules)
+        m_options.rules->startRun();
     DocumentQueue queue(files, m_options.jobs,
-                        [this, cache](const QString& file) { return validateFile(file, cache); });
+                        [this, cache](const QString& file) { return checkDocument(file, cache); });
 
     QStringList lines;
     for (int i = 0; i < files.size(); ++i) {
@@ -201,6 +205,34 @@ void XmlValidationWorker::setXsdDir(QString path, SchemaSource::DataSource sourc
 bool XmlValidationWorker::stopRequested() const
 {
     return QThread::currentThread()->isInterruptionRequested();
+}
+
+DocumentOutcome XmlValidationWorker::checkDocument(const QString& filename,
+                                                   SchemaGrammarCache* cache) const
+{
+    DocumentOutcome outcome = validateFile(filename, cache);
+    FileValidationReport& report = outcome.report;
+    // Rules need a document that can be read; the reasons one cannot are already reported.
+    if (!m_options.rules || outcome.xmlStructureError || report.xmlStructureError ||
+        std::any_of(report.errors.cbegin(), report.errors.cend(), [](const ValidatorError& e) {
+            return e.getRule() == QLatin1String(DiagnosticRule::fileUnreadable) ||
+                   e.getRule() == QLatin1String(DiagnosticRule::checkFailed);
+        }))
+        return outcome;
+    if (const auto failure = failureOf([&] {
+            m_options.rules->check(filename, QFileInfo(report.schema).fileName(), report);
+        })) {
+        report.rulesChecked = true;
+        report.ruleFindings.append(
+            {QString(), QString::fromLatin1(DiagnosticRule::brexError), 0, 0, ValidatorError::Error,
+             QStringLiteral("Непредвиденная ошибка проверки бизнес-правил: %1").arg(*failure),
+             QString(), 0});
+        report.ruleViolationCount = 1;
+    }
+    if (report.ruleViolationCount > 0)
+        outcome.summary +=
+            QStringLiteral("; нарушений бизнес-правил: %1").arg(report.ruleViolationCount);
+    return outcome;
 }
 
 DocumentOutcome XmlValidationWorker::validateFile(const QString& filename,

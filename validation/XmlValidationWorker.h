@@ -53,6 +53,8 @@ signals:
 
 private:
     // These run on several threads at once: they only read the worker's fields.
+    // The schema check, then the business rules when the run has them.
+    DocumentOutcome checkDocument(const QString& filename, SchemaGrammarCache* cache) const;
     DocumentOutcome validateFile(const QString& filename, SchemaGrammarCache* cache) const;
     // Fills the report of the schema check; true when the schema itself could not be used.
     bool validateInternal(const QString& filename, const QString& schema, SchemaGrammarCache* cache,
