@@ -4,11 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVector>
-#include <QPair>
 
 // Small BREX data modules and documents that name them, written to a scratch folder. Codes are
 // given as their text ("ZV-A-00-00-00-00A-022A-D"), the form file names use.
@@ -82,9 +82,9 @@ public:
     {
         return QStringLiteral("<structureObjectRule>%1<objectPath allowedObjectFlag=\"%2\">%3"
                               "</objectPath><objectUse>%4</objectUse>%5</structureObjectRule>")
-            .arg(id.isEmpty() ? QString()
-                              : QStringLiteral("<brDecisionRef brDecisionIdentNumber=\"%1\"/>")
-                                    .arg(id))
+            .arg(id.isEmpty()
+                     ? QString()
+                     : QStringLiteral("<brDecisionRef brDecisionIdentNumber=\"%1\"/>").arg(id))
             .arg(flag)
             .arg(path.toHtmlEscaped(), use, values);
     }

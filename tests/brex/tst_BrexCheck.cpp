@@ -81,18 +81,16 @@ void tst_BrexCheck::rules_data()
     QTest::newRow("flag 1, missing at the root")
         << F::context(F::rule("R1", "//warning", 1)) << paras << descript
         << QStringList{"ROOT|R1|error"};
-    QTest::newRow("flag 1, present") << F::context(F::rule("R1", "//para", 1)) << paras << descript
-                                     << QStringList{};
+    QTest::newRow("flag 1, present")
+        << F::context(F::rule("R1", "//para", 1)) << paras << descript << QStringList{};
     QTest::newRow("flag 2, no existence check")
         << F::context(F::rule("R1", "//warning", 2)) << paras << descript << QStringList{};
-    QTest::newRow("boolean true, flag 0")
-        << F::context(F::rule("R1", "count(//para) > 1", 0)) << paras << descript
-        << QStringList{"ROOT|R1|error"};
+    QTest::newRow("boolean true, flag 0") << F::context(F::rule("R1", "count(//para) > 1", 0))
+                                          << paras << descript << QStringList{"ROOT|R1|error"};
     QTest::newRow("boolean false, flag 0")
         << F::context(F::rule("R1", "count(//para) > 5", 0)) << paras << descript << QStringList{};
-    QTest::newRow("boolean false, flag 1")
-        << F::context(F::rule("R1", "count(//para) = 5", 1)) << paras << descript
-        << QStringList{"ROOT|R1|error"};
+    QTest::newRow("boolean false, flag 1") << F::context(F::rule("R1", "count(//para) = 5", 1))
+                                           << paras << descript << QStringList{"ROOT|R1|error"};
     QTest::newRow("single values: one not allowed")
         << F::context(F::rule("R1", "//para/@id", 2, "Допустимые id",
                               F::value("single", "p1") + F::value("single", "p3")))
@@ -102,8 +100,7 @@ void tst_BrexCheck::rules_data()
                               F::value("single", "один") + F::value("single", "два")))
         << paras << descript << QStringList{};
     QTest::newRow("range of numbers, not of text")
-        << F::context(F::rule("R1", "//step/@n", 2, "Номера",
-                              F::value("range", "1~9|20|30~100")))
+        << F::context(F::rule("R1", "//step/@n", 2, "Номера", F::value("range", "1~9|20|30~100")))
         << "<step n=\"5\"/>\n<step n=\"10\"/>\n<step n=\"20\"/>\n<step n=\"100.0\"/>\n"
            "<step n=\"x\"/>"
         << descript << QStringList{"<step n=\"10\"|R1|error", "<step n=\"x\"|R1|error"};
@@ -112,8 +109,8 @@ void tst_BrexCheck::rules_data()
         << "<step n=\"b\"/>\n<step n=\"d\"/>\n<step n=\"x\"/>" << descript
         << QStringList{"<step n=\"d\"|R1|error"};
     QTest::newRow("pattern matches the whole value")
-        << F::context(F::rule("R1", "//step/@n", 2, "Образец",
-                              F::value("pattern", "[A-Z]{3}\\d{2}")))
+        << F::context(
+               F::rule("R1", "//step/@n", 2, "Образец", F::value("pattern", "[A-Z]{3}\\d{2}")))
         << "<step n=\"ABC12\"/>\n<step n=\"ABC123\"/>\n<step n=\"xABC12\"/>" << descript
         << QStringList{"<step n=\"ABC123\"|R1|error", "<step n=\"xABC12\"|R1|error"};
     QTest::newRow("values with flag 1 still checked")
@@ -122,8 +119,7 @@ void tst_BrexCheck::rules_data()
     QTest::newRow("prefixes xlink and xsi bound")
         << F::context(F::rule("R1", "//*[@xlink:href]", 0) +
                       F::rule("R2", "/*[@xsi:noNamespaceSchemaLocation = 'descript.xsd']", 1))
-        << "<link xlink:href=\"http://127.0.0.1/\"/>" << descript
-        << QStringList{"<link|R1|error"};
+        << "<link xlink:href=\"http://127.0.0.1/\"/>" << descript << QStringList{"<link|R1|error"};
     QTest::newRow("prefixes rdf and dc bound")
         << F::context(F::rule("R1", "//rdf:Description/dc:title", 0))
         << "<rdf:Description xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" "
@@ -134,11 +130,11 @@ void tst_BrexCheck::rules_data()
         << F::context(F::rule("R1", "count(set:distinct(//step/@n)) != count(//step/@n)", 0))
         << "<step n=\"1\"/>\n<step n=\"1\"/>" << descript << QStringList{"ROOT|R1|error"};
     QTest::newRow("rulesContext of this schema")
-        << F::context(F::rule("R1", "//para", 1), "http://127.0.0.1/schemas/descript.xsd")
-        << "<x/>" << descript << QStringList{"ROOT|R1|error"};
+        << F::context(F::rule("R1", "//para", 1), "http://127.0.0.1/schemas/descript.xsd") << "<x/>"
+        << descript << QStringList{"ROOT|R1|error"};
     QTest::newRow("rulesContext of another schema")
-        << F::context(F::rule("R1", "//para", 1), "http://127.0.0.1/schemas/proced.xsd")
-        << "<x/>" << descript << QStringList{};
+        << F::context(F::rule("R1", "//para", 1), "http://127.0.0.1/schemas/proced.xsd") << "<x/>"
+        << descript << QStringList{};
     QTest::newRow("identifier by id, then by position")
         << F::context(F::rule("R1", "//none", 0) +
                       "<structureObjectRule id=\"rule-x\"><objectPath allowedObjectFlag=\"0\">"
@@ -156,8 +152,8 @@ void tst_BrexCheck::rules_data()
         << F::context(F::rule("R1", "//step/@n", 2, "Образец", F::value("pattern", "[a-")))
         << "<step n=\"1\"/>" << descript << QStringList{"0|R1|warning"};
     QTest::newRow("notations: forbidden and unlisted")
-        << F::notations({{"png", true}, {"bmp", false}})
-        << "<x/>" << descript << QStringList{"1|нотация bmp|error", "1|нотация gif|error"};
+        << F::notations({{"png", true}, {"bmp", false}}) << "<x/>" << descript
+        << QStringList{"1|нотация bmp|error", "1|нотация gif|error"};
 }
 
 void tst_BrexCheck::rules()
@@ -179,8 +175,9 @@ void tst_BrexCheck::rules()
     const FileValidationReport report = check(document, {}, schema);
     QStringList actual;
     for (const RuleFinding& finding : report.ruleFindings)
-        actual << QStringLiteral("%1|%2|%3").arg(finding.line).arg(finding.rule,
-                                                                     levelName(finding.level));
+        actual << QStringLiteral("%1|%2|%3")
+                      .arg(finding.line)
+                      .arg(finding.rule, levelName(finding.level));
     QStringList wanted;
     for (const QString& entry : expected) {
         const QStringList parts = entry.split(QLatin1Char('|'));
@@ -202,10 +199,9 @@ void tst_BrexCheck::findingTellsRuleAndPlace()
     BrexFixtures files;
     const QByteArray brex = F::brex(
         codeA, QString(),
-        F::context(F::rule("BR-017", "//step/@n", 2, "Номер шага от 1 до 9",
-                           F::value("range", "1~9")))
-            .replace("<structureObjectRule>",
-                     "<structureObjectRule brSeverityLevel=\"sl01\">"));
+        F::context(
+            F::rule("BR-017", "//step/@n", 2, "Номер шага от 1 до 9", F::value("range", "1~9")))
+            .replace("<structureObjectRule>", "<structureObjectRule brSeverityLevel=\"sl01\">"));
     const QString brexPath = files.write(fileA, brex);
     const QString document =
         files.write(QStringLiteral("dm.xml"), F::document(codeA, "<step n=\"12\"/>"));
@@ -254,15 +250,16 @@ void tst_BrexCheck::chains_data()
         << QStringList{"docs/" + fileA} << QStringList{codeA + ">" + codeC} << none
         << QStringList{"docs/" + fileA} << QStringList{"|brex-not-found|warning", errorA}
         << QStringLiteral("DMC-ZV-A-00-00-00-00C-022A-D");
-    QTest::newRow("BREX not found") << none << none << none << none
-                                    << QStringList{"|brex-not-found|warning"}
-                                    << QStringLiteral("DMC-ZV-A-00-00-00-00A-022A-D");
+    QTest::newRow("BREX not found")
+        << none << none << none << none << QStringList{"|brex-not-found|warning"}
+        << QStringLiteral("DMC-ZV-A-00-00-00-00A-022A-D");
     QTest::newRow("BREX not well-formed")
-        << QStringList{"docs/" + fileA} << QStringList{"<dmodule><content><brex>"} << none
-        << none << QStringList{"|brex-error|error"} << fileA;
-    QTest::newRow("not a BREX")
-        << QStringList{"docs/" + fileA} << QStringList{"<dmodule><content/></dmodule>"} << none
-        << none << QStringList{"|brex-error|error"} << QStringLiteral("content/brex");
+        << QStringList{"docs/" + fileA} << QStringList{"<dmodule><content><brex>"} << none << none
+        << QStringList{"|brex-error|error"} << fileA;
+    QTest::newRow("not a BREX") << QStringList{"docs/" + fileA}
+                                << QStringList{"<dmodule><content/></dmodule>"} << none << none
+                                << QStringList{"|brex-error|error"}
+                                << QStringLiteral("content/brex");
     QTest::newRow("in a rules folder")
         << QStringList{"rules/" + fileA} << QStringList{a} << QStringList{"rules"}
         << QStringList{"rules/" + fileA} << QStringList{errorA} << QString();
@@ -271,8 +268,7 @@ void tst_BrexCheck::chains_data()
         << QStringList{"|brex-not-found|warning"} << QString();
     QTest::newRow("documents' folder before the rules folders")
         << QStringList{"rules/" + fileA, "docs/" + fileA} << QStringList{a, a}
-        << QStringList{"rules"} << QStringList{"docs/" + fileA} << QStringList{errorA}
-        << QString();
+        << QStringList{"rules"} << QStringList{"docs/" + fileA} << QStringList{errorA} << QString();
     QTest::newRow("parent in a second rules folder")
         << QStringList{"rules/" + fileA, "more/" + fileB} << QStringList{aToB, codeB + ">"}
         << QStringList{"rules", "more"} << QStringList{"rules/" + fileA, "more/" + fileB}
@@ -282,12 +278,11 @@ void tst_BrexCheck::chains_data()
                        "docs/DMC-ZV-A-00-00-00-00A-022A-D_010-01_RU-RU.XML",
                        "docs/DMC-ZV-A-00-00-00-00A-022A-D_010-00_RU-RU.XML"}
         << QStringList{a, a, a} << none
-        << QStringList{"docs/DMC-ZV-A-00-00-00-00A-022A-D_010-01_RU-RU.XML"}
-        << QStringList{errorA} << QString();
+        << QStringList{"docs/DMC-ZV-A-00-00-00-00A-022A-D_010-01_RU-RU.XML"} << QStringList{errorA}
+        << QString();
     QTest::newRow("name in other letter case")
         << QStringList{"docs/dmc-zv-a-00-00-00-00a-022a-d.xml"} << QStringList{a} << none
-        << QStringList{"docs/dmc-zv-a-00-00-00-00a-022a-d.xml"} << QStringList{errorA}
-        << QString();
+        << QStringList{"docs/dmc-zv-a-00-00-00-00a-022a-d.xml"} << QStringList{errorA} << QString();
     QTest::newRow("name off the convention, found by its own code")
         << QStringList{"rules/project-rules.xml"} << QStringList{a} << QStringList{"rules"}
         << QStringList{"rules/project-rules.xml"} << QStringList{errorA} << QString();
@@ -330,8 +325,8 @@ void tst_BrexCheck::chains()
     QCOMPARE(report.rulesFiles, appliedPaths);
     QStringList actual;
     for (const RuleFinding& finding : report.ruleFindings)
-        actual << QStringLiteral("%1|%2|%3").arg(finding.rule, finding.kind,
-                                                 levelName(finding.level));
+        actual
+            << QStringLiteral("%1|%2|%3").arg(finding.rule, finding.kind, levelName(finding.level));
     QCOMPARE(actual, findings);
     if (!message.isEmpty())
         QVERIFY2(report.ruleFindings.first().message.contains(message),
@@ -385,7 +380,8 @@ void tst_BrexCheck::hostileInput_data()
         << forbidSecret << F::document(codeA, "<p>&l11;</p>", "descript.xsd", laughs)
         << QStringLiteral("brex-error");
     QTest::newRow("entity expansion in the BREX")
-        << QByteArray(forbidSecret).replace("<dmodule", laughs.toUtf8() + "<dmodule")
+        << QByteArray(forbidSecret)
+               .replace("<dmodule", laughs.toUtf8() + "<dmodule")
                .replace("<objectUse>Запрещено", "<objectUse>&l11;")
         << F::document(codeA, "<p/>") << QStringLiteral("brex-error");
     QTest::newRow("external entity not read")
@@ -424,9 +420,9 @@ void tst_BrexCheck::hostileInput()
 void tst_BrexCheck::documentWithoutReference()
 {
     BrexFixtures files;
-    files.write(fileA, BrexFixtures::brex(codeA, QString(),
-                                          BrexFixtures::context(BrexFixtures::rule(
-                                              "R1", "//p", 0))));
+    files.write(fileA,
+                BrexFixtures::brex(codeA, QString(),
+                                   BrexFixtures::context(BrexFixtures::rule("R1", "//p", 0))));
     const QString document =
         files.write(QStringLiteral("dm.xml"), BrexFixtures::document(QString(), "<p/>"));
     const FileValidationReport report = check(document);
