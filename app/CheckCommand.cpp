@@ -4,7 +4,6 @@
 #include "ProgressLine.h"
 #include "Settings.h"
 #include "XmlComponent.h"
-#include "brex/BrexCheck.h"
 #include "results/DiagnosticText.h"
 #include "results/ExcelReportWriter.h"
 #include "results/FileReplacement.h"
@@ -193,9 +192,8 @@ bool CheckCommand::start(const QStringList& arguments)
         options.jobs = m_jobs;
     if (m_useGrammarCache)
         options.grammarStoreDir = Settings::grammarCacheDir();
-    if (m_checkRules)
-        options.rules = std::make_shared<BrexCheck>(m_rulesFolders);
     m_component->setValidationOptions(options);
+    m_component->setBusinessRules(m_checkRules, m_rulesFolders);
     connect(m_component, &XmlComponent::errorsForFile, this, &CheckCommand::onReport);
     connect(m_component, &XmlComponent::validationComplete, this, &CheckCommand::onComplete);
     connect(m_component, &XmlComponent::error, this,

@@ -62,6 +62,9 @@ public slots:
     bool reportSaved() const { return m_reportSaved; }
     // Take effect with the next run, or with the next schema folder for loading ahead.
     void setValidationOptions(const ValidationOptions& options);
+    // Whether the next runs check the business rules too, with BREX files looked for in the
+    // folders given after each document's own.
+    void setBusinessRules(bool check, const QStringList& rulesFolders);
 
 signals:
     void error(QString text);
@@ -97,6 +100,9 @@ private:
     QPointer<XmlValidationWorker> m_worker;
     QVector<FileValidationReport> m_curr_reports;
     ReportPathDialog m_reportPathDialog;
+    // The options last given, with the business rules of setBusinessRules() in them.
+    ValidationOptions m_options;
+    std::shared_ptr<DocumentRules> m_rules;
     qreal m_validationProgress = 0;
     qreal m_progressIncrement = 0;
 };

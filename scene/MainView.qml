@@ -59,8 +59,17 @@ Rectangle {
     }
 
     function setSchema(schemaFilename) {
-        if (schemaTextView.setFile(schemaFilename))
+        if (schemaTextView.setFile(schemaFilename, false))
             schemasStack.currentIndex = 2
+    }
+
+    // The BREX file of a business-rule finding in the schema pane, at the rule.
+    function setRules(rulesFilename, lineNum) {
+        if (!schemaTextView.setFile(rulesFilename, true))
+            return
+        schemasStack.currentIndex = 2
+        if (lineNum > 0)
+            schemaTextEdit.highlightLine(lineNum)
     }
 
     // Opens new documents through callback (true when documents were opened), asking first
@@ -237,6 +246,7 @@ Rectangle {
                         pwd: xmlFileChooserModel.displayPath
                         onSelectFile: rootItem.setVisibleFiles(filename, schema)
                         onShowSchema: rootItem.setSchema(filename)
+                        onShowRules: rootItem.setRules(filename, lineNum)
                         onFocusLine: {
                             if (rootItem.setVisibleFiles(filename, schema)) {
                                 xmlTextEdit.errorLine = lineNum
@@ -435,16 +445,21 @@ Rectangle {
                         objectName: "schemaTextView"
 
                         property string filename: ""
+                        // A BREX file shown for a finding: always a file of its own folder.
+                        property bool rules: false
 
-                        function setFile(filename) {
+                        function setFile(filename, rules) {
                             if (!schemaTextEdit.setFile(filename))
                                 return false
+                            schemaTextView.rules = rules
                             schemaTextView.filename = filename
+                            updateAddress()
                             return true
                         }
 
-                        onFilenameChanged: {
-                            if (xsdDirFileChooserModel.getDataSource() === FileChooserModel.Network) {
+                        function updateAddress() {
+                            if (!rules && xsdDirFileChooserModel.getDataSource()
+                                    === FileChooserModel.Network) {
                                 schemaAddressIndicator.text =
                                         xsdDirFileChooserModel.getNetworkSchemaAddress(filename)
                                 schemaAddressIndicator.type = AddressIndicator.Web
