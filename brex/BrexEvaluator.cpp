@@ -44,6 +44,8 @@ std::unique_ptr<xmlXPathContext, XPathContextDeleter> contextFor(xmlDocPtr doc)
     exsltSetsXpathCtxtRegister(context.get(), reinterpret_cast<const xmlChar*>("set"));
     exsltStrXpathCtxtRegister(context.get(), reinterpret_cast<const xmlChar*>("str"));
     context->node = reinterpret_cast<xmlNodePtr>(doc);
+    // Hundreds of rules on one document: the objects of one evaluation serve the next.
+    xmlXPathContextSetCache(context.get(), 1, -1, 0);
     return context;
 }
 
@@ -81,7 +83,7 @@ public:
                 add(rule, m_rootLine, presence(rule));
                 return;
             }
-            if (!rule.values.isEmpty()) {
+            if (rule.checksValues()) {
                 xmlChar* text = xmlXPathCastToString(result.get());
                 checkValue(rule, QString::fromUtf8(reinterpret_cast<const char*>(text)),
                            m_rootLine);
@@ -99,7 +101,7 @@ public:
             const xmlNodePtr node = nodes->nodeTab[i];
             if (rule.allowedFlag == 0)
                 add(rule, LibxmlDocument::line(node), presence(rule));
-            else if (!rule.values.isEmpty())
+            else if (rule.checksValues())
                 checkValue(rule, LibxmlDocument::text(node), LibxmlDocument::line(node));
         }
     }
@@ -116,9 +118,11 @@ private:
 
     void checkValue(const Rule& rule, const QString& value, uint64_t line)
     {
-        if (std::any_of(
+        const QString trimmed = value.trimmed();
+        if (rule.singleValues.contains(trimmed) ||
+            std::any_of(
                 rule.values.cbegin(), rule.values.cend(),
-                [&value](const ValueCondition& condition) { return condition.matches(value); }))
+                [&trimmed](const ValueCondition& condition) { return condition.matches(trimmed); }))
             return;
         const QString shown = value.simplified();
         const QString text =

@@ -123,7 +123,10 @@ void BrexRuleSet::readRule(xmlNodePtr element, const QString& schemaName, int po
             warn(condition.problem());
             continue;
         }
-        rule->values.append(std::move(condition));
+        if (kind == ValueCondition::Single)
+            rule->singleValues.insert(condition.allowed());
+        else
+            rule->values.append(std::move(condition));
     }
 
     // Compiled without a document: the prefixes are bound when a document is evaluated.

@@ -5,6 +5,7 @@
 #include "validation/RuleFinding.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -33,7 +34,10 @@ public:
         QString path;
         std::shared_ptr<xmlXPathCompExpr> expression;
         int allowedFlag = 2;
+        // The allowed values: the single ones looked up at once, the ranges and patterns in turn.
+        QSet<QString> singleValues;
         QVector<ValueCondition> values;
+        bool checksValues() const { return !singleValues.isEmpty() || !values.isEmpty(); }
         QString use;
         QString severity;
         // The first document whose evaluation of the rule fails is told; the others are not.

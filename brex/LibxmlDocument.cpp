@@ -25,7 +25,15 @@ std::unique_ptr<LibxmlDocument> LibxmlDocument::read(const QString& path, qint64
         *error = QStringLiteral("файл больше %1 МБ").arg(maxBytes >> 20);
         return nullptr;
     }
-    const QByteArray bytes = file.read(maxBytes + 1);
+    // As long as the file says it is, and on up to the limit should it grow meanwhile.
+    QByteArray bytes = file.read(file.size());
+    while (!file.atEnd() && bytes.size() <= maxBytes) {
+        const QByteArray more =
+            file.read(qMin<qint64>(qint64(1) << 20, maxBytes + 1 - bytes.size()));
+        if (more.isEmpty())
+            break;
+        bytes += more;
+    }
     if (bytes.size() > maxBytes) {
         *error = QStringLiteral("файл больше %1 МБ").arg(maxBytes >> 20);
         return nullptr;
@@ -39,8 +47,9 @@ std::unique_ptr<LibxmlDocument> LibxmlDocument::read(const QString& path, qint64
     }
     // No XML_PARSE_NOENT, DTDLOAD, XINCLUDE or HUGE: what the document refers to stays
     // unread, and libxml2's limits on depth and on entity amplification hold.
+    // COMPACT keeps short texts inside their nodes: the document is only read afterwards.
     const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
-                        XML_PARSE_BIG_LINES | XML_PARSE_NOCDATA;
+                        XML_PARSE_BIG_LINES | XML_PARSE_NOCDATA | XML_PARSE_COMPACT;
     const QByteArray url = QFile::encodeName(path);
     xmlDocPtr doc = xmlCtxtReadMemory(context, bytes.constData(), int(bytes.size()),
                                       url.constData(), nullptr, options);

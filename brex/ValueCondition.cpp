@@ -7,15 +7,21 @@
 
 ValueCondition::ValueCondition(Form form, const QString& allowed)
     : m_form(form)
-    , m_allowed(allowed)
+    , m_allowed(allowed.trimmed())
 {
     if (form == Range) {
+        const QLocale c = QLocale::c();
         for (const QString& item : allowed.split(QLatin1Char('|'))) {
             const int tilde = item.indexOf(QLatin1Char('~'));
-            if (tilde < 0)
-                m_intervals.append({item.trimmed(), item.trimmed()});
-            else
-                m_intervals.append({item.left(tilde).trimmed(), item.mid(tilde + 1).trimmed()});
+            Interval interval;
+            interval.from = (tilde < 0 ? item : item.left(tilde)).trimmed();
+            interval.to = tilde < 0 ? interval.from : item.mid(tilde + 1).trimmed();
+            bool fromIsNumber = false;
+            bool toIsNumber = false;
+            interval.low = c.toDouble(interval.from, &fromIsNumber);
+            interval.high = c.toDouble(interval.to, &toIsNumber);
+            interval.numeric = fromIsNumber && toIsNumber;
+            m_intervals.append(interval);
         }
     } else if (form == Pattern) {
         LibxmlErrorCapture capture;
@@ -30,38 +36,33 @@ ValueCondition::ValueCondition(Form form, const QString& allowed)
     }
 }
 
-bool ValueCondition::matches(const QString& value) const
+bool ValueCondition::matches(const QString& trimmedValue) const
 {
     switch (m_form) {
     case Single:
-        return value.trimmed() == m_allowed.trimmed();
-    case Range: {
-        const QString trimmed = value.trimmed();
+        return trimmedValue == m_allowed;
+    case Range:
         for (const Interval& interval : m_intervals) {
-            if (within(trimmed, interval))
+            if (within(trimmedValue, interval))
                 return true;
         }
         return false;
-    }
     case Pattern:
         break;
     }
     if (!m_pattern)
         return true;
-    const QByteArray text = value.toUtf8();
+    const QByteArray text = trimmedValue.toUtf8();
     return xmlRegexpExec(m_pattern.get(), reinterpret_cast<const xmlChar*>(text.constData())) == 1;
 }
 
 bool ValueCondition::within(const QString& value, const Interval& interval)
 {
-    bool valueIsNumber = false;
-    bool fromIsNumber = false;
-    bool toIsNumber = false;
-    const QLocale c = QLocale::c();
-    const double number = c.toDouble(value, &valueIsNumber);
-    const double from = c.toDouble(interval.from, &fromIsNumber);
-    const double to = c.toDouble(interval.to, &toIsNumber);
-    if (valueIsNumber && fromIsNumber && toIsNumber)
-        return from <= number && number <= to;
+    if (interval.numeric) {
+        bool valueIsNumber = false;
+        const double number = QLocale::c().toDouble(value, &valueIsNumber);
+        if (valueIsNumber)
+            return interval.low <= number && number <= interval.high;
+    }
     return QString::compare(interval.from, value) <= 0 && QString::compare(value, interval.to) <= 0;
 }

@@ -19,14 +19,21 @@ public:
 
     // Empty when the condition can be used; else why not (a pattern that does not compile).
     const QString& problem() const { return m_problem; }
-    bool matches(const QString& value) const;
+    // Whether the value, trimmed of surrounding white space by the caller, is allowed.
+    bool matches(const QString& trimmedValue) const;
+    Form form() const { return m_form; }
+    // The allowed value as written, trimmed.
     const QString& allowed() const { return m_allowed; }
 
 private:
+    // Bounds that are numbers are compared as numbers, read once here.
     struct Interval
     {
         QString from;
         QString to;
+        bool numeric = false;
+        double low = 0;
+        double high = 0;
     };
 
     static bool within(const QString& value, const Interval& interval);
