@@ -234,6 +234,15 @@ void tst_CheckCommand::exitStatus_data()
     QTest::newRow("report name refused")
         << QStringList{"--check", "--report", "report.txt", s, schemas, "ok"} << 2
         << "Ошибка. Формат .txt не поддерживается";
+    QTest::newRow("missing rules folder")
+        << QStringList{"--check", "--brex-dir", "nowhere", s, schemas, "ok"} << 2
+        << "Папка бизнес-правил nowhere не найдена.";
+    QTest::newRow("empty rules folder name")
+        << QStringList{"--check", "--brex-dir", "", s, schemas, "ok"} << 2
+        << "После --brex-dir нужно указать папку с модулями BREX.";
+    QTest::newRow("rules of documents that name none")
+        << QStringList{"--check", "--brex", s, schemas, "ok"} << 0
+        << "соответствуют схеме и бизнес-правилам 2";
     QTest::newRow("help") << QStringList{"--help"} << 0 << "zorvane --check";
     QTest::newRow("version") << QStringList{"--version"} << 0 << "Zorvane 1.0";
 }
