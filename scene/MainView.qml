@@ -17,6 +17,8 @@ Rectangle {
     readonly property string defaultSchemasTitle: "Схемы данных по умолчанию"
     readonly property string localSchemasTitle: "Пользовательские схемы данных"
     readonly property string networkSchemasTitle: "Схемы данных с веб-ресурса РСТ"
+    // The schema set in use, as the schema pane's title names it.
+    property string schemaSetTitle: defaultSchemasTitle
 
     // True when the document is shown.
     function setVisibleFiles(xmlFilename, schemaFilename) {
@@ -108,7 +110,7 @@ Rectangle {
     function schemaSetChanged(title) {
         schemasStack.currentIndex = 1
         schemasLoadedSnackbar.open()
-        schemeSelectTitle.title = title
+        rootItem.schemaSetTitle = title
     }
 
     function doLoadDefaultSchemas() {
@@ -145,7 +147,7 @@ Rectangle {
     // The user's own schema folder may be in use from the start, remembered from the last time.
     Component.onCompleted: {
         if (xsdDirFileChooserModel.getDataSource() === FileChooserModel.Local)
-            schemeSelectTitle.title = localSchemasTitle
+            rootItem.schemaSetTitle = localSchemasTitle
     }
 
     SplitView {
@@ -357,7 +359,9 @@ Rectangle {
                     anchors.top: parent.top
                     anchors.left: parent.left
                     anchors.right: parent.right
-                    title: rootItem.defaultSchemasTitle
+                    // The pane names the schema set, or the rules while it shows a BREX file.
+                    title: schemasStack.currentIndex === 2 && schemaTextView.rules
+                           ? "Бизнес-правила (BREX)" : rootItem.schemaSetTitle
 
                     OutlinedButton {
                         objectName: "chooseSchemasButton"
@@ -416,7 +420,7 @@ Rectangle {
                             // use; the title names the set actually in use.
                             function onCurDirChanged(pwd, dataSource) {
                                 if (dataSource === FileChooserModel.Bundled)
-                                    schemeSelectTitle.title = rootItem.defaultSchemasTitle
+                                    rootItem.schemaSetTitle = rootItem.defaultSchemasTitle
                             }
                         }
                         Connections {

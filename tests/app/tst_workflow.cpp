@@ -903,6 +903,7 @@ void TestWorkflow::businessRuleFindingOpensItsRule()
     QCOMPARE(leftTitle(), QStringLiteral("Электронные документы <font color=\"#9e9e9e\">(</font>"
                                          "<font color=\"#ef5350\">1</font><font color=\"#9e9e9e\">"
                                          "/1)</font>"));
+    const QString setTitle = item("schemeSelectTitle")->property("title").toString();
     const FileValidationReport& report = m_xmlComponent->currentReports().first();
     QCOMPARE(report.rulesFiles, QStringList{brexPath});
     const int findings = report.ruleViolationCount;
@@ -947,7 +948,20 @@ void TestWorkflow::businessRuleFindingOpensItsRule()
     QQuickItem* brexView =
         findItems(item("schemaTextEdit"), QStringLiteral("fileLineList")).value(0);
     QTRY_COMPARE(brexView->property("currentIndex").toInt(), ruleLine - 1);
+    QCOMPARE(item("schemeSelectTitle")->property("title").toString(),
+             QStringLiteral("Бизнес-правила (BREX)"));
     screenshot(QStringLiteral("21-business-rule-finding"));
+
+    // A schema diagnostic of the same card brings the schema and the set's name back.
+    QQuickItem* schemaRow = nullptr;
+    for (QQuickItem* text : texts) {
+        if (!text->property("text").toString().startsWith(QStringLiteral("[ZV-7] ")))
+            schemaRow = text->parentItem();
+    }
+    QVERIFY(schemaRow);
+    click(findItems(schemaRow, QStringLiteral("diagnosticMouseArea")).value(0));
+    QTRY_VERIFY(item("schemaAddressIndicator")->property("text").toString().endsWith(".xsd"));
+    QCOMPARE(item("schemeSelectTitle")->property("title").toString(), setTitle);
 
     m_businessRules->setEnabled(false);
     m_businessRules->setFolder(QString());
