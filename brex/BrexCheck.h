@@ -20,8 +20,6 @@ public:
     explicit BrexCheck(QStringList rulesFolders);
     ~BrexCheck() override;
 
-    const QStringList& rulesFolders() const { return m_rulesFolders; }
-
     void startRun() override;
     void check(const QString& filename, const QString& schemaName,
                FileValidationReport& report) const override;

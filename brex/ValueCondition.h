@@ -21,7 +21,6 @@ public:
     const QString& problem() const { return m_problem; }
     // Whether the value, trimmed of surrounding white space by the caller, is allowed.
     bool matches(const QString& trimmedValue) const;
-    Form form() const { return m_form; }
     // The allowed value as written, trimmed.
     const QString& allowed() const { return m_allowed; }
 
