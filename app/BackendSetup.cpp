@@ -1,5 +1,6 @@
 #include "BackendSetup.h"
 
+#include "BusinessRulesChoice.h"
 #include "RememberedFolders.h"
 #include "Settings.h"
 #include "Utils.h"
@@ -86,6 +87,9 @@ void setupBackend(QCoreApplication& app, QQmlApplicationEngine& engine)
     QObject::connect(xmlComponent, &XmlComponent::schemaDirLost, xsdDirFileChooserModel,
                      &FileChooserModel::cdToDefaultSchemaLocation);
 
+    auto* businessRules = new BusinessRulesChoice(xmlComponent, &app);
+    context->setContextProperty(QStringLiteral("businessRules"), businessRules);
+
     auto* utils = new Utils(&app);
     context->setContextProperty(QStringLiteral("utils"), utils);
 
@@ -111,4 +115,7 @@ void setDialogParent(QQmlApplicationEngine& engine, QWindow* window)
     if (auto* component =
             context->contextProperty(QStringLiteral("xmlComponent")).value<XmlComponent*>())
         component->setDialogParent(window);
+    if (auto* rules =
+            context->contextProperty(QStringLiteral("businessRules")).value<BusinessRulesChoice*>())
+        rules->setDialogParent(window);
 }

@@ -131,6 +131,17 @@ bool CheckCommand::parseArguments(const QStringList& arguments)
                                 .arg(maxTimeLimitSeconds)
                                 .arg(CommandLineHelp::usage()));
             }
+        } else if (argument == QLatin1String("--brex")) {
+            m_checkRules = true;
+        } else if (argument == QLatin1String("--brex-dir")) {
+            const QString* dir = value(QStringLiteral("папку с модулями BREX"));
+            if (!dir)
+                return false;
+            if (!QFileInfo(*dir).isDir())
+                return fail(
+                    QStringLiteral("Папка бизнес-правил %1 не найдена.").arg(oneLine(*dir)));
+            m_rulesFolders.append(QFileInfo(*dir).absoluteFilePath());
+            m_checkRules = true;
         } else if (argument == QLatin1String("--no-cache")) {
             m_useGrammarCache = false;
         } else if (argument.startsWith(QLatin1String("--"))) {
@@ -196,6 +207,7 @@ bool CheckCommand::start(const QStringList& arguments)
     if (m_useGrammarCache)
         options.grammarStoreDir = Settings::grammarCacheDir();
     m_component->setValidationOptions(options);
+    m_component->setBusinessRules(m_checkRules, m_rulesFolders);
     connect(m_component, &XmlComponent::errorsForFile, this, &CheckCommand::onReport);
     connect(m_component, &XmlComponent::validationComplete, this, &CheckCommand::onComplete);
     connect(m_component, &XmlComponent::error, this,
@@ -282,6 +294,11 @@ void writeText(const FileValidationReport& report, const QString& summary,
         }
         sink(prefix + (DiagnosticText::located(record) + QLatin1Char('\n')).toUtf8());
     }
+    if (report.ruleFindings.isEmpty())
+        return;
+    prefix = (oneLine(report.filename) + QLatin1Char(':')).toUtf8();
+    for (const RuleFinding& finding : report.ruleFindings)
+        sink(prefix + (DiagnosticText::located(finding) + QLatin1Char('\n')).toUtf8());
 }
 
 QByteArray jsonOf(const FileValidationReport& report, const QString& summary)
@@ -294,10 +311,26 @@ QByteArray jsonOf(const FileValidationReport& report, const QString& summary)
                                        {"rule", record.getRule()},
                                        {"message", record.getMsg().trimmed()}});
     }
-    const QJsonObject document{
+    QJsonObject document{
         {"path", report.filename},     {"schema", report.schema},
         {"conforms", report.conforms}, {"structureError", report.xmlStructureError},
         {"summary", summary},          {"diagnostics", diagnostics}};
+    if (report.rulesChecked) {
+        QJsonArray findings;
+        for (const RuleFinding& finding : report.ruleFindings) {
+            findings.append(
+                QJsonObject{{"rule", finding.rule.isEmpty() ? finding.kind : finding.rule},
+                            {"kind", finding.kind},
+                            {"line", qint64(finding.line)},
+                            {"column", qint64(finding.column)},
+                            {"level", DiagnosticText::levelName(finding.level)},
+                            {"message", finding.message.trimmed()},
+                            {"brexFile", finding.rulesFile}});
+        }
+        document.insert("brex", QJsonArray::fromStringList(report.rulesFiles));
+        document.insert("ruleFindings", findings);
+        document.insert("rulesConform", report.ruleViolationCount == 0);
+    }
     return QJsonDocument(document).toJson(QJsonDocument::Compact) + '\n';
 }
 
@@ -319,9 +352,15 @@ void CheckCommand::writeOutput(const QStringList& summaryLines, int conforming,
     case Format::Json: {
         for (int i = 0; i < total; ++i)
             sink(jsonOf(m_reports.at(i), summaryLines.value(i)));
-        const QJsonObject totals{{"documents", total},
-                                 {"conforming", conforming},
-                                 {"nonConforming", total - conforming}};
+        QJsonObject totals{{"documents", total},
+                           {"conforming", conforming},
+                           {"nonConforming", total - conforming}};
+        if (m_checkRules) {
+            int findings = 0;
+            for (const FileValidationReport& report : m_reports)
+                findings += report.ruleViolationCount;
+            totals.insert("ruleFindings", findings);
+        }
         sink(QJsonDocument(QJsonObject{{"totals", totals}}).toJson(QJsonDocument::Compact) + '\n');
         return;
     }
@@ -330,11 +369,12 @@ void CheckCommand::writeOutput(const QStringList& summaryLines, int conforming,
     }
     for (int i = 0; i < total; ++i)
         writeText(m_reports.at(i), summaryLines.value(i), sink);
-    sink(QStringLiteral("Итого: проверено документов %1, соответствуют схеме %2, "
+    sink(QStringLiteral("Итого: проверено документов %1, соответствуют схеме%4 %2, "
                         "не соответствуют %3\n")
              .arg(total)
              .arg(conforming)
              .arg(total - conforming)
+             .arg(m_checkRules ? QStringLiteral(" и бизнес-правилам") : QString())
              .toUtf8());
 }
 
@@ -403,7 +443,7 @@ void CheckCommand::onComplete(const QStringList& summaryLines)
         m_progress->erase();
     const int conforming =
         int(std::count_if(m_reports.cbegin(), m_reports.cend(),
-                          [](const FileValidationReport& report) { return report.conforms; }));
+                          [](const FileValidationReport& report) { return report.passes(); }));
     m_exitStatus = conforming == m_reports.size() ? AllConform : SomeDoNotConform;
     if (!deliver(summaryLines, conforming) || m_pathProblems)
         m_exitStatus = UsageError;

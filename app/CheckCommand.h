@@ -68,6 +68,9 @@ private:
     QString m_outputPath;
     Format m_format = Format::Text;
     bool m_useGrammarCache = true;
+    // The business rules are checked too, with BREX files also looked for in these folders.
+    bool m_checkRules = false;
+    QStringList m_rulesFolders;
     int m_jobs = 0;
     // 0: the limit every run has.
     int m_timeLimitSeconds = 0;

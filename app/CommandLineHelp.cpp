@@ -32,6 +32,11 @@ const Entry options[] = {
      "сколько секунд может идти проверка одного документа, от 1 до 86400 (по умолчанию 60); "
      "документ, проверка которого не уложилась в это время, считается непроверенным и не "
      "соответствующим схеме"},
+    {"--brex",
+     "проверять и бизнес-правила: каждый документ — по модулю BREX, который он называет в "
+     "brexDmRef, и по модулям BREX, на которых тот построен; BREX ищется в папке документа, "
+     "затем в папках --brex-dir"},
+    {"--brex-dir ПАПКА", "папка с модулями BREX (можно указать несколько раз); включает --brex"},
     {"--no-cache", "не брать готовые схемы из кэша и не сохранять их в кэш (кэш — папка zorvane в "
                    "$XDG_CACHE_HOME или ~/.cache)"},
 };
@@ -39,9 +44,11 @@ const Entry options[] = {
 const Entry formats[] = {
     {"text",
      "строка итога о каждом документе и его замечания строками «путь:строка:столбец: уровень: "
-     "сообщение»; последняя строка — итоги"},
+     "сообщение», с --brex за ними нарушения бизнес-правил «путь:строка:столбец: error: "
+     "[ПРАВИЛО] текст»; последняя строка — итоги"},
     {"json", "объект JSON в строке на каждый документ (путь, схема, вердикт, замечания с правилом, "
-             "уровнем, строкой и столбцом); последняя строка — итоги"},
+             "уровнем, строкой и столбцом; с --brex — применённые BREX, нарушения бизнес-правил "
+             "и вердикт по ним); последняя строка — итоги"},
     {"junit",
      "JUnit XML для систем CI: тест на документ (имя — путь относительно общей папки "
      "документов, класс — файл схемы); failure — у документа, который не соответствует схеме, "
@@ -52,8 +59,8 @@ const Entry formats[] = {
 };
 
 const Entry exitStatuses[] = {
-    {"0", "все документы соответствуют схемам"},
-    {"1", "есть несоответствия"},
+    {"0", "все документы соответствуют схемам (и бизнес-правилам, если они проверялись)"},
+    {"1", "есть несоответствия или нарушения бизнес-правил"},
     {"2", "ошибка в аргументах, проверять нечего, не удалось сохранить отчёт или вывести "
           "результаты"},
 };
@@ -184,6 +191,13 @@ QString CommandLineHelp::manPage(const QString& version, const QString& date,
         page += QStringLiteral(".TP\n\\fB%1\\fR\n%2\n")
                     .arg(roff(QLatin1String(rule.id)), roff(QString::fromUtf8(rule.text)));
     }
+    page += QStringLiteral(".PP\nС \\fB\\-\\-brex\\fR — и правила проверки бизнес-правил; "
+                           "у нарушения в поле rule — идентификатор правила BREX, в поле kind — "
+                           "вид:\n");
+    for (const DiagnosticRule::Description& rule : DiagnosticRule::businessRules) {
+        page += QStringLiteral(".TP\n\\fB%1\\fR\n%2\n")
+                    .arg(roff(QLatin1String(rule.id)), roff(QString::fromUtf8(rule.text)));
+    }
     page += QStringLiteral(".SH КОД ЗАВЕРШЕНИЯ\n") + roffList(exitStatuses, false);
     page += QStringLiteral(".SH ФАЙЛЫ\n"
                            ".TP\n\\fI%1/data_schemas\\fR\n"
@@ -199,6 +213,7 @@ QString CommandLineHelp::manPage(const QString& version, const QString& date,
         ".SH ПРИМЕРЫ\n"
         ".nf\nzorvane \\-\\-check \\-\\-schemas схемы \\-\\-report отчёт.xlsx модули/\n"
         "zorvane \\-\\-check \\-\\-format junit \\-\\-output junit.xml модули/\n"
+        "zorvane \\-\\-check \\-\\-brex \\-\\-brex\\-dir правила/ модули/\n"
         ".fi\n");
     return page;
 }

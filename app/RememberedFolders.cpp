@@ -6,6 +6,7 @@ namespace {
 
 const QString schemaKey = QStringLiteral("folders/schemas");
 const QString documentKey = QStringLiteral("folders/documents");
+const QString rulesKey = QStringLiteral("folders/businessRules");
 
 void store(const QString& key, const QString& folder)
 {
@@ -36,4 +37,14 @@ QString RememberedFolders::documentFolder()
 void RememberedFolders::setDocumentFolder(const QString& folder)
 {
     store(documentKey, folder);
+}
+
+QString RememberedFolders::rulesFolder()
+{
+    return QSettings().value(rulesKey).toString();
+}
+
+void RememberedFolders::setRulesFolder(const QString& folder)
+{
+    store(rulesKey, folder);
 }

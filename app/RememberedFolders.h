@@ -3,8 +3,8 @@
 #include <QString>
 
 // What the program remembers of the user's folders from one start to the next, in the user's
-// settings of the program: the schema folder the user chose and the folder the documents came
-// from last.
+// settings of the program: the schema folder the user chose, the folder the documents came
+// from last and the folder of business rules.
 class RememberedFolders
 {
 public:
@@ -16,4 +16,7 @@ public:
     // Where the documents were last chosen.
     static QString documentFolder();
     static void setDocumentFolder(const QString& folder);
+    // The folder of BREX files the user chose; empty when none.
+    static QString rulesFolder();
+    static void setRulesFolder(const QString& folder);
 };

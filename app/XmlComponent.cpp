@@ -1,5 +1,6 @@
 #include "XmlComponent.h"
 
+#include "brex/BrexCheck.h"
 #include "validation/XmlValidationWorker.h"
 
 #include <QCoreApplication>
@@ -109,12 +110,23 @@ void XmlComponent::startWorker(const QStringList& files)
 {
     if (!m_schemaDir.isEmpty())
         emit xsdDirChanged(m_schemaDir, m_schemaSource);
+    // The worker ignores options given during a run; the run takes those in force now.
+    emit validationOptionsChanged(m_options);
     emit runValidationWorker(files);
 }
 
 void XmlComponent::setValidationOptions(const ValidationOptions& options)
 {
-    emit validationOptionsChanged(options);
+    m_options = options;
+    m_options.rules = m_rules;
+    emit validationOptionsChanged(m_options);
+}
+
+void XmlComponent::setBusinessRules(bool check, const QStringList& rulesFolders)
+{
+    m_rules = check ? std::make_shared<BrexCheck>(rulesFolders) : nullptr;
+    m_options.rules = m_rules;
+    emit validationOptionsChanged(m_options);
 }
 
 void XmlComponent::cancelValidation()

@@ -67,6 +67,9 @@ public slots:
     void setValidationOptions(const ValidationOptions& options);
     // The documents chosen for the next run, so that their schemas are made ready meanwhile.
     void setDocumentsToCome(const QStringList& documents) { emit documentsToCome(documents); }
+    // Whether the next runs check the business rules too, with BREX files looked for in the
+    // folders given after each document's own.
+    void setBusinessRules(bool check, const QStringList& rulesFolders);
 
 signals:
     void error(QString text);
@@ -104,6 +107,9 @@ private:
     QPointer<XmlValidationWorker> m_worker;
     QVector<FileValidationReport> m_curr_reports;
     ReportPathDialog m_reportPathDialog;
+    // The options last given, with the business rules of setBusinessRules() in them.
+    ValidationOptions m_options;
+    std::shared_ptr<DocumentRules> m_rules;
     qreal m_validationProgress = 0;
     qreal m_progressIncrement = 0;
 };

@@ -60,6 +60,20 @@ QString located(const ValidatorError& record)
         .arg(levelName(record.getLevel()), oneLine(record.getMsg().trimmed()));
 }
 
+QString ruleText(const RuleFinding& finding)
+{
+    return QStringLiteral("[%1] %2").arg(finding.rule.isEmpty() ? finding.kind : finding.rule,
+                                         finding.message.trimmed());
+}
+
+QString located(const RuleFinding& finding)
+{
+    return QStringLiteral("%1:%2: %3: %4")
+        .arg(finding.line)
+        .arg(finding.column)
+        .arg(levelName(finding.level), oneLine(ruleText(finding)));
+}
+
 QString commonFolder(const QStringList& documents)
 {
     if (documents.isEmpty())

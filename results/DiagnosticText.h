@@ -1,5 +1,6 @@
 #pragma once
 
+#include "validation/RuleFinding.h"
 #include "validation/ValidatorError.h"
 
 #include <QString>
@@ -21,6 +22,13 @@ QString encodable(const QString& text);
 
 // "LINE:COL: level: message", the form compilers use.
 QString located(const ValidatorError& record);
+
+// "[RULE] message": a business-rule finding as every output shows it. A finding about the
+// rules themselves (a BREX not found) has no rule of its own and is labelled by its kind.
+QString ruleText(const RuleFinding& finding);
+
+// "LINE:COL: level: [RULE] message".
+QString located(const RuleFinding& finding);
 
 // The deepest folder that holds all the documents: what the reports name as the documents'
 // folder and what their names are given relative to.

@@ -1,5 +1,6 @@
 #include "ExcelReportWriter.h"
 
+#include "DiagnosticText.h"
 #include "FileReplacement.h"
 #include "XlsxWorkbook.h"
 #include "ZorvaneVersion.h"
@@ -8,9 +9,13 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
-constexpr int columnCount = 5;
+// The columns of the schema check, and the one of the business rules after them when the run
+// checked those.
+constexpr int schemaColumnCount = 5;
 constexpr int headerRowCount = 8;
 // Every column and every row of the sheet has the same size.
 constexpr double columnWidth = 25;
@@ -82,6 +87,20 @@ QString descriptionText(const FileValidationReport& report)
     for (int i = 0; i < report.errors.size(); ++i) {
         text += QString::number(i + 1) + QStringLiteral(". ") + report.errors.at(i).getMsg() +
                 QLatin1Char('\n');
+    }
+    return text;
+}
+
+// The findings' count, then each finding on a line of its own.
+QString rulesText(const FileValidationReport& report)
+{
+    if (!report.rulesChecked)
+        return QStringLiteral("-");
+    QString text = QString::number(report.ruleViolationCount);
+    for (const RuleFinding& finding : report.ruleFindings) {
+        text += QStringLiteral("\nСтрока %1: %2")
+                    .arg(finding.line)
+                    .arg(DiagnosticText::ruleText(finding));
     }
     return text;
 }
@@ -175,8 +194,9 @@ Formats makeFormats(XlsxWorkbook& workbook)
 class SheetFiller
 {
 public:
-    explicit SheetFiller(lxw_worksheet* sheet)
+    SheetFiller(lxw_worksheet* sheet, int columnCount)
         : m_sheet(sheet)
+        , m_columnCount(columnCount)
     {}
 
     bool ok() const { return m_ok; }
@@ -194,9 +214,9 @@ public:
     {
         const QByteArray utf8 = ExcelReportWriter::cellText(text).toUtf8();
         check(worksheet_merge_range(m_sheet, lxw_row_t(firstRow - 1), 0, lxw_row_t(lastRow - 1),
-                                    lxw_col_t(columnCount - 1), utf8.constData(), textFormat));
+                                    lxw_col_t(m_columnCount - 1), utf8.constData(), textFormat));
         for (int row = firstRow; row <= lastRow; ++row) {
-            for (int column = row == firstRow ? 2 : 1; column <= columnCount; ++column)
+            for (int column = row == firstRow ? 2 : 1; column <= m_columnCount; ++column)
                 check(worksheet_write_blank(m_sheet, lxw_row_t(row - 1), lxw_col_t(column - 1),
                                             frameFormat));
         }
@@ -206,6 +226,7 @@ private:
     void check(lxw_error result) { m_ok = m_ok && result == LXW_NO_ERROR; }
 
     lxw_worksheet* m_sheet;
+    int m_columnCount;
     bool m_ok = true;
 };
 
@@ -256,7 +277,11 @@ bool ExcelReportWriter::write(const QString& path, const QVector<FileValidationR
     if (!workbook.setCellSize(columnWidth, rowHeight) || !formats.isValid())
         return fail(writeErrorText(path, QStringLiteral("не хватает памяти")));
 
-    SheetFiller sheet(workbook.sheet());
+    const bool rulesChecked =
+        std::any_of(reports.cbegin(), reports.cend(),
+                    [](const FileValidationReport& report) { return report.rulesChecked; });
+    const int columnCount = schemaColumnCount + (rulesChecked ? 1 : 0);
+    SheetFiller sheet(workbook.sheet(), columnCount);
     sheet.setMergedText(1, 2, QStringLiteral("ОТЧЁТ"), formats.title, formats.headerFrame);
     sheet.setMergedText(3, 3,
                         QStringLiteral("Результаты проверки соответствия электронных документов "
@@ -276,7 +301,7 @@ bool ExcelReportWriter::write(const QString& path, const QVector<FileValidationR
     const QStringList columnNames = {
         QStringLiteral("Электронный документ"), QStringLiteral("Схема данных"),
         QStringLiteral("Заключение"),           QStringLiteral("Количество ошибок"),
-        QStringLiteral("Описание ошибок"),
+        QStringLiteral("Описание ошибок"),      QStringLiteral("Бизнес-правила"),
     };
     for (int column = 1; column <= columnCount; ++column)
         sheet.setText(headerRowCount, column, columnNames.at(column - 1), formats.columnName);
@@ -291,6 +316,8 @@ bool ExcelReportWriter::write(const QString& path, const QVector<FileValidationR
         sheet.setText(row, 4, judged ? QString::number(report.errorCount) : QStringLiteral("-"),
                       formats.data);
         sheet.setText(row, 5, descriptionText(report), formats.data);
+        if (rulesChecked)
+            sheet.setText(row, 6, rulesText(report), formats.data);
     }
 
     if (!sheet.ok())

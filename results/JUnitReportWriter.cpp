@@ -21,6 +21,8 @@ QString diagnosticLines(const FileValidationReport& report)
     QStringList lines;
     for (const ValidatorError& record : report.errors)
         lines.append(DiagnosticText::encodable(DiagnosticText::located(record)));
+    for (const RuleFinding& finding : report.ruleFindings)
+        lines.append(DiagnosticText::encodable(DiagnosticText::located(finding)));
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -31,7 +33,19 @@ QString deciding(const FileValidationReport& report)
         if (record.getLevel() != ValidatorError::Warning)
             return record.getRule();
     }
+    for (const RuleFinding& finding : report.ruleFindings) {
+        if (finding.level != ValidatorError::Warning)
+            return finding.kind;
+    }
     return report.errors.isEmpty() ? QString() : report.errors.constFirst().getRule();
+}
+
+QString verdict(const FileValidationReport& report)
+{
+    QString text = QStringLiteral("Несоответствий схеме: %1").arg(report.errorCount);
+    if (report.ruleViolationCount > 0)
+        text += QStringLiteral("; нарушений бизнес-правил: %1").arg(report.ruleViolationCount);
+    return text;
 }
 
 QString seconds(double value)
@@ -48,7 +62,7 @@ QByteArray JUnitReportWriter::write(const Run& run)
     for (const FileValidationReport& report : run.reports) {
         if (!report.wasChecked())
             ++errors;
-        else if (!report.conforms)
+        else if (!report.passes())
             ++failures;
     }
     const QString tests = QString::number(run.reports.size());
@@ -84,19 +98,17 @@ QByteArray JUnitReportWriter::write(const Run& run)
                               xmlText(folder.relativeFilePath(report.filename)));
         writer.writeAttribute(QStringLiteral("classname"),
                               xmlText(QFileInfo(report.schema).fileName()));
-        if (!report.wasChecked() || !report.conforms) {
+        if (!report.wasChecked() || !report.passes()) {
             const bool checked = report.wasChecked();
             writer.writeStartElement(checked ? QStringLiteral("failure") : QStringLiteral("error"));
-            writer.writeAttribute(
-                QStringLiteral("message"),
-                checked ? QStringLiteral("Несоответствий схеме: %1").arg(report.errorCount)
-                        : xmlText(run.summaries.value(i)));
+            writer.writeAttribute(QStringLiteral("message"),
+                                  checked ? verdict(report) : xmlText(run.summaries.value(i)));
             const QString rule = deciding(report);
             if (!rule.isEmpty())
                 writer.writeAttribute(QStringLiteral("type"), rule);
             writer.writeCharacters(diagnosticLines(report));
             writer.writeEndElement();
-        } else if (!report.errors.isEmpty()) {
+        } else if (!report.errors.isEmpty() || !report.ruleFindings.isEmpty()) {
             // A conforming document's warnings stay where a reader of the run can see them.
             writer.writeTextElement(QStringLiteral("system-out"), diagnosticLines(report));
         }

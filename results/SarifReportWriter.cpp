@@ -9,6 +9,9 @@
 #include <QJsonObject>
 #include <QUrl>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 QString sarifLevel(ValidatorError::Level level)
@@ -16,10 +19,16 @@ QString sarifLevel(ValidatorError::Level level)
     return level == ValidatorError::Warning ? QStringLiteral("warning") : QStringLiteral("error");
 }
 
-QJsonObject rules(QJsonArray& descriptors)
+QJsonObject rules(QJsonArray& descriptors, bool businessRules)
 {
     QJsonObject indexes;
-    for (const DiagnosticRule::Description& rule : DiagnosticRule::all) {
+    std::vector<DiagnosticRule::Description> described(std::begin(DiagnosticRule::all),
+                                                       std::end(DiagnosticRule::all));
+    if (businessRules) {
+        described.insert(described.end(), std::begin(DiagnosticRule::businessRules),
+                         std::end(DiagnosticRule::businessRules));
+    }
+    for (const DiagnosticRule::Description& rule : described) {
         indexes.insert(QLatin1String(rule.id), descriptors.size());
         descriptors.append(
             QJsonObject{{QStringLiteral("id"), QLatin1String(rule.id)},
@@ -29,22 +38,48 @@ QJsonObject rules(QJsonArray& descriptors)
     return indexes;
 }
 
-QJsonObject location(const FileValidationReport& report, const ValidatorError& record)
+QJsonObject location(const QString& file, uint64_t line, uint64_t column)
 {
-    const QString path = DiagnosticText::encodable(
-        record.getFilename().isEmpty() ? report.filename : record.getFilename());
+    const QString path = DiagnosticText::encodable(file);
     QJsonObject physical{
         {QStringLiteral("artifactLocation"),
          QJsonObject{
              {QStringLiteral("uri"), QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded())}}}};
     // A message of the program's own, or about another file, has no place in the document.
-    if (record.getLine() > 0) {
-        QJsonObject region{{QStringLiteral("startLine"), qint64(record.getLine())}};
-        if (record.getCol() > 0)
-            region.insert(QStringLiteral("startColumn"), qint64(record.getCol()));
+    if (line > 0) {
+        QJsonObject region{{QStringLiteral("startLine"), qint64(line)}};
+        if (column > 0)
+            region.insert(QStringLiteral("startColumn"), qint64(column));
         physical.insert(QStringLiteral("region"), region);
     }
     return QJsonObject{{QStringLiteral("physicalLocation"), physical}};
+}
+
+QJsonObject location(const FileValidationReport& report, const ValidatorError& record)
+{
+    return location(record.getFilename().isEmpty() ? report.filename : record.getFilename(),
+                    record.getLine(), record.getCol());
+}
+
+// A business-rule finding, its rule in the BREX file as the related place.
+QJsonObject findingResult(const FileValidationReport& report, const RuleFinding& finding,
+                          const QJsonObject& ruleIndexes)
+{
+    QJsonObject result{
+        {QStringLiteral("level"), sarifLevel(finding.level)},
+        {QStringLiteral("message"),
+         QJsonObject{{QStringLiteral("text"),
+                      DiagnosticText::encodable(DiagnosticText::ruleText(finding))}}},
+        {QStringLiteral("locations"),
+         QJsonArray{location(report.filename, finding.line, finding.column)}},
+        {QStringLiteral("ruleId"), finding.kind}};
+    if (ruleIndexes.contains(finding.kind))
+        result.insert(QStringLiteral("ruleIndex"), ruleIndexes.value(finding.kind));
+    if (!finding.rulesFile.isEmpty()) {
+        result.insert(QStringLiteral("relatedLocations"),
+                      QJsonArray{location(finding.rulesFile, finding.rulesLine, 0)});
+    }
+    return result;
 }
 
 } // namespace
@@ -52,7 +87,10 @@ QJsonObject location(const FileValidationReport& report, const ValidatorError& r
 QByteArray SarifReportWriter::write(const QVector<FileValidationReport>& reports)
 {
     QJsonArray descriptors;
-    const QJsonObject ruleIndexes = rules(descriptors);
+    const bool businessRules =
+        std::any_of(reports.cbegin(), reports.cend(),
+                    [](const FileValidationReport& report) { return report.rulesChecked; });
+    const QJsonObject ruleIndexes = rules(descriptors, businessRules);
 
     QJsonArray results;
     for (const FileValidationReport& report : reports) {
@@ -70,6 +108,8 @@ QByteArray SarifReportWriter::write(const QVector<FileValidationReport>& reports
             }
             results.append(result);
         }
+        for (const RuleFinding& finding : report.ruleFindings)
+            results.append(findingResult(report, finding, ruleIndexes));
     }
 
     const QJsonObject driver{{QStringLiteral("name"), QStringLiteral("Zorvane")},

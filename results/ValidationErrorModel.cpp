@@ -1,5 +1,7 @@
 #include "ValidationErrorModel.h"
 
+#include "DiagnosticText.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -49,6 +51,8 @@ QHash<int, QByteArray> ValidationErrorModel::roleNames() const
         {XmlStructureErrorRole, QByteArrayLiteral("xmlStructureError")},
         {SortRole, QByteArrayLiteral("sortValue")},
         {WarningRole, QByteArrayLiteral("warning")},
+        {RulesFileRole, QByteArrayLiteral("rulesFile")},
+        {RulesLineRole, QByteArrayLiteral("rulesLine")},
     };
 }
 
@@ -76,7 +80,7 @@ int ValidationErrorModel::rowCount(const QModelIndex& parent) const
         return 0;
     const FileValidationReport& report = m_documents[size_t(parent.row())].report;
     // A conforming document's own row comes first; warnings may follow it.
-    return (report.conforms ? 1 : 0) + int(report.errors.size());
+    return (report.conforms ? 1 : 0) + int(report.errors.size()) + int(report.ruleFindings.size());
 }
 
 int ValidationErrorModel::columnCount(const QModelIndex&) const
@@ -104,9 +108,9 @@ QVariant ValidationErrorModel::documentData(const Document& document, int role) 
     case FilePathRole:
         return document.path;
     case ValidationSuccessRole:
-        return report.conforms;
+        return report.passes();
     case ErrCountRole:
-        return report.errorCount;
+        return report.errorCount + report.ruleViolationCount;
     case SchemaFilenameRole:
         return report.schema;
     case XmlStructureErrorRole:
@@ -135,7 +139,11 @@ QVariant ValidationErrorModel::diagnosticData(const Document& document, int row,
             return QVariant();
         }
     }
-    const ValidatorError& diagnostic = report.errors.at(row - (report.conforms ? 1 : 0));
+    const int diagnosticRow = row - (report.conforms ? 1 : 0);
+    if (diagnosticRow >= report.errors.size())
+        return findingData(document, report.ruleFindings.at(diagnosticRow - report.errors.size()),
+                           role);
+    const ValidatorError& diagnostic = report.errors.at(diagnosticRow);
     switch (role) {
     case Qt::DisplayRole:
         return diagnostic.getMsg();
@@ -152,13 +160,36 @@ QVariant ValidationErrorModel::diagnosticData(const Document& document, int row,
     }
 }
 
+QVariant ValidationErrorModel::findingData(const Document& document, const RuleFinding& finding,
+                                           int role) const
+{
+    switch (role) {
+    case Qt::DisplayRole:
+        return DiagnosticText::ruleText(finding);
+    case LineNumRole:
+        return static_cast<uint32_t>(finding.line);
+    case ValidationSuccessRole:
+        return false;
+    case WarningRole:
+        return finding.level == ValidatorError::Warning;
+    case FilePathRole:
+        return document.report.filename;
+    case RulesFileRole:
+        return finding.rulesFile;
+    case RulesLineRole:
+        return static_cast<uint32_t>(finding.rulesLine);
+    default:
+        return QVariant();
+    }
+}
+
 void ValidationErrorModel::appendErrors(FileValidationReport report)
 {
     Document document;
     document.path = QDir::toNativeSeparators(report.filename);
     document.name = QFileInfo(document.path).fileName();
     document.sortKey = document.name.toLower();
-    const bool conforms = report.conforms;
+    const bool conforms = report.passes();
     document.report = std::move(report);
     try {
         m_documents.reserve(m_documents.size() + 1);

@@ -9,7 +9,8 @@
 #include <vector>
 
 // The results of the current run as a tree: one row per checked document and, under it, one
-// row per diagnostic or a single row stating that the document conforms. The rows are made
+// row per diagnostic or a single row stating that the document conforms, then one row per
+// business-rule finding. A document with rule findings counts as not conforming. The rows are made
 // from the documents' reports when asked for: a document of hundreds of thousands of
 // diagnostics costs what its report costs, and its diagnostics share their texts.
 class ValidationErrorModel : public QAbstractItemModel
@@ -31,6 +32,9 @@ public:
         SortRole,
         // A diagnostic that is a warning: listed with the others, not counted as an error.
         WarningRole,
+        // A business-rule finding: the BREX file and the line of the rule in it.
+        RulesFileRole,
+        RulesLineRole,
     };
     Q_ENUM(Roles)
 
@@ -72,6 +76,7 @@ private:
 
     QVariant documentData(const Document& document, int role) const;
     QVariant diagnosticData(const Document& document, int row, int role) const;
+    QVariant findingData(const Document& document, const RuleFinding& finding, int role) const;
 
     std::vector<Document> m_documents;
     int m_invalidFileCount = 0;

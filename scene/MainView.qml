@@ -17,6 +17,8 @@ Rectangle {
     readonly property string defaultSchemasTitle: "Схемы данных по умолчанию"
     readonly property string localSchemasTitle: "Пользовательские схемы данных"
     readonly property string networkSchemasTitle: "Схемы данных с веб-ресурса РСТ"
+    // The schema set in use, as the schema pane's title names it.
+    property string schemaSetTitle: defaultSchemasTitle
 
     // True when the document is shown.
     function setVisibleFiles(xmlFilename, schemaFilename) {
@@ -59,8 +61,17 @@ Rectangle {
     }
 
     function setSchema(schemaFilename) {
-        if (schemaTextView.setFile(schemaFilename))
+        if (schemaTextView.setFile(schemaFilename, false))
             schemasStack.currentIndex = 2
+    }
+
+    // The BREX file of a business-rule finding in the schema pane, at the rule.
+    function setRules(rulesFilename, lineNum) {
+        if (!schemaTextView.setFile(rulesFilename, true))
+            return
+        schemasStack.currentIndex = 2
+        if (lineNum > 0)
+            schemaTextEdit.highlightLine(lineNum)
     }
 
     // Opens new documents through callback (true when documents were opened), asking first
@@ -99,7 +110,7 @@ Rectangle {
     function schemaSetChanged(title) {
         schemasStack.currentIndex = 1
         schemasLoadedSnackbar.open()
-        schemeSelectTitle.title = title
+        rootItem.schemaSetTitle = title
     }
 
     function doLoadDefaultSchemas() {
@@ -136,7 +147,7 @@ Rectangle {
     // The user's own schema folder may be in use from the start, remembered from the last time.
     Component.onCompleted: {
         if (xsdDirFileChooserModel.getDataSource() === FileChooserModel.Local)
-            schemeSelectTitle.title = localSchemasTitle
+            rootItem.schemaSetTitle = localSchemasTitle
     }
 
     SplitView {
@@ -237,6 +248,7 @@ Rectangle {
                         pwd: xmlFileChooserModel.displayPath
                         onSelectFile: rootItem.setVisibleFiles(filename, schema)
                         onShowSchema: rootItem.setSchema(filename)
+                        onShowRules: rootItem.setRules(filename, lineNum)
                         onFocusLine: {
                             if (rootItem.setVisibleFiles(filename, schema)) {
                                 xmlTextEdit.errorLine = lineNum
@@ -347,7 +359,9 @@ Rectangle {
                     anchors.top: parent.top
                     anchors.left: parent.left
                     anchors.right: parent.right
-                    title: rootItem.defaultSchemasTitle
+                    // The pane names the schema set, or the rules while it shows a BREX file.
+                    title: schemasStack.currentIndex === 2 && schemaTextView.rules
+                           ? "Бизнес-правила (BREX)" : rootItem.schemaSetTitle
 
                     OutlinedButton {
                         objectName: "chooseSchemasButton"
@@ -406,7 +420,7 @@ Rectangle {
                             // use; the title names the set actually in use.
                             function onCurDirChanged(pwd, dataSource) {
                                 if (dataSource === FileChooserModel.Bundled)
-                                    schemeSelectTitle.title = rootItem.defaultSchemasTitle
+                                    rootItem.schemaSetTitle = rootItem.defaultSchemasTitle
                             }
                         }
                         Connections {
@@ -435,16 +449,21 @@ Rectangle {
                         objectName: "schemaTextView"
 
                         property string filename: ""
+                        // A BREX file shown for a finding: always a file of its own folder.
+                        property bool rules: false
 
-                        function setFile(filename) {
+                        function setFile(filename, rules) {
                             if (!schemaTextEdit.setFile(filename))
                                 return false
+                            schemaTextView.rules = rules
                             schemaTextView.filename = filename
+                            updateAddress()
                             return true
                         }
 
-                        onFilenameChanged: {
-                            if (xsdDirFileChooserModel.getDataSource() === FileChooserModel.Network) {
+                        function updateAddress() {
+                            if (!rules && xsdDirFileChooserModel.getDataSource()
+                                    === FileChooserModel.Network) {
                                 schemaAddressIndicator.text =
                                         xsdDirFileChooserModel.getNetworkSchemaAddress(filename)
                                 schemaAddressIndicator.type = AddressIndicator.Web

@@ -1,7 +1,9 @@
 import QtQuick 2.15
+import QtQuick.Controls 2.15
 
 // The choice of the schema set: the official set from the web, the bundled one or the user's
-// own folder.
+// own folder; and beside it the business rules: whether they are checked, and the folder of
+// BREX files looked in after each document's own.
 Rectangle {
     id: rootItem
 
@@ -9,11 +11,12 @@ Rectangle {
     signal loadDefaultSchemas
     signal chooseLocalSchemas
 
-    // Centred when there is room, right under the address row when there is not.
+    // The schema sets centred when there is room, right under the address row when there is
+    // not; the business rules follow them, and the choices scroll to what does not fit.
     function updateContentMargins() {
-        if (height > addressRow.height + choices.implicitHeight + 20)
-            choices.anchors.topMargin = (height - addressRow.height - choices.implicitHeight - 10)
-                    / 2
+        if (height > addressRow.height + schemaChoices.implicitHeight + 20)
+            choices.anchors.topMargin = (height - addressRow.height - schemaChoices.implicitHeight
+                                         - 10) / 2
         else
             choices.anchors.topMargin = 10
     }
@@ -32,38 +35,84 @@ Rectangle {
         text: xsdDirFileChooserModel.displayPath
     }
 
-    Column {
-        id: choices
-        objectName: "schemaChoices"
+    Flickable {
+        id: choicesFlick
+        objectName: "schemaChoicesFlick"
         anchors.top: addressRow.bottom
-        anchors.horizontalCenter: parent.horizontalCenter
-        width: parent.width * 0.7
-        spacing: 10
-        onImplicitHeightChanged: rootItem.updateContentMargins()
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        contentWidth: width
+        contentHeight: choices.anchors.topMargin + choices.implicitHeight + 10
 
-        DoubleLineButton {
-            objectName: "downloadSchemasButton"
-            width: parent.width
-            iconSource: "icons/file_globe.svg"
-            label: "Схемы данных с веб-ресурса РСТ"
-            description: "Комплект XSD-схем по ГОСТ Р 2.621-2024\nс официального сайта ФГБУ \"Институт стандартизации\""
-            onClicked: rootItem.downloadSchemas()
-        }
-        DoubleLineButton {
-            objectName: "defaultSchemasButton"
-            width: parent.width
-            iconSource: "icons/file_gear.svg"
-            label: "Схемы данных по умолчанию"
-            description: "Комплект XSD-схем по ГОСТ Р 2.621-2024,\nзагруженных вместе с программой"
-            onClicked: rootItem.loadDefaultSchemas()
-        }
-        DoubleLineButton {
-            objectName: "localSchemasButton"
-            width: parent.width
-            iconSource: "icons/file_user.svg"
-            label: "Пользовательские схемы данных"
-            description: "Комплект любых XSD-схем"
-            onClicked: rootItem.chooseLocalSchemas()
+        ScrollBar.vertical: ThinScrollBar {}
+
+        Column {
+            id: choices
+            anchors.top: parent.top
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: parent.width * 0.7
+            spacing: 10
+            onImplicitHeightChanged: rootItem.updateContentMargins()
+
+            Column {
+                id: schemaChoices
+                objectName: "schemaChoices"
+                width: parent.width
+                spacing: 10
+
+                DoubleLineButton {
+                    objectName: "downloadSchemasButton"
+                    width: parent.width
+                    iconSource: "icons/file_globe.svg"
+                    label: "Схемы данных с веб-ресурса РСТ"
+                    description: "Комплект XSD-схем по ГОСТ Р 2.621-2024\nс официального сайта ФГБУ \"Институт стандартизации\""
+                    onClicked: rootItem.downloadSchemas()
+                }
+                DoubleLineButton {
+                    objectName: "defaultSchemasButton"
+                    width: parent.width
+                    iconSource: "icons/file_gear.svg"
+                    label: "Схемы данных по умолчанию"
+                    description: "Комплект XSD-схем по ГОСТ Р 2.621-2024,\nзагруженных вместе с программой"
+                    onClicked: rootItem.loadDefaultSchemas()
+                }
+                DoubleLineButton {
+                    objectName: "localSchemasButton"
+                    width: parent.width
+                    iconSource: "icons/file_user.svg"
+                    label: "Пользовательские схемы данных"
+                    description: "Комплект любых XSD-схем"
+                    onClicked: rootItem.chooseLocalSchemas()
+                }
+            }
+            Rectangle {
+                width: parent.width
+                height: 1
+                color: theme.dividerLightColor
+            }
+            Switch {
+                id: rulesSwitch
+                objectName: "checkRulesSwitch"
+                text: "Проверять бизнес-правила"
+                font: fonts.errorViewText
+                checked: businessRules.enabled
+                onToggled: businessRules.enabled = checked
+            }
+            DoubleLineButton {
+                objectName: "rulesFolderButton"
+                width: parent.width
+                enabled: rulesSwitch.checked
+                opacity: enabled ? 1 : 0.5
+                iconSource: "icons/file_user.svg"
+                label: "Бизнес-правила"
+                description: businessRules.folder.length > 0
+                             ? "Модули BREX из папки документа, затем из папки\n" + businessRules.folder
+                             : "Модули BREX ищутся в папке документа;\nвыберите папку, где их искать ещё"
+                onClicked: businessRules.chooseFolder()
+            }
         }
     }
 }

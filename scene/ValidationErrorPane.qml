@@ -14,6 +14,8 @@ Rectangle {
     signal selectFile(var filename, var schema)
     signal focusLine(var filename, var lineNum, var schema)
     signal showSchema(var filename)
+    // A business-rule finding was chosen: the BREX file and the line of its rule.
+    signal showRules(var filename, var lineNum)
     signal clearSelection
 
     color: theme.contentPaneBgColor
@@ -340,6 +342,8 @@ Rectangle {
                             // warnings that may follow it are diagnostics like any other.
                             readonly property bool conformance: model.validationSuccess
                             readonly property bool warning: model.warning === true
+                            readonly property string rulesFile: model.rulesFile || ""
+                            readonly property int rulesLine: model.rulesLine || 0
 
                             width: ListView.view.width
                             height: 24
@@ -391,6 +395,9 @@ Rectangle {
                                     delegateItem.select()
                                     rootItem.focusLine(delegateItem.path, diagnosticRow.lineNum,
                                                        delegateItem.schema)
+                                    if (diagnosticRow.rulesFile.length > 0)
+                                        rootItem.showRules(diagnosticRow.rulesFile,
+                                                           diagnosticRow.rulesLine)
                                     subView.chosenRow = index
                                 }
 

@@ -19,7 +19,7 @@ PACKAGES=(
     qml-module-qtquick2 qml-module-qtquick-window2
     qml-module-qtquick-layouts qml-module-qtquick-controls2 qml-module-qtquick-templates2
     qml-module-qtquick-shapes qml-module-qtqml-models2 qml-module-qtgraphicaleffects
-    libqt5svg5 libxerces-c-dev libxlsxwriter-dev libssl-dev fonts-roboto-unhinted
+    libqt5svg5 libxerces-c-dev libxml2-dev libxslt1-dev libxlsxwriter-dev libssl-dev fonts-roboto-unhinted
     qttranslations5-l10n
 )
 # What the tests use besides: an X server for the window, tools that look at it, a reader of

@@ -23,6 +23,10 @@ inline constexpr char schemaHintIgnored[] = "schema-hint-ignored";
 inline constexpr char fileUnreadable[] = "file-unreadable";
 inline constexpr char checkFailed[] = "check-failed";
 inline constexpr char checkTimeout[] = "check-timeout";
+inline constexpr char brex[] = "brex";
+inline constexpr char brexNotFound[] = "brex-not-found";
+inline constexpr char brexError[] = "brex-error";
+inline constexpr char brexRuleUnusable[] = "brex-rule-unusable";
 
 inline constexpr Description all[] = {
     {xsd, "Документ не соответствует схеме XSD", false},
@@ -34,6 +38,15 @@ inline constexpr Description all[] = {
     {fileUnreadable, "Файл не удалось открыть", true},
     {checkFailed, "Непредвиденная ошибка проверки", true},
     {checkTimeout, "Проверка документа не уложилась в отведённое время", true},
+};
+
+// The findings of the business-rules check, which runs only when asked for: the outputs of a
+// run without it do not name them.
+inline constexpr Description businessRules[] = {
+    {brex, "Документ нарушает бизнес-правила проекта (BREX)", false},
+    {brexNotFound, "Модуль бизнес-правил (BREX), который называет документ, не найден", false},
+    {brexError, "Бизнес-правила к документу не применить: BREX или документ не прочитать", false},
+    {brexRuleUnusable, "Правило BREX не выполнить: выражение не XPath 1.0", false},
 };
 
 inline bool leavesDocumentUnchecked(const QString& rule)

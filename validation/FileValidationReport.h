@@ -1,10 +1,12 @@
 #pragma once
 
+#include "RuleFinding.h"
 #include "SchemaSource.h"
 #include "ValidatorError.h"
 
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 // The outcome of checking one document. The verdict and the error count are decided once, by
@@ -27,6 +29,8 @@ public:
     // False when the document could not be checked against its schema at all: it could not
     // be read or parsed, or its schema was not named, not found or not usable.
     bool wasChecked() const;
+    // Conforms to its schema and, when they were checked, to the business rules.
+    bool passes() const { return conforms && ruleViolationCount == 0; }
 
     QString filename;
     QVector<ValidatorError> errors;
@@ -36,6 +40,13 @@ public:
     bool conforms = false;
     // Errors counted against the document; each of them is one of the records.
     int errorCount = 0;
+
+    // The business rules, when the run checks them: the rule sets applied (nearest first),
+    // what they found, and how many of the findings are errors that count against the document.
+    bool rulesChecked = false;
+    QStringList rulesFiles;
+    QVector<RuleFinding> ruleFindings;
+    int ruleViolationCount = 0;
 };
 
 Q_DECLARE_METATYPE(FileValidationReport)

@@ -4,6 +4,10 @@
 #include <QString>
 #include <QThread>
 
+#include <memory>
+
+class DocumentRules;
+
 // How a validation run goes about its work; the verdicts do not depend on any of it.
 struct ValidationOptions
 {
@@ -20,6 +24,8 @@ struct ValidationOptions
     // checked. Nothing can stop a check inside the parser (a schema pattern may backtrack for
     // hours), so the run goes on without it.
     int timeLimitMs = 60 * 1000;
+    // The business rules every well-formed document is also checked against; none when null.
+    std::shared_ptr<DocumentRules> rules;
 };
 
 Q_DECLARE_METATYPE(ValidationOptions)

@@ -3,6 +3,7 @@
 #include "DetachedWork.h"
 #include "DiagnosticRule.h"
 #include "DocumentQueue.h"
+#include "DocumentRules.h"
 #include "EncodingDeclaration.h"
 #include "GrammarStore.h"
 #include "RegularFile.h"
@@ -28,6 +29,7 @@
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLNetAccessor.hpp>
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 
@@ -104,9 +106,12 @@ void XmlValidationWorker::run(QStringList xmlFiles)
         // checked, instead of one after the other as documents come to need them.
         context->grammars->loadAhead(files, schemaOfDocument(schemas));
     }
+    if (m_options.rules)
+        m_options.rules->startRun();
+    context->rules = m_options.rules;
     DocumentQueue queue(files, m_options.jobs,
                         [context = std::shared_ptr<const CheckContext>(std::move(context))](
-                            const QString& file) { return validateFile(file, *context); });
+                            const QString& file) { return checkDocument(file, *context); });
     const std::chrono::milliseconds timeLimit(m_options.timeLimitMs);
     // Short enough that a cancel or the end of the program is taken up at once.
     const std::chrono::milliseconds step(20);
@@ -261,6 +266,34 @@ SchemaGrammarCache::SchemaOf XmlValidationWorker::schemaOfDocument(QHash<QString
 bool XmlValidationWorker::stopRequested() const
 {
     return QThread::currentThread()->isInterruptionRequested();
+}
+
+DocumentOutcome XmlValidationWorker::checkDocument(const QString& filename,
+                                                   const CheckContext& context)
+{
+    DocumentOutcome outcome = validateFile(filename, context);
+    FileValidationReport& report = outcome.report;
+    // Rules need a document that can be read; the reasons one cannot are already reported.
+    if (!context.rules || outcome.xmlStructureError || report.xmlStructureError ||
+        std::any_of(report.errors.cbegin(), report.errors.cend(), [](const ValidatorError& e) {
+            return e.getRule() == QLatin1String(DiagnosticRule::fileUnreadable) ||
+                   e.getRule() == QLatin1String(DiagnosticRule::checkFailed);
+        }))
+        return outcome;
+    if (const auto failure = failureOf([&] {
+            context.rules->check(filename, QFileInfo(report.schema).fileName(), report);
+        })) {
+        report.rulesChecked = true;
+        report.ruleFindings.append(
+            {QString(), QString::fromLatin1(DiagnosticRule::brexError), 0, 0, ValidatorError::Error,
+             QStringLiteral("Непредвиденная ошибка проверки бизнес-правил: %1").arg(*failure),
+             QString(), 0});
+        report.ruleViolationCount = 1;
+    }
+    if (report.ruleViolationCount > 0)
+        outcome.summary +=
+            QStringLiteral("; нарушений бизнес-правил: %1").arg(report.ruleViolationCount);
+    return outcome;
 }
 
 DocumentOutcome XmlValidationWorker::validateFile(const QString& filename,

@@ -65,9 +65,13 @@ private:
         QHash<QString, QString> schemas;
         SchemaSource::DataSource source = SchemaSource::Local;
         std::shared_ptr<SchemaGrammarCache> grammars;
+        // The business rules of the run; none when it has none.
+        std::shared_ptr<DocumentRules> rules;
     };
 
     // These run on several threads at once, and only read the context.
+    // The schema check, then the business rules when the run has them.
+    static DocumentOutcome checkDocument(const QString& filename, const CheckContext& context);
     static DocumentOutcome validateFile(const QString& filename, const CheckContext& context);
     // Fills the report of the schema check; true when the schema itself could not be used.
     static bool validateInternal(const QString& filename, const QString& schema,

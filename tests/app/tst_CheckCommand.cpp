@@ -1,3 +1,4 @@
+#include "../brex/BrexFixtures.h"
 #include "../results/WorkbookContents.h"
 #include "DocumentFolder.h"
 
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCodec>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -43,6 +45,8 @@ private slots:
     void fullStandardOutput();
     void reportOnFullDisk();
     void stuckCheckEndsAtTheTimeLimit();
+    void businessRules_data();
+    void businessRules();
 
 private:
     struct Result
@@ -256,6 +260,15 @@ void tst_CheckCommand::exitStatus_data()
     QTest::newRow("report name refused")
         << QStringList{"--check", "--report", "report.txt", s, schemas, "ok"} << 2
         << "Ошибка. Формат .txt не поддерживается";
+    QTest::newRow("missing rules folder")
+        << QStringList{"--check", "--brex-dir", "nowhere", s, schemas, "ok"} << 2
+        << "Папка бизнес-правил nowhere не найдена.";
+    QTest::newRow("empty rules folder name")
+        << QStringList{"--check", "--brex-dir", "", s, schemas, "ok"} << 2
+        << "После --brex-dir нужно указать папку с модулями BREX.";
+    QTest::newRow("rules of documents that name none")
+        << QStringList{"--check", "--brex", s, schemas, "ok"} << 0
+        << "соответствуют схеме и бизнес-правилам 2";
     QTest::newRow("help") << QStringList{"--help"} << 0 << "zorvane --check";
     QTest::newRow("version") << QStringList{"--version"} << 0 << "Zorvane 1.0";
 }
@@ -831,6 +844,164 @@ void tst_CheckCommand::faultPositionsAndLongMessages()
     QVERIFY2(lines.size() >= 3, qPrintable(result.out));
     QVERIFY2(lines.at(1).startsWith(path + start), qPrintable(lines.at(1).left(200)));
     QVERIFY2(lines.at(1).endsWith(ending), qPrintable(lines.at(1).right(200)));
+}
+
+// A folder of two modules under one BREX, one of which breaks its rule, and one module whose
+// BREX is nowhere; the schema lets any content through, so the verdicts are the rules' alone.
+void tst_CheckCommand::businessRules_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("status");
+    // Text lines expected whole ({docs}: the documents' folder, {line}: the broken line).
+    QTest::addColumn<QStringList>("lines");
+    // The total of rule findings in the JSON output, or -1 when it must not be there.
+    QTest::addColumn<int>("findings");
+
+    const QString brokenSummary = QStringLiteral("Файл broken.xml соответствует схеме; "
+                                                 "нарушений бизнес-правил: 1");
+    const QString violation = QStringLiteral("{docs}/broken.xml:{line}:0: error: [ZV-7] Элемент "
+                                             "forbidden не допускается (уровень важности: sl02)");
+    const QString notFound =
+        QStringLiteral("{docs}/lost.xml:4:0: warning: [brex-not-found] Не найден модуль "
+                       "бизнес-правил DMC-ZV-A-00-00-00-00B-022A-D: его нет ни в папке "
+                       "документа, ни в папках бизнес-правил; его правила не проверены");
+    QTest::newRow("without --brex, as before")
+        << QStringList() << 0
+        << QStringList{"Файл broken.xml соответствует схеме",
+                       "Итого: проверено документов 3, соответствуют схеме 3, не соответствуют 0"}
+        << -1;
+    QTest::newRow("--brex-dir")
+        << QStringList{"--brex-dir", "rules"} << 1
+        << QStringList{brokenSummary, violation, notFound,
+                       "Итого: проверено документов 3, соответствуют схеме и бизнес-правилам 2, "
+                       "не соответствуют 1"}
+        << 1;
+    QTest::newRow("--brex, BREX beside no document")
+        << QStringList{"--brex"} << 0
+        << QStringList{"Файл broken.xml соответствует схеме", notFound,
+                       "Итого: проверено документов 3, соответствуют схеме и бизнес-правилам 3, "
+                       "не соответствуют 0"}
+        << 0;
+}
+
+void tst_CheckCommand::businessRules()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, status);
+    QFETCH(QStringList, lines);
+    QFETCH(int, findings);
+
+    using F = BrexFixtures;
+    const QString codeA = QStringLiteral("ZV-A-00-00-00-00A-022A-D");
+    write(QStringLiteral("brex-run/schemas/descript.xsd"),
+          "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">\n<xs:element "
+          "name=\"dmodule\"><xs:complexType><xs:sequence><xs:any processContents=\"skip\" "
+          "minOccurs=\"0\" maxOccurs=\"unbounded\"/></xs:sequence></xs:complexType>"
+          "</xs:element>\n</xs:schema>\n");
+    const QByteArray brex = F::brex(
+        codeA, QString(),
+        F::context(F::rule("ZV-7", "//forbidden", 0, "Элемент forbidden не допускается"))
+            .replace("<structureObjectRule>", "<structureObjectRule brSeverityLevel=\"sl02\">"));
+    const QString brexPath =
+        write(QStringLiteral("brex-run/rules/DMC-ZV-A-00-00-00-00A-022A-D_001-00_RU-RU.XML"), brex);
+    write(QStringLiteral("brex-run/docs/clean.xml"), F::document(codeA, "<para/>"));
+    const QByteArray broken = F::document(codeA, "<para/>\n<forbidden/>");
+    write(QStringLiteral("brex-run/docs/broken.xml"), broken);
+    write(QStringLiteral("brex-run/docs/lost.xml"),
+          F::document(QStringLiteral("ZV-A-00-00-00-00B-022A-D"), "<para/>"));
+    const QString docs = m_dir.filePath(QStringLiteral("brex-run/docs"));
+    const QString brokenLine =
+        QString::number(broken.left(broken.indexOf("<forbidden")).count('\n') + 1);
+
+    const QString workbook = m_dir.filePath(QStringLiteral("brex-run/report.xlsx"));
+    const QStringList arguments =
+        QStringList{"--check", "--schemas", "schemas", "--report", workbook} + options +
+        QStringList{"docs"};
+    QProcess process;
+    const auto runHere = [&](const QStringList& extra) {
+        process.setWorkingDirectory(m_dir.filePath(QStringLiteral("brex-run")));
+        process.start(QStringLiteral(ZV_PROGRAM), arguments + extra);
+        process.waitForFinished(60000);
+        return QString::fromUtf8(process.readAllStandardOutput());
+    };
+
+    const QStringList text = runHere({}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(process.exitCode(), status);
+    for (QString line : lines) {
+        line.replace(QStringLiteral("{docs}"), docs).replace(QStringLiteral("{line}"), brokenLine);
+        QVERIFY2(text.contains(line),
+                 qPrintable(line + QStringLiteral("\nnot in\n") + text.join(QLatin1Char('\n'))));
+    }
+    // Rule findings follow the schema diagnostics and the summary of their own document.
+    if (findings > 0) {
+        const int summaryAt = text.indexOf(lines.at(0));
+        QVERIFY(text.value(summaryAt + 1).contains(QStringLiteral("[ZV-7]")));
+    }
+
+    // Without the rules the workbook keeps its columns; with them one more follows.
+    const WorkbookContents book = WorkbookContents::read(workbook);
+    QVERIFY2(book.ok(), qPrintable(book.failure()));
+    QCOMPARE(book.text(8, 6), findings < 0 ? QString() : QStringLiteral("Бизнес-правила"));
+    if (findings > 0) {
+        QCOMPARE(book.text(9, 1), QStringLiteral("broken.xml"));
+        QCOMPARE(book.text(9, 6), QStringLiteral("1\nСтрока %1: [ZV-7] Элемент forbidden не "
+                                                 "допускается (уровень важности: sl02)")
+                                      .arg(brokenLine));
+    }
+
+    const QStringList json =
+        runHere({"--format", "json"}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(process.exitCode(), status);
+    QCOMPARE(json.size(), 4);
+    const QJsonObject totals =
+        QJsonDocument::fromJson(json.last().toUtf8()).object().value("totals").toObject();
+    QCOMPARE(totals.contains(QStringLiteral("ruleFindings")), findings >= 0);
+    QCOMPARE(totals.value(QStringLiteral("ruleFindings")).toInt(-1), findings);
+    const QJsonObject first = QJsonDocument::fromJson(json.first().toUtf8()).object();
+    QCOMPARE(first.value(QStringLiteral("path")).toString(), docs + QStringLiteral("/broken.xml"));
+    // The schema's verdict stays the schema's; the rules have their own.
+    QCOMPARE(first.value(QStringLiteral("conforms")).toBool(), true);
+    if (findings < 0) {
+        QVERIFY(!first.contains(QStringLiteral("brex")));
+        QVERIFY(!first.contains(QStringLiteral("ruleFindings")));
+        QVERIFY(!first.contains(QStringLiteral("rulesConform")));
+        return;
+    }
+    QCOMPARE(first.value(QStringLiteral("rulesConform")).toBool(), findings == 0);
+    const QJsonArray applied = first.value(QStringLiteral("brex")).toArray();
+    QCOMPARE(applied.size(), findings > 0 ? 1 : 0);
+    if (findings == 0)
+        return;
+    QCOMPARE(applied.at(0).toString(), brexPath);
+    const QJsonObject finding =
+        first.value(QStringLiteral("ruleFindings")).toArray().at(0).toObject();
+    QCOMPARE(finding.value(QStringLiteral("rule")).toString(), QStringLiteral("ZV-7"));
+    QCOMPARE(finding.value(QStringLiteral("line")).toInt(), brokenLine.toInt());
+    QCOMPARE(finding.value(QStringLiteral("column")).toInt(), 0);
+    QCOMPARE(finding.value(QStringLiteral("level")).toString(), QStringLiteral("error"));
+    QCOMPARE(finding.value(QStringLiteral("brexFile")).toString(), brexPath);
+    QVERIFY(finding.value(QStringLiteral("message")).toString().startsWith("Элемент forbidden"));
+
+    // SARIF names the rule and points at it in the BREX; JUnit fails the document for it.
+    const QJsonObject sarif = QJsonDocument::fromJson(runHere({"--format", "sarif"}).toUtf8())
+                                  .object()
+                                  .value("runs")
+                                  .toArray()
+                                  .at(0)
+                                  .toObject();
+    const QJsonArray results = sarif.value(QStringLiteral("results")).toArray();
+    const auto brexResult = std::find_if(results.begin(), results.end(), [](const QJsonValue& r) {
+        return r[QStringLiteral("ruleId")].toString() == QLatin1String("brex");
+    });
+    QVERIFY(brexResult != results.end());
+    QCOMPARE((*brexResult)[QStringLiteral("relatedLocations")][0][QStringLiteral(
+                 "physicalLocation")][QStringLiteral("artifactLocation")][QStringLiteral("uri")]
+                 .toString(),
+             QString::fromLatin1(QUrl::fromLocalFile(brexPath).toEncoded()));
+    const QString junit = runHere({"--format", "junit"});
+    QVERIFY2(junit.contains(QStringLiteral("<failure message=\"Несоответствий схеме: 0; "
+                                           "нарушений бизнес-правил: 1\" type=\"brex\">")),
+             qPrintable(junit));
 }
 
 QTEST_GUILESS_MAIN(tst_CheckCommand)

@@ -1,5 +1,7 @@
 #include "LoopbackSchemaServer.h"
 #include "app/BackendSetup.h"
+#include "app/BusinessRulesChoice.h"
+#include "app/RememberedFolders.h"
 #include "app/Settings.h"
 #include "app/XmlComponent.h"
 #include "selection/FileChooserModel.h"
@@ -15,6 +17,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -83,6 +86,7 @@ private slots:
     void upperCaseSuffixes();
     void markupInNamesAndSkippedEntries();
     void checkStuckInASchemaPattern();
+    void businessRuleFindingOpensItsRule();
 
 private:
     QQuickItem* item(const char* objectName) const;
@@ -113,6 +117,7 @@ private:
     XmlComponent* m_xmlComponent = nullptr;
     FileChooserModel* m_documentsModel = nullptr;
     FileChooserModel* m_schemasModel = nullptr;
+    BusinessRulesChoice* m_businessRules = nullptr;
     QList<QPointer<QObject>> m_backend;
 };
 
@@ -148,6 +153,10 @@ void TestWorkflow::initTestCase()
     m_documentsModel->setDialogs(
         std::make_unique<ScriptedDialogs>(&m_dialogFiles, &m_dialogFolder));
     m_schemasModel->setDialogs(std::make_unique<ScriptedDialogs>(&m_dialogFiles, &m_dialogFolder));
+    m_businessRules = context->contextProperty("businessRules").value<BusinessRulesChoice*>();
+    m_businessRules->setDialogs(std::make_unique<ScriptedDialogs>(&m_dialogFiles, &m_dialogFolder));
+    // Runs of the steps before are schema checks only, whatever an earlier start left on.
+    m_businessRules->setEnabled(false);
     m_xmlComponent->setReportPathDialog([this] { return m_reportPath; });
 
     // The close button's exit is observed, not carried out: the test goes on after it.
@@ -888,4 +897,151 @@ void TestWorkflow::markupInNamesAndSkippedEntries()
     QCOMPARE(title->property("text").toString(), image);
     QVERIFY(title->implicitWidth() < 400);
     screenshot(QStringLiteral("19-markup-names"));
+}
+
+// The rules switched on beside the schema set, a folder of BREX files chosen; a finding of a
+// rule is listed in its document's card after the schema diagnostics, and a click on it opens
+// the document at its line and the BREX at the rule.
+void TestWorkflow::businessRuleFindingOpensItsRule()
+{
+    QTemporaryDir rules;
+    const QString brexPath =
+        rules.filePath(QStringLiteral("DMC-ZVDEMO-A-00-00-00-00A-022A-D_001-00_RU-RU.XML"));
+    QFile brex(brexPath);
+    QVERIFY(brex.open(QIODevice::WriteOnly));
+    brex.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dmodule>\n"
+               "<identAndStatusSection><dmAddress><dmIdent><dmCode modelIdentCode=\"ZVDEMO\" "
+               "systemDiffCode=\"A\" systemCode=\"00\" subSystemCode=\"0\" subSubSystemCode=\"0\" "
+               "assyCode=\"00\" disassyCode=\"00\" disassyCodeVariant=\"A\" infoCode=\"022\" "
+               "infoCodeVariant=\"A\" itemLocationCode=\"D\"/></dmIdent></dmAddress>\n"
+               "<dmStatus/></identAndStatusSection>\n<content><brex><contextRules>\n"
+               "<structureObjectRuleGroup>\n"
+               "<structureObjectRule><brDecisionRef brDecisionIdentNumber=\"ZV-7\"/>\n"
+               "<objectPath allowedObjectFlag=\"0\">//levelledPara/title</objectPath>\n"
+               "<objectUse>Пункты без заголовков</objectUse></structureObjectRule>\n"
+               "</structureObjectRuleGroup></contextRules></brex></content></dmodule>\n");
+    brex.close();
+    const int ruleLine = 7;
+
+    const QString folder = m_documents.filePath(QStringLiteral("Правила"));
+    QVERIFY(QDir().mkpath(folder));
+    QFile sample(documentPath(QStringLiteral("01_descript_valid.xml")));
+    QVERIFY(sample.open(QIODevice::ReadOnly));
+    QByteArray document = sample.readAll();
+    document.replace("<dmStatus issueType=\"new\">",
+                     "<dmStatus issueType=\"new\"><brexDmRef><dmRef><dmRefIdent><dmCode "
+                     "modelIdentCode=\"ZVDEMO\" systemDiffCode=\"A\" systemCode=\"00\" "
+                     "subSystemCode=\"0\" subSubSystemCode=\"0\" assyCode=\"00\" "
+                     "disassyCode=\"00\" disassyCodeVariant=\"A\" infoCode=\"022\" "
+                     "infoCodeVariant=\"A\" itemLocationCode=\"D\"/></dmRefIdent></dmRef>"
+                     "</brexDmRef>");
+    const QString documentName = QStringLiteral("Модуль с правилами.xml");
+    QFile written(folder + '/' + documentName);
+    QVERIFY(written.open(QIODevice::WriteOnly));
+    written.write(document);
+    written.close();
+    const int titleLine = document.left(document.indexOf("<title>")).count('\n') + 1;
+
+    // Beside the schema set: the switch, then the folder, which waits for the switch.
+    clickNamed("chooseSchemasButton");
+    QTRY_COMPARE(item("schemasStack")->property("currentIndex").toInt(), 0);
+    QTest::qWait(100); // the choices have settled in the middle of the pane
+    // In a short pane the user scrolls down to the rules.
+    QQuickItem* choices = item("schemaChoicesFlick");
+    choices->setProperty(
+        "contentY", qMax(0.0, choices->property("contentHeight").toReal() - choices->height()));
+    QVERIFY(!item("rulesFolderButton")->isEnabled());
+    clickNamed("checkRulesSwitch");
+    QTRY_VERIFY(m_businessRules->enabled());
+    QVERIFY(item("rulesFolderButton")->isEnabled());
+    m_dialogFolder = rules.path();
+    clickNamed("rulesFolderButton");
+    QTRY_COMPARE(m_businessRules->folder(), rules.path());
+    // Both are there at the next start.
+    QVERIFY(QSettings().value(QStringLiteral("checks/businessRules")).toBool());
+    QCOMPARE(RememberedFolders::rulesFolder(), rules.path());
+    screenshot(QStringLiteral("20-business-rules-choice"));
+
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"), QUrl::fromLocalFile(folder).toEncoded());
+    QQuickItem* overlay = item("fileDropOverlay");
+    const QPoint at =
+        overlay->mapToScene(QPointF(overlay->width() / 2, overlay->height() / 2)).toPoint();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window, &drop);
+    QObject* noSave = object("noSaveConfirmation");
+    QObject* noCheck = object("noCheckConfirmation");
+    QTRY_VERIFY(noSave->property("opened").toBool() || noCheck->property("opened").toBool());
+    clickNamed(noSave->property("opened").toBool() ? "noSaveOpenButton" : "noCheckOpenButton");
+    QTRY_COMPARE(m_documentsModel->fileCount(), 1);
+
+    validate();
+    QTRY_COMPARE(cards().size(), 1);
+    QCOMPARE(leftTitle(), QStringLiteral("Электронные документы <font color=\"#9e9e9e\">(</font>"
+                                         "<font color=\"#ef5350\">1</font><font color=\"#9e9e9e\">"
+                                         "/1)</font>"));
+    const QString setTitle = item("schemeSelectTitle")->property("title").toString();
+    const FileValidationReport& report = m_xmlComponent->currentReports().first();
+    QCOMPARE(report.rulesFiles, QStringList{brexPath});
+    const int findings = report.ruleViolationCount;
+    QVERIFY(findings > 0);
+    QQuickItem* found = card(documentName);
+    QCOMPARE(found->property("errorCount").toInt(), report.errorCount + findings);
+    QVERIFY(!found->property("fileValid").toBool());
+
+    click(findItems(found, QStringLiteral("expandButton")).value(0));
+    QTRY_COMPARE(findItems(found, QStringLiteral("diagnosticText")).size(),
+                 report.errors.size() + report.ruleFindings.size());
+    const QList<QQuickItem*> texts = findItems(found, QStringLiteral("diagnosticText"));
+    QList<QQuickItem*> ruleRows;
+    for (QQuickItem* text : texts) {
+        if (text->property("text").toString().startsWith(QStringLiteral("[ZV-7] ")))
+            ruleRows.append(text->parentItem());
+    }
+    QCOMPARE(ruleRows.size(), findings);
+    std::sort(ruleRows.begin(), ruleRows.end(), [](QQuickItem* a, QQuickItem* b) {
+        return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
+    });
+    // Under the schema diagnostics.
+    for (QQuickItem* text : texts) {
+        if (!text->property("text").toString().startsWith(QStringLiteral("[ZV-7] ")))
+            QVERIFY(text->mapToScene(QPointF()).y() < ruleRows.first()->mapToScene(QPointF()).y());
+    }
+    QQuickItem* first = ruleRows.first();
+    QCOMPARE(findItems(first, QStringLiteral("diagnosticLine")).value(0)->property("text"),
+             QVariant(QStringLiteral("Строка %1: ").arg(titleLine)));
+    QCOMPARE(findItems(first, QStringLiteral("diagnosticText")).value(0)->property("text"),
+             QVariant(QStringLiteral("[ZV-7] Пункты без заголовков")));
+
+    QQuickItem* area = findItems(first, QStringLiteral("diagnosticMouseArea")).value(0);
+    QTRY_VERIFY(area->isVisible() && area->width() > 0);
+    waitUntilStill(area);
+    click(area);
+    QTRY_VERIFY(item("textEditCol")->isVisible());
+    QCOMPARE(item("textEditTitleBar")->property("title").toString(), documentName);
+    QCOMPARE(item("xmlTextEdit")->property("errorLine").toInt(), titleLine);
+    QTRY_COMPARE(item("schemasStack")->property("currentIndex").toInt(), 2);
+    QCOMPARE(item("schemaAddressIndicator")->property("text").toString(), brexPath);
+    QQuickItem* brexView =
+        findItems(item("schemaTextEdit"), QStringLiteral("fileLineList")).value(0);
+    QTRY_COMPARE(brexView->property("currentIndex").toInt(), ruleLine - 1);
+    QCOMPARE(item("schemeSelectTitle")->property("title").toString(),
+             QStringLiteral("Бизнес-правила (BREX)"));
+    screenshot(QStringLiteral("21-business-rule-finding"));
+
+    // A schema diagnostic of the same card brings the schema and the set's name back.
+    QQuickItem* schemaRow = nullptr;
+    for (QQuickItem* text : texts) {
+        if (!text->property("text").toString().startsWith(QStringLiteral("[ZV-7] ")))
+            schemaRow = text->parentItem();
+    }
+    QVERIFY(schemaRow);
+    click(findItems(schemaRow, QStringLiteral("diagnosticMouseArea")).value(0));
+    QTRY_VERIFY(item("schemaAddressIndicator")->property("text").toString().endsWith(".xsd"));
+    QCOMPARE(item("schemeSelectTitle")->property("title").toString(), setTitle);
+
+    m_businessRules->setEnabled(false);
+    m_businessRules->setFolder(QString());
 }

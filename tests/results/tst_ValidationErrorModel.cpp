@@ -57,6 +57,8 @@ private slots:
     void successRow_data();
     void successRow();
     void diagnosticRows();
+    void ruleFindingRows_data();
+    void ruleFindingRows();
     void verdictOfTheReport_data();
     void verdictOfTheReport();
     void signalOrder();
@@ -127,6 +129,8 @@ void tst_ValidationErrorModel::roleNames()
         {262, "xmlStructureError"},
         {263, "sortValue"},
         {264, "warning"},
+        {265, "rulesFile"},
+        {266, "rulesLine"},
     };
     QCOMPARE(m_model->roleNames(), expected);
     QCOMPARE(int(ValidationErrorModel::LineNumRole), Qt::UserRole + 1);
@@ -177,6 +181,66 @@ void tst_ValidationErrorModel::successRow()
     QVERIFY(!success.data(ValidationErrorModel::ErrCountRole).isValid());
     QVERIFY(!success.data(ValidationErrorModel::SortRole).isValid());
     QCOMPARE(m_model->rowCount(success), 0);
+}
+
+void tst_ValidationErrorModel::ruleFindingRows_data()
+{
+    QTest::addColumn<QVector<uint64_t>>("schemaLines"); // the schema diagnostics
+    QTest::addColumn<QStringList>("levels");            // of the rule findings, in order
+    QTest::addColumn<bool>("passes");
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("conforms to both") << QVector<uint64_t>{} << QStringList{} << true << 0;
+    QTest::newRow("schema conforms, a rule broken")
+        << QVector<uint64_t>{} << QStringList{"error"} << false << 1;
+    QTest::newRow("schema conforms, a BREX missing")
+        << QVector<uint64_t>{} << QStringList{"warning"} << true << 0;
+    QTest::newRow("both broken") << QVector<uint64_t>{5, 9} << QStringList{"warning", "error"}
+                                 << false << 3;
+}
+
+// Findings follow the schema rows of their card, lead to the document's line and name the rule
+// in its BREX; a document with a broken rule counts as not conforming.
+void tst_ValidationErrorModel::ruleFindingRows()
+{
+    QFETCH(QVector<uint64_t>, schemaLines);
+    QFETCH(QStringList, levels);
+    QFETCH(bool, passes);
+    QFETCH(int, count);
+
+    const QString doc = QStringLiteral("/d/DMC-3.xml");
+    FileValidationReport report =
+        schemaLines.isEmpty() ? conformingReport(doc) : reportWith(doc, schemaLines);
+    report.conforms = schemaLines.isEmpty();
+    report.rulesChecked = true;
+    for (int i = 0; i < levels.size(); ++i) {
+        const bool warning = levels.at(i) == QLatin1String("warning");
+        report.ruleFindings.append(
+            {QStringLiteral("BR-%1").arg(i), QStringLiteral("brex"), uint64_t(20 + i), 0,
+             warning ? ValidatorError::Warning : ValidatorError::Error,
+             QStringLiteral("Текст %1").arg(i), QStringLiteral("/r/B.XML"), uint64_t(40 + i)});
+        report.ruleViolationCount += warning ? 0 : 1;
+    }
+    m_model->appendErrors(report);
+
+    const QModelIndex file = indexAt({0});
+    QCOMPARE(file.data(ValidationErrorModel::ValidationSuccessRole).toBool(), passes);
+    QCOMPARE(file.data(ValidationErrorModel::ErrCountRole).toInt(), count);
+    QCOMPARE(m_model->invalidFileCount(), passes ? 0 : 1);
+    const int first = report.conforms ? 1 : schemaLines.size();
+    QCOMPARE(m_model->rowCount(file), first + levels.size());
+    for (int i = 0; i < levels.size(); ++i) {
+        const QModelIndex row = indexAt({0, first + i});
+        QCOMPARE(row.data(Qt::DisplayRole).toString(), QStringLiteral("[BR-%1] Текст %1").arg(i));
+        QCOMPARE(row.data(ValidationErrorModel::LineNumRole).toInt(), 20 + i);
+        QCOMPARE(row.data(ValidationErrorModel::WarningRole).toBool(),
+                 levels.at(i) == QLatin1String("warning"));
+        QCOMPARE(row.data(ValidationErrorModel::ValidationSuccessRole).toBool(), false);
+        QCOMPARE(m_model->getFilename(row), doc);
+        QCOMPARE(row.data(ValidationErrorModel::RulesFileRole).toString(),
+                 QStringLiteral("/r/B.XML"));
+        QCOMPARE(row.data(ValidationErrorModel::RulesLineRole).toInt(), 40 + i);
+    }
 }
 
 void tst_ValidationErrorModel::diagnosticRows()

@@ -1,9 +1,11 @@
 #include "TestDocuments.h"
 #include "validation/DiagnosticRule.h"
+#include "validation/DocumentRules.h"
 #include "validation/SchemaSizeLimit.h"
 #include "validation/XmlValidationWorker.h"
 
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <stdexcept>
 
 Q_DECLARE_METATYPE(SchemaSource::DataSource)
 
@@ -31,6 +34,7 @@ private slots:
     void encodingsAndLineEnds();
     void reportsFollowDocumentOrder();
     void emptyRunCompletesAtOnce();
+    void rulesFollowTheSchemaCheck();
     void structureErrorFlagCoversTheRun();
     void readerFailureIsReported();
     void runWhileRunningIsRefused();
@@ -361,6 +365,83 @@ void tst_XmlValidationWorker::reportsFollowDocumentOrder()
                                            QStringLiteral("Файл a.xml соответствует схеме"),
                                            QStringLiteral("Некорректная структура xml ") + empty,
                                            QStringLiteral("Файл a.xml соответствует схеме")}));
+}
+
+namespace {
+
+// Rules that note what they are asked about, find one violation in every document and fail on
+// a document named throws.xml.
+class NotingRules : public DocumentRules
+{
+public:
+    void startRun() override { ++runs; }
+    void check(const QString& filename, const QString& schemaName,
+               FileValidationReport& report) const override
+    {
+        {
+            QMutexLocker lock(&mutex);
+            asked.append(QFileInfo(filename).fileName() + QLatin1Char(' ') + schemaName);
+        }
+        if (filename.endsWith(QLatin1String("throws.xml")))
+            throw std::runtime_error("rules failed");
+        report.rulesChecked = true;
+        report.ruleFindings.append({QStringLiteral("R"), QStringLiteral("brex"), 1, 0,
+                                    ValidatorError::Error, QStringLiteral("нарушение"), QString(),
+                                    0});
+        report.ruleViolationCount = 1;
+    }
+
+    int runs = 0;
+    mutable QMutex mutex;
+    mutable QStringList asked;
+};
+
+} // namespace
+
+// The rules see only documents that could be read, with the name of their schema, after the
+// schema check; their findings reach the summary, and a failure of theirs is a finding too.
+void tst_XmlValidationWorker::rulesFollowTheSchemaCheck()
+{
+    const QString ok =
+        m_docs.write(QStringLiteral("rules/ok.xml"), TestDocuments::dmodule("doc.xsd"));
+    const QString throws =
+        m_docs.write(QStringLiteral("rules/throws.xml"), TestDocuments::dmodule("doc.xsd"));
+    const QString broken =
+        m_docs.write(QStringLiteral("rules/broken.xml"), "<dmodule><title>Т</dmodule>");
+    const QString missing = m_docs.path(QStringLiteral("rules/missing.xml"));
+
+    auto rules = std::make_shared<NotingRules>();
+    XmlValidationWorker worker;
+    ValidationOptions options;
+    options.jobs = 2;
+    options.rules = rules;
+    worker.setOptions(options);
+    worker.setXsdDir(TestDocuments::schemaDir(), SchemaSource::Local);
+    QVector<FileValidationReport> reports;
+    QStringList summary;
+    connect(&worker, &XmlValidationWorker::errorsForFile,
+            [&reports](const FileValidationReport& report) { reports.append(report); });
+    connect(&worker, &XmlValidationWorker::complete,
+            [&summary](const QStringList& lines) { summary = lines; });
+    worker.run({ok, broken, missing, throws});
+
+    QCOMPARE(rules->runs, 1);
+    rules->asked.sort();
+    QCOMPARE(rules->asked, QStringList({"ok.xml doc.xsd", "throws.xml doc.xsd"}));
+    QCOMPARE(reports.size(), 4);
+    QCOMPARE(summary.value(0), QStringLiteral("Файл ok.xml соответствует схеме; нарушений "
+                                              "бизнес-правил: 1"));
+    QVERIFY(reports.at(0).conforms);
+    QVERIFY(!reports.at(0).passes());
+    QVERIFY(!reports.at(1).rulesChecked);
+    QVERIFY(!reports.at(2).rulesChecked);
+    QVERIFY(!summary.value(1).contains(QStringLiteral("бизнес-правил")));
+    const FileValidationReport& failed = reports.at(3);
+    QCOMPARE(failed.ruleViolationCount, 1);
+    QCOMPARE(failed.ruleFindings.value(0).kind, QString::fromLatin1(DiagnosticRule::brexError));
+    QCOMPARE(failed.ruleFindings.value(0).message,
+             QStringLiteral("Непредвиденная ошибка проверки бизнес-правил: rules failed"));
+    QVERIFY(summary.value(3).endsWith(QStringLiteral("; нарушений бизнес-правил: 1")));
 }
 
 void tst_XmlValidationWorker::emptyRunCompletesAtOnce()

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWindow>
+
+#include <memory>
+
+class FileDialogs;
+class XmlComponent;
+
+// The window's choice of the business rules: whether the runs check them, and the folder of
+// BREX files looked in after each document's own. Both are remembered from one start to the
+// next and handed to the controller as they change.
+class BusinessRulesChoice : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool enabled READ enabled WRITE setEnabled NOTIFY enabledChanged)
+    Q_PROPERTY(QString folder READ folder WRITE setFolder NOTIFY folderChanged)
+
+public:
+    BusinessRulesChoice(XmlComponent* component, QObject* parent = nullptr);
+    ~BusinessRulesChoice() override;
+
+    bool enabled() const { return m_enabled; }
+    void setEnabled(bool enabled);
+    QString folder() const { return m_folder; }
+    // An empty folder leaves only the documents' own folders to look in.
+    void setFolder(const QString& folder);
+
+    // Asks the user for the folder; false when the user gave none.
+    Q_INVOKABLE bool chooseFolder();
+    // Replaces the folder dialog, so that tests can answer in the user's place.
+    void setDialogs(std::unique_ptr<FileDialogs> dialogs);
+    void setDialogParent(QWindow* window);
+
+signals:
+    void enabledChanged(bool enabled);
+    void folderChanged(const QString& folder);
+
+private:
+    void apply();
+
+    QPointer<XmlComponent> m_component;
+    std::unique_ptr<FileDialogs> m_dialogs;
+    bool m_enabled = false;
+    QString m_folder;
+};

@@ -1,0 +1,66 @@
+#include "BrexCheck.h"
+
+#include "BrexEvaluator.h"
+#include "BrexLibrary.h"
+#include "DmCode.h"
+#include "LibxmlDocument.h"
+#include "validation/DiagnosticRule.h"
+
+#include <QFileInfo>
+
+#include <libxml/parser.h>
+
+#include <algorithm>
+
+BrexCheck::BrexCheck(QStringList rulesFolders)
+    : m_rulesFolders(std::move(rulesFolders))
+{
+    // libxml2 sets up its shared state once, before any thread uses it.
+    xmlInitParser();
+    startRun();
+}
+
+BrexCheck::~BrexCheck() = default;
+
+void BrexCheck::startRun()
+{
+    m_library = std::make_shared<const BrexLibrary>(m_rulesFolders);
+}
+
+void BrexCheck::check(const QString& filename, const QString& schemaName,
+                      FileValidationReport& report) const
+{
+    report.rulesChecked = true;
+    QString why;
+    const std::unique_ptr<LibxmlDocument> document =
+        LibxmlDocument::read(filename, maxDocumentBytes, &why);
+    if (!document) {
+        report.ruleFindings.append(
+            {QString(), QString::fromLatin1(DiagnosticRule::brexError), 0, 0, ValidatorError::Error,
+             QStringLiteral("Документ не удалось прочитать для проверки бизнес-правил: %1")
+                 .arg(why),
+             QString(), 0});
+        report.ruleViolationCount = 1;
+        return;
+    }
+
+    using Doc = LibxmlDocument;
+    const xmlNodePtr ident = Doc::child(document->root(), "identAndStatusSection");
+    xmlNodePtr status = Doc::child(ident, "dmStatus");
+    if (!status)
+        status = Doc::child(ident, "pmStatus");
+    const xmlNodePtr code = Doc::child(
+        Doc::child(Doc::child(Doc::child(status, "brexDmRef"), "dmRef"), "dmRefIdent"), "dmCode");
+    if (!code)
+        return;
+
+    const BrexLibrary::Chain chain = m_library->chain(DmCode::fromElement(code), Doc::line(code),
+                                                      QFileInfo(filename).absolutePath());
+    for (const auto& set : chain.sets)
+        report.rulesFiles.append(set->path());
+    report.ruleFindings = chain.problems;
+    report.ruleFindings += BrexEvaluator::evaluate(*document, schemaName, chain.sets);
+    report.ruleViolationCount = int(std::count_if(
+        report.ruleFindings.cbegin(), report.ruleFindings.cend(),
+        [](const RuleFinding& finding) { return finding.level != ValidatorError::Warning; }));
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "BrexRuleSet.h"
+#include "LibxmlDocument.h"
+#include "validation/RuleFinding.h"
+
+#include <QString>
+#include <QVector>
+
+#include <memory>
+
+// Applies a chain of rule sets to one document read with libxml2: each rule's path is
+// evaluated with the document as context, the prefixes xlink, xsi, rdf and dc and the EXSLT
+// functions bound, and the document's declared notations are held against the notation rules.
+class BrexEvaluator
+{
+public:
+    // schemaName is the document's schema file name, for rules of a context.
+    static QVector<RuleFinding> evaluate(const LibxmlDocument& document, const QString& schemaName,
+                                         const QVector<std::shared_ptr<const BrexRuleSet>>& chain);
+};

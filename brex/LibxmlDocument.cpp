@@ -1,0 +1,132 @@
+#include "LibxmlDocument.h"
+
+#include "LibxmlErrorCapture.h"
+#include "validation/RegularFile.h"
+
+#include <QFile>
+
+#include <libxml/parser.h>
+#include <libxml/xpath.h>
+
+LibxmlDocument::~LibxmlDocument()
+{
+    xmlFreeDoc(m_doc);
+}
+
+std::unique_ptr<LibxmlDocument> LibxmlDocument::read(const QString& path, qint64 maxBytes,
+                                                     QString* error)
+{
+    QFile file;
+    if (!RegularFile::open(file, path)) {
+        *error = QStringLiteral("файл не удалось открыть: %1").arg(file.errorString());
+        return nullptr;
+    }
+    if (file.size() > maxBytes) {
+        *error = QStringLiteral("файл больше %1 МБ").arg(maxBytes >> 20);
+        return nullptr;
+    }
+    // As long as the file says it is, and on up to the limit should it grow meanwhile.
+    QByteArray bytes = file.read(file.size());
+    while (!file.atEnd() && bytes.size() <= maxBytes) {
+        const QByteArray more =
+            file.read(qMin<qint64>(qint64(1) << 20, maxBytes + 1 - bytes.size()));
+        if (more.isEmpty())
+            break;
+        bytes += more;
+    }
+    if (bytes.size() > maxBytes) {
+        *error = QStringLiteral("файл больше %1 МБ").arg(maxBytes >> 20);
+        return nullptr;
+    }
+
+    LibxmlErrorCapture capture;
+    xmlParserCtxtPtr context = xmlNewParserCtxt();
+    if (!context) {
+        *error = QStringLiteral("недостаточно памяти");
+        return nullptr;
+    }
+    // No XML_PARSE_NOENT, DTDLOAD, XINCLUDE or HUGE: what the document refers to stays
+    // unread, and libxml2's limits on depth and on entity amplification hold.
+    // COMPACT keeps short texts inside their nodes: the document is only read afterwards.
+    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
+                        XML_PARSE_BIG_LINES | XML_PARSE_NOCDATA | XML_PARSE_COMPACT;
+    const QByteArray url = QFile::encodeName(path);
+    xmlDocPtr doc = xmlCtxtReadMemory(context, bytes.constData(), int(bytes.size()),
+                                      url.constData(), nullptr, options);
+    if (!doc || !context->wellFormed) {
+        const xmlError* last = xmlCtxtGetLastError(context);
+        QString why = LibxmlErrorCapture::textOf(last);
+        if (why.isEmpty())
+            why = capture.lastMessage();
+        *error = last && last->line > 0
+                     ? QStringLiteral("ошибка разбора в строке %1: %2").arg(last->line).arg(why)
+                     : QStringLiteral("ошибка разбора: %1").arg(why);
+        xmlFreeDoc(doc);
+        xmlFreeParserCtxt(context);
+        return nullptr;
+    }
+    xmlFreeParserCtxt(context);
+    if (!xmlDocGetRootElement(doc)) {
+        xmlFreeDoc(doc);
+        *error = QStringLiteral("в файле нет корневого элемента");
+        return nullptr;
+    }
+    return std::unique_ptr<LibxmlDocument>(new LibxmlDocument(doc));
+}
+
+bool LibxmlDocument::isNamed(xmlNodePtr node, const char* name)
+{
+    return node && node->type == XML_ELEMENT_NODE &&
+           xmlStrEqual(node->name, reinterpret_cast<const xmlChar*>(name));
+}
+
+xmlNodePtr LibxmlDocument::child(xmlNodePtr parent, const char* name)
+{
+    for (xmlNodePtr node = parent ? parent->children : nullptr; node; node = node->next) {
+        if (isNamed(node, name))
+            return node;
+    }
+    return nullptr;
+}
+
+xmlNodePtr LibxmlDocument::nextNamed(xmlNodePtr node)
+{
+    for (xmlNodePtr next = node->next; next; next = next->next) {
+        if (next->type == XML_ELEMENT_NODE && xmlStrEqual(next->name, node->name))
+            return next;
+    }
+    return nullptr;
+}
+
+QString LibxmlDocument::attribute(xmlNodePtr element, const char* name)
+{
+    xmlChar* value = xmlGetNoNsProp(element, reinterpret_cast<const xmlChar*>(name));
+    if (!value)
+        return QString();
+    const QString result = QString::fromUtf8(reinterpret_cast<const char*>(value));
+    xmlFree(value);
+    return result;
+}
+
+QString LibxmlDocument::text(xmlNodePtr node)
+{
+    xmlChar* value = xmlXPathCastNodeToString(node);
+    const QString result = QString::fromUtf8(reinterpret_cast<const char*>(value));
+    xmlFree(value);
+    return result;
+}
+
+uint64_t LibxmlDocument::line(xmlNodePtr node)
+{
+    if (!node)
+        return 0;
+    // XPath hands out a namespace node as a copy whose next field is its element.
+    if (node->type == XML_NAMESPACE_DECL)
+        node = reinterpret_cast<xmlNodePtr>(reinterpret_cast<xmlNsPtr>(node)->next);
+    else if (node->type == XML_ATTRIBUTE_NODE)
+        node = node->parent;
+    if (node && node->type == XML_DOCUMENT_NODE)
+        node = xmlDocGetRootElement(reinterpret_cast<xmlDocPtr>(node));
+    const long line = node ? xmlGetLineNo(node) : -1;
+    return line > 0 ? uint64_t(line) : 0;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <libxml/tree.h>
+
+#include <memory>
+
+// A document read with libxml2 for evaluating XPath on it. Outside input: it is read offline
+// (nothing fetched from the network, no external DTD or entity loaded, entities not
+// substituted), within libxml2's own limits on depth and entity expansion, and refused beyond a
+// size no real module reaches before its bytes are read into memory.
+class LibxmlDocument
+{
+public:
+    ~LibxmlDocument();
+    LibxmlDocument(const LibxmlDocument&) = delete;
+    LibxmlDocument& operator=(const LibxmlDocument&) = delete;
+
+    // The document, or null with *error saying why, in a sentence that names no file.
+    static std::unique_ptr<LibxmlDocument> read(const QString& path, qint64 maxBytes,
+                                                QString* error);
+
+    xmlDocPtr doc() const { return m_doc; }
+    xmlNodePtr root() const { return xmlDocGetRootElement(m_doc); }
+
+    // The first child element of that local name, or null.
+    static xmlNodePtr child(xmlNodePtr parent, const char* name);
+    // The next sibling element of the same local name, or null.
+    static xmlNodePtr nextNamed(xmlNodePtr node);
+    static bool isNamed(xmlNodePtr node, const char* name);
+    // An attribute without a namespace; empty when absent.
+    static QString attribute(xmlNodePtr element, const char* name);
+    // The text of the node and all its descendants, as XPath's string value.
+    static QString text(xmlNodePtr node);
+    // The line the node starts on; an attribute is on its element's line.
+    static uint64_t line(xmlNodePtr node);
+
+private:
+    explicit LibxmlDocument(xmlDocPtr doc)
+        : m_doc(doc)
+    {}
+
+    xmlDocPtr m_doc;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "FileValidationReport.h"
+
+#include <QString>
+
+// A check of a document beyond its schema, supplied by a layer above this one and run on the
+// checking threads right after the schema check of each well-formed document.
+class DocumentRules
+{
+public:
+    virtual ~DocumentRules() = default;
+
+    // Before the first document of a run, on the run's thread: rules read for an earlier run
+    // are read afresh, so that a rule set edited between runs takes effect.
+    virtual void startRun() = 0;
+    // Adds the findings to the report. Called on several threads at once.
+    virtual void check(const QString& filename, const QString& schemaName,
+                       FileValidationReport& report) const = 0;
+};
