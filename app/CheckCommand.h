@@ -1,5 +1,6 @@
 #pragma once
 
+#include "results/DiagnosticText.h"
 #include "validation/FileValidationReport.h"
 #include "validation/SchemaSource.h"
 
@@ -65,6 +66,7 @@ private:
     QString m_reportPath;
     QString m_outputPath;
     Format m_format = Format::Text;
+    DiagnosticText::Wording m_wording = DiagnosticText::Wording::Russian;
     bool m_useGrammarCache = true;
     int m_jobs = 0;
     QTextStream& m_out;

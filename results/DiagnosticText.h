@@ -19,8 +19,15 @@ QString oneLine(const QString& text);
 // U+FFFF) replaced by U+FFFD; file names that are not UTF-8 and cut messages can hold them.
 QString encodable(const QString& text);
 
+// Which text of a diagnostic is written: the program's Russian one, or the parser's own for
+// those who search outputs for the parser's words.
+enum class Wording { Russian, Original };
+
+// The diagnostic's message in the wording asked for, without surrounding whitespace.
+QString message(const ValidatorError& record, Wording wording);
+
 // "LINE:COL: level: message", the form compilers use.
-QString located(const ValidatorError& record);
+QString located(const ValidatorError& record, Wording wording = Wording::Russian);
 
 // The deepest folder that holds all the documents: what the reports name as the documents'
 // folder and what their names are given relative to.

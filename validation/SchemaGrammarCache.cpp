@@ -1,6 +1,7 @@
 #include "SchemaGrammarCache.h"
 
 #include "BoundedParser.h"
+#include "DiagnosticTranslator.h"
 #include "GrammarStore.h"
 #include "OfflineEntityResolver.h"
 #include "SchemaSizeLimit.h"
@@ -45,7 +46,8 @@ private:
     void add(const SAXParseException& e)
     {
         const QString file = XStr(e.getSystemId()).q_str();
-        const QString message = ValidatorError::parserText(e.getMessage()).trimmed();
+        const QString message =
+            DiagnosticTranslator::translate(ValidatorError::parserText(e.getMessage()).trimmed());
         const QString problem =
             file.isEmpty()
                 ? QStringLiteral("Ошибка разбора схемы %1: %2").arg(m_schemaPath, message)

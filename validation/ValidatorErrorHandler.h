@@ -1,11 +1,16 @@
 #pragma once
 
+#include "DiagnosticTranslator.h"
 #include "ValidatorError.h"
 #include "XStr.h"
 
 #include <QSet>
 #include <QVector>
 #include <xercesc/sax/ErrorHandler.hpp>
+
+#include <memory>
+
+class SchemaDeclarationIndex;
 
 // Collects the parser's diagnostics about one document, those that Xerces attributes to another
 // entity (an external entity, a schema) included: every error the parser counts is a record.
@@ -26,6 +31,11 @@ public:
     void resetErrors() override;
 
     void setFilename(const XStr& name);
+    // What the schema check knows beyond a message's text: the parser's validator, and where
+    // the schema declares what messages name. Cleared before the parser goes.
+    void setSchemaContext(DiagnosticTranslator::ValidatorSource validator,
+                          std::shared_ptr<const SchemaDeclarationIndex> declarations);
+    void clearSchemaContext() { setSchemaContext({}, {}); }
     // Adds a fatal diagnostic of the program's own about the document, at no particular line.
     void addError(const QString& msg);
     void append(const QVector<ValidatorError>& records) { errors += records; }
@@ -34,6 +44,9 @@ public:
 
 private:
     void keep(const XERCES_CPP_NAMESPACE::SAXParseException& e, ValidatorError::Level level);
+    // The parser's message in the program's words, at the declaration it concerns.
+    ValidatorError translated(const XERCES_CPP_NAMESPACE::SAXParseException& e,
+                              ValidatorError::Level level);
     // Adds a record whose texts share the copies already kept: a document with thousands of
     // diagnostics repeats a few messages, and its name, thousands of times.
     void record(ValidatorError diagnostic);
@@ -42,4 +55,6 @@ private:
     QString m_filenameText;
     QSet<QString> m_messages;
     QVector<ValidatorError> errors;
+    DiagnosticTranslator m_translator;
+    std::shared_ptr<const SchemaDeclarationIndex> m_declarations;
 };

@@ -3,6 +3,7 @@
 #include "BoundedParser.h"
 #include "DiagnosticRule.h"
 #include "OfflineEntityResolver.h"
+#include "SchemaDeclarationIndex.h"
 #include "SchemaGrammarCache.h"
 
 #include <QFileInfo>
@@ -175,6 +176,14 @@ bool XmlSchemaValidator::parseAgainstSchema(const XStr& xml, const QString& sche
     parser.setValidationConstraintFatal(true);
     parser.setExitOnFirstFatalError(false);
 
+    // The handler outlives the parser it asks about the types being checked.
+    struct SchemaContext
+    {
+        ValidatorErrorHandler& handler;
+        ~SchemaContext() { handler.clearSchemaContext(); }
+    } context{validatorErrorHandler};
+    validatorErrorHandler.setSchemaContext([&parser] { return &parser.getValidator(); },
+                                           SchemaDeclarationIndex::forSchema(schemaPath));
     const bool parsed = guarded.parse(xml, validatorErrorHandler);
     if (usesXInclude)
         *usesXInclude = parser.metXInclude();

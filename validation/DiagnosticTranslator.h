@@ -1,0 +1,72 @@
+#pragma once
+
+#include "ParserMessageCatalogue.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+#include <optional>
+
+#include <xercesc/util/XercesDefs.hpp>
+
+XERCES_CPP_NAMESPACE_BEGIN
+class XMLValidator;
+XERCES_CPP_NAMESPACE_END
+
+// Puts the parser's messages about one document into the program's Russian, and says which
+// declarations of the schema each message concerns. Owned by one parse's error handler, on its
+// thread.
+class DiagnosticTranslator
+{
+public:
+    // What a declaration that a message concerns may be.
+    enum class Kind { Element, Attribute, Type, Any };
+
+    struct Subject
+    {
+        Kind kind;
+        QString name;
+        bool operator==(const Subject& other) const
+        {
+            return kind == other.kind && name == other.name;
+        }
+    };
+
+    struct Reading
+    {
+        QString text;
+        // Most telling first: the names the message gives, then the types being checked.
+        QVector<Subject> subjects;
+    };
+
+    // Gives the parser's validator of the moment, whose state tells which type the value of a
+    // message failed; none for checks without a schema. The parser may change validators
+    // within a parse, hence asked each time.
+    using ValidatorSource = std::function<const XERCES_CPP_NAMESPACE::XMLValidator*()>;
+    void setValidatorSource(ValidatorSource source) { m_validator = std::move(source); }
+
+    Reading read(const QString& original);
+    // The Russian text alone, for messages read without a document being checked.
+    static QString translate(const QString& original);
+
+    // Allowed values named after a message about a value outside its enumeration.
+    static constexpr int listedValues = 20;
+
+private:
+    struct Found
+    {
+        std::optional<ParserMessageCatalogue::Entry> entry;
+        QVector<Subject> named;
+    };
+    const Found& find(const QString& original);
+    // Appends what the grammar knows about the value that failed: the allowed values, and
+    // the types or attributes to show.
+    void addTypeContext(const ParserMessageCatalogue::Entry& entry, Reading& reading) const;
+
+    ValidatorSource m_validator;
+    // A document with many diagnostics repeats a few messages.
+    QHash<QString, Found> m_found;
+};
