@@ -49,6 +49,9 @@ QHash<int, QByteArray> ValidationErrorModel::roleNames() const
         {XmlStructureErrorRole, QByteArrayLiteral("xmlStructureError")},
         {SortRole, QByteArrayLiteral("sortValue")},
         {WarningRole, QByteArrayLiteral("warning")},
+        {OriginalMessageRole, QByteArrayLiteral("originalMessage")},
+        {DeclarationFileRole, QByteArrayLiteral("declarationFile")},
+        {DeclarationLineRole, QByteArrayLiteral("declarationLine")},
     };
 }
 
@@ -147,6 +150,12 @@ QVariant ValidationErrorModel::diagnosticData(const Document& document, int row,
         return diagnostic.getLevel() == ValidatorError::Warning;
     case FilePathRole:
         return diagnostic.getFilename();
+    case OriginalMessageRole:
+        return diagnostic.getOriginalMsg();
+    case DeclarationFileRole:
+        return diagnostic.getDeclarationFile();
+    case DeclarationLineRole:
+        return diagnostic.getDeclarationLine();
     default:
         return QVariant();
     }

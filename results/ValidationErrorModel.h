@@ -31,6 +31,12 @@ public:
         SortRole,
         // A diagnostic that is a warning: listed with the others, not counted as an error.
         WarningRole,
+        // The parser's own text of a diagnostic, for those who know its words.
+        OriginalMessageRole,
+        // Where the schema declares what the diagnostic concerns: a file of the schema folder
+        // and its 1-based line; empty and 0 when not found.
+        DeclarationFileRole,
+        DeclarationLineRole,
     };
     Q_ENUM(Roles)
 

@@ -11,18 +11,38 @@ Rectangle {
     property color bgColor: "#fff"
     property FileTextModel model: FileTextModel {}
 
+    // A line asked for before a large file's rows have come; marked when they do.
+    property int pendingLine: 0
+
     function setFile(filename) {
         clearHighlight()
         return model.setFile(filename)
     }
 
     function highlightLine(num) {
+        pendingLine = num > list.count ? num : 0
+        if (pendingLine > 0)
+            return
         list.currentIndex = num - 1
         list.positionViewAtIndex(list.currentIndex, ListView.Center)
     }
 
+    function showTop() {
+        clearHighlight()
+        list.positionViewAtBeginning()
+    }
+
     function clearHighlight() {
+        pendingLine = 0
         list.currentIndex = -1
+    }
+
+    Connections {
+        target: rootItem.model
+        function onRowCountChanged() {
+            if (rootItem.pendingLine > 0 && rootItem.pendingLine <= list.count)
+                rootItem.highlightLine(rootItem.pendingLine)
+        }
     }
 
     function digitCount(num) {

@@ -12,7 +12,9 @@ Rectangle {
     property alias sortErrosFirst: listDelegateModel.sortErrorsFirst
 
     signal selectFile(var filename, var schema)
-    signal focusLine(var filename, var lineNum, var schema)
+    // schema is the schema file to show: where the diagnostic's declaration is, when known
+    // (schemaLine > 0), otherwise the document's schema.
+    signal focusLine(var filename, var lineNum, var schema, var schemaLine)
     signal showSchema(var filename)
     signal clearSelection
 
@@ -340,6 +342,9 @@ Rectangle {
                             // warnings that may follow it are diagnostics like any other.
                             readonly property bool conformance: model.validationSuccess
                             readonly property bool warning: model.warning === true
+                            readonly property string original: model.originalMessage || ""
+                            readonly property string declarationFile: model.declarationFile || ""
+                            readonly property int declarationLine: model.declarationLine || 0
 
                             width: ListView.view.width
                             height: 24
@@ -389,16 +394,28 @@ Rectangle {
                                 onClicked: {
                                     rootItem.clearSelection()
                                     delegateItem.select()
+                                    var atDeclaration = diagnosticRow.declarationLine > 0
                                     rootItem.focusLine(delegateItem.path, diagnosticRow.lineNum,
-                                                       delegateItem.schema)
+                                                       atDeclaration ? diagnosticRow.declarationFile
+                                                                     : delegateItem.schema,
+                                                       diagnosticRow.declarationLine)
                                     subView.chosenRow = index
                                 }
 
+                                // The whole text when it is cut short, and the parser's own
+                                // words when the program put them into Russian.
                                 ArrowToolTip {
                                     objectName: "diagnosticToolTip"
-                                    visible: subViewDelegateText.truncated
+                                    readonly property bool translated: diagnosticRow.original !== ""
+                                                                       && diagnosticRow.original
+                                                                          !== model.display
+                                    visible: (subViewDelegateText.truncated || translated)
                                              && subViewDelegateMA.containsMouse
-                                    text: subViewDelegateText.text
+                                    text: (subViewDelegateText.truncated
+                                           ? subViewDelegateText.text + (translated ? "\n\n" : "")
+                                           : "")
+                                          + (translated ? "Исходный текст анализатора XML: "
+                                                          + diagnosticRow.original : "")
                                 }
                             }
                         }

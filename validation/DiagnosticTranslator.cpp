@@ -1,5 +1,6 @@
 #include "DiagnosticTranslator.h"
 
+#include "OpenElements.h"
 #include "RussianMessageTable.h"
 #include "ValidatorError.h"
 #include "XStr.h"
@@ -11,6 +12,7 @@
 #include <xercesc/validators/datatype/DatatypeValidator.hpp>
 #include <xercesc/validators/schema/ComplexTypeInfo.hpp>
 #include <xercesc/validators/schema/SchemaAttDef.hpp>
+#include <xercesc/validators/schema/SchemaElementDecl.hpp>
 #include <xercesc/validators/schema/SchemaValidator.hpp>
 
 using Catalogue = ParserMessageCatalogue;
@@ -102,11 +104,11 @@ DiagnosticTranslator::Reading DiagnosticTranslator::read(const QString& original
         return reading;
     }
     reading.text = RussianMessageTable::render(*found.entry);
-    addTypeContext(*found.entry, reading);
+    addContext(*found.entry, reading);
     return reading;
 }
 
-void DiagnosticTranslator::addTypeContext(const Catalogue::Entry& entry, Reading& reading) const
+void DiagnosticTranslator::addContext(const Catalogue::Entry& entry, Reading& reading) const
 {
     const xercesc::XMLValidator* validator = m_validator ? m_validator() : nullptr;
     const auto* schema = dynamic_cast<const xercesc::SchemaValidator*>(validator);
@@ -122,9 +124,15 @@ void DiagnosticTranslator::addTypeContext(const Catalogue::Entry& entry, Reading
 
     if (entry.domain == Catalogue::Exception &&
         entry.code == xercesc::XMLExcepts::VALUE_NotIn_Enumeration) {
-        // The parser does not say whether an attribute's value or the element's content
-        // failed: while a start tag is read the type being checked is the element's own, so
-        // its attributes are candidates as well as its content.
+        // The parser does not say whether an attribute's value or an element's content failed.
+        // An element's content is judged while the element is still open; its attributes
+        // while its parent is the innermost open element and the type being checked is the
+        // element's own.
+        const auto* open = dynamic_cast<const xercesc::SchemaElementDecl*>(
+            m_openElements ? m_openElements->innermostDeclaration() : nullptr);
+        const bool judgingContent =
+            open && simpleType && open->getDatatypeValidator() == simpleType;
+        const bool judgingStartTag = m_openElements && !judgingContent;
         struct Candidate
         {
             QStringList values;
@@ -137,9 +145,7 @@ void DiagnosticTranslator::addTypeContext(const Catalogue::Entry& entry, Reading
             if (!values.isEmpty() && !values.contains(value))
                 candidates.append({values, std::move(subject)});
         };
-        if (simpleType)
-            consider(simpleType, {Kind::Type, XStr(simpleType->getTypeLocalName()).q_str()});
-        if (complexType) {
+        if (complexType && !judgingContent) {
             xercesc::XMLAttDefList& attributes = complexType->getAttDefList();
             for (XMLSize_t i = 0; i < attributes.getAttDefCount(); ++i) {
                 auto& attribute = static_cast<xercesc::SchemaAttDef&>(attributes.getAttDef(i));
@@ -147,6 +153,9 @@ void DiagnosticTranslator::addTypeContext(const Catalogue::Entry& entry, Reading
                          {Kind::Attribute, XStr(attribute.getAttName()->getLocalPart()).q_str()});
             }
         }
+        // An empty element's content is judged with its start tag.
+        if (simpleType && (!judgingStartTag || candidates.isEmpty()))
+            consider(simpleType, {Kind::Type, XStr(simpleType->getTypeLocalName()).q_str()});
         const bool oneList =
             !candidates.isEmpty() &&
             std::all_of(candidates.cbegin(), candidates.cend(),
@@ -158,6 +167,10 @@ void DiagnosticTranslator::addTypeContext(const Catalogue::Entry& entry, Reading
     } else if (simpleType && entry.domain == Catalogue::Exception) {
         addSubject(Kind::Type, XStr(simpleType->getTypeLocalName()).q_str());
     }
+    // The element the message arose in: the parent of an element it does not know, the
+    // element whose content or value it judged.
+    if (m_openElements)
+        addSubject(Kind::Element, m_openElements->innermost());
     if (complexType)
         addSubject(Kind::Type, XStr(complexType->getTypeLocalName()).q_str());
 }

@@ -16,6 +16,8 @@ XERCES_CPP_NAMESPACE_BEGIN
 class XMLValidator;
 XERCES_CPP_NAMESPACE_END
 
+class OpenElements;
+
 // Puts the parser's messages about one document into the program's Russian, and says which
 // declarations of the schema each message concerns. Owned by one parse's error handler, on its
 // thread.
@@ -47,6 +49,8 @@ public:
     // within a parse, hence asked each time.
     using ValidatorSource = std::function<const XERCES_CPP_NAMESPACE::XMLValidator*()>;
     void setValidatorSource(ValidatorSource source) { m_validator = std::move(source); }
+    // The document's open elements, whose innermost is the last resort of a message's subject.
+    void setOpenElements(const OpenElements* elements) { m_openElements = elements; }
 
     Reading read(const QString& original);
     // The Russian text alone, for messages read without a document being checked.
@@ -62,11 +66,12 @@ private:
         QVector<Subject> named;
     };
     const Found& find(const QString& original);
-    // Appends what the grammar knows about the value that failed: the allowed values, and
-    // the types or attributes to show.
-    void addTypeContext(const ParserMessageCatalogue::Entry& entry, Reading& reading) const;
+    // Appends what the parse knows beyond the text: the allowed values of a value that
+    // failed, and the types, attributes and elements being checked.
+    void addContext(const ParserMessageCatalogue::Entry& entry, Reading& reading) const;
 
     ValidatorSource m_validator;
+    const OpenElements* m_openElements = nullptr;
     // A document with many diagnostics repeats a few messages.
     QHash<QString, Found> m_found;
 };

@@ -22,7 +22,10 @@ ValidatorError::ValidatorError(const xercesc::SAXParseException& e, Level level,
     , col(e.getColumnNumber())
     , level(level)
     , filename(file.q_str())
-{}
+{
+    if (msg.isNull())
+        msg = original;
+}
 
 ValidatorError::ValidatorError(QString filename, QString msg, Level level, QString original)
     : msg(std::move(msg))

@@ -18,9 +18,10 @@ class ValidatorError
 public:
     enum Level { Warning = 0, Error = 1, FatalError = 2 };
 
-    // A parser's message, in the program's words; the parser's own text is kept beside them.
+    // A parser's message in the program's words, the parser's own text kept beside them; in the
+    // parser's words alone without a message.
     ValidatorError(const XERCES_CPP_NAMESPACE::SAXParseException& e, Level level, const XStr& file,
-                   QString message);
+                   QString message = QString());
     // A message at no particular line of the document: one of the program's own, or one that
     // carries a parser's text, whose original is then the same message with the parser's words.
     ValidatorError(QString filename, QString msg, Level level = FatalError,

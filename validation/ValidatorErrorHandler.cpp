@@ -66,10 +66,11 @@ void ValidatorErrorHandler::setFilename(const XStr& name)
 }
 
 void ValidatorErrorHandler::setSchemaContext(
-    DiagnosticTranslator::ValidatorSource validator,
+    DiagnosticTranslator::ValidatorSource validator, const OpenElements* openElements,
     std::shared_ptr<const SchemaDeclarationIndex> declarations)
 {
     m_translator.setValidatorSource(std::move(validator));
+    m_translator.setOpenElements(openElements);
     m_declarations = std::move(declarations);
 }
 
@@ -93,9 +94,9 @@ void ValidatorErrorHandler::record(ValidatorError diagnostic)
     errors.append(std::move(diagnostic));
 }
 
-void ValidatorErrorHandler::addError(const QString& msg)
+void ValidatorErrorHandler::addError(const QString& msg, const QString& original)
 {
-    errors.append(ValidatorError(filename.q_str(), msg));
+    errors.append(ValidatorError(filename.q_str(), msg, ValidatorError::FatalError, original));
 }
 
 void ValidatorErrorHandler::keep(const xercesc::SAXParseException& e, ValidatorError::Level level)

@@ -34,10 +34,12 @@ public:
     // What the schema check knows beyond a message's text: the parser's validator, and where
     // the schema declares what messages name. Cleared before the parser goes.
     void setSchemaContext(DiagnosticTranslator::ValidatorSource validator,
+                          const OpenElements* openElements,
                           std::shared_ptr<const SchemaDeclarationIndex> declarations);
-    void clearSchemaContext() { setSchemaContext({}, {}); }
-    // Adds a fatal diagnostic of the program's own about the document, at no particular line.
-    void addError(const QString& msg);
+    void clearSchemaContext() { setSchemaContext({}, nullptr, {}); }
+    // Adds a fatal diagnostic of the program's own about the document, at no particular line;
+    // original is the same text in the parser's words where it carries a parser's message.
+    void addError(const QString& msg, const QString& original = QString());
     void append(const QVector<ValidatorError>& records) { errors += records; }
     const QVector<ValidatorError>& getErrors() const { return errors; }
     size_t getErrorsCount() const { return size_t(errors.size()); }

@@ -1,5 +1,6 @@
 #include "../results/WorkbookContents.h"
 #include "DocumentFolder.h"
+#include "results/DiagnosticText.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -210,6 +211,11 @@ void tst_CheckCommand::exitStatus_data()
            "модули данных (dmodule) и модули публикаций (pm)";
     QTest::newRow("unknown format")
         << QStringList{"--check", "--format", "xml", "ok"} << 2 << "Неизвестный вид вывода xml";
+    QTest::newRow("unknown wording")
+        << QStringList{"--check", "--messages", "english", "ok"} << 2
+        << "Неизвестный язык сообщений english: допустимы russian и original.";
+    QTest::newRow("wording missing") << QStringList{"--check", "ok", "--messages"} << 2
+                                     << "После --messages нужно указать язык сообщений";
     QTest::newRow("one job, no cache")
         << QStringList{"--check", "--jobs", "1", "--no-cache", s, schemas, "ok"} << 0
         << "соответствуют схеме 2";
@@ -254,7 +260,8 @@ void tst_CheckCommand::diagnosticLines()
     QCOMPARE(lines.size(), 4);
     QCOMPARE(lines.at(0), QStringLiteral("Несоответствий схеме в файле bad.xml: 1"));
     QVERIFY2(lines.at(1).startsWith(bad + QStringLiteral(":2:")), qPrintable(lines.at(1)));
-    QVERIFY2(lines.at(1).contains(QStringLiteral(": error: value 'draft' not in enumeration")),
+    QVERIFY2(lines.at(1).contains(QStringLiteral(
+                 ": error: Значение «draft» не входит в перечисление допустимых значений: «")),
              qPrintable(lines.at(1)));
     QCOMPARE(lines.at(2), QStringLiteral("Файл good.xml соответствует схеме"));
     QVERIFY(lines.at(3).startsWith(QStringLiteral("Итого:")));
@@ -669,9 +676,13 @@ void tst_CheckCommand::verdicts()
     const CacheFolder cache;
     if (!cached)
         arguments.insert(1, QStringLiteral("--no-cache"));
-    const Result first = cached ? check(arguments) : Result();
+    // The parser's own words, as the diagnostics said them before they were put into Russian.
+    const QStringList originalArguments =
+        QStringList{arguments.first(), QStringLiteral("--messages"), QStringLiteral("original")} +
+        arguments.mid(1);
+    const Result first = cached ? check(originalArguments) : Result();
 
-    const Result text = check(arguments);
+    const Result text = check(originalArguments);
     if (cached) {
         QCOMPARE(text.out, first.out);
         QCOMPARE(text.err, first.err);
@@ -732,6 +743,11 @@ void tst_CheckCommand::verdicts()
                                          QStringLiteral("Указание схемы"));
         QCOMPARE(diagnostic[QStringLiteral("rule")].toString(),
                  hint ? QStringLiteral("schema-hint-ignored") : rule);
+        // The original beside the Russian text is the one the text output gave.
+        const QString original =
+            DiagnosticText::oneLine(diagnostic[QStringLiteral("messageOriginal")].toString());
+        QVERIFY2(text.out.contains(QStringLiteral(": ") + original + QLatin1Char('\n')),
+                 qPrintable(original));
     }
     QCOMPARE(jsonErrors, errors);
 }

@@ -1,0 +1,26 @@
+#include "OpenElements.h"
+
+#include "XStr.h"
+
+#include <xercesc/framework/XMLElementDecl.hpp>
+
+QString OpenElements::innermost() const
+{
+    return m_open.empty() ? QString() : XStr(m_open.back()->getBaseName()).q_str();
+}
+
+void OpenElements::startElement(const xercesc::XMLElementDecl& elemDecl, const unsigned int,
+                                const XMLCh* const, const xercesc::RefVectorOf<xercesc::XMLAttr>&,
+                                const XMLSize_t, const bool isEmpty, const bool)
+{
+    // An empty element is closed as it opens: no end comes for it.
+    if (!isEmpty)
+        m_open.push_back(&elemDecl);
+}
+
+void OpenElements::endElement(const xercesc::XMLElementDecl&, const unsigned int, const bool,
+                              const XMLCh* const)
+{
+    if (!m_open.empty())
+        m_open.pop_back();
+}
