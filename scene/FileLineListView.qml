@@ -66,7 +66,11 @@ Rectangle {
         currentIndex: -1
         highlightFollowsCurrentItem: false
 
-        readonly property real numberWidth: count < 1000 ? 30 : rootItem.digitCount(count) * 10 + 5 + 36
+        // Room for the mark's icon beside the number once a line is marked; a short file's
+        // numbers need none otherwise.
+        readonly property real numberWidth: count < 1000 && currentIndex < 0
+                                            ? 30
+                                            : rootItem.digitCount(Math.max(count, 10)) * 10 + 5 + 36
 
         ScrollBar.vertical: ThinScrollBar {
             minimumSize: 0.05

@@ -19,6 +19,8 @@ using Catalogue = ParserMessageCatalogue;
 
 namespace {
 
+constexpr int foundKept = 4096;
+
 // Types without a name of their own are known to the grammar by names it made up.
 bool isNamed(const QString& typeName)
 {
@@ -91,6 +93,10 @@ const DiagnosticTranslator::Found& DiagnosticTranslator::find(const QString& ori
                 found.named.append({kindOfPlace(english, place), name.captured(1)});
         }
     }
+    // Repeated messages are what the memory is for; a document of countless different ones
+    // must not hold them all twice.
+    if (m_found.size() >= foundKept)
+        m_found.clear();
     return *m_found.insert(original, found);
 }
 
@@ -119,20 +125,30 @@ void DiagnosticTranslator::addContext(const Catalogue::Entry& entry, Reading& re
         if (isNamed(name) && !reading.subjects.contains(subject))
             reading.subjects.append(subject);
     };
+    const auto typeName = [](const xercesc::DatatypeValidator* type) {
+        return XStr(type->getTypeLocalName()).q_str();
+    };
+    const auto declaration = [](const xercesc::XMLElementDecl* element) {
+        return dynamic_cast<const xercesc::SchemaElementDecl*>(element);
+    };
     xercesc::ComplexTypeInfo* complexType = schema->getCurrentTypeInfo();
     const xercesc::DatatypeValidator* simpleType = schema->getCurrentDatatypeValidator();
+    const xercesc::SchemaElementDecl* open =
+        m_openElements ? declaration(m_openElements->innermostDeclaration()) : nullptr;
+
+    // The parser does not say whether it judged a start tag (its attributes, or an element it
+    // does not know) or an element's content. Content is judged at the end tag, while the
+    // element is still open and the type being checked is already its parent's again; a start
+    // tag while the element is not yet open and the type being checked is its own.
+    bool judgingContent = false;
+    if (open) {
+        const xercesc::SchemaElementDecl* enclosing =
+            declaration(m_openElements->enclosingDeclaration());
+        judgingContent = complexType == (enclosing ? enclosing->getComplexTypeInfo() : nullptr);
+    }
 
     if (entry.domain == Catalogue::Exception &&
         entry.code == xercesc::XMLExcepts::VALUE_NotIn_Enumeration) {
-        // The parser does not say whether an attribute's value or an element's content failed.
-        // An element's content is judged while the element is still open; its attributes
-        // while its parent is the innermost open element and the type being checked is the
-        // element's own.
-        const auto* open = dynamic_cast<const xercesc::SchemaElementDecl*>(
-            m_openElements ? m_openElements->innermostDeclaration() : nullptr);
-        const bool judgingContent =
-            open && simpleType && open->getDatatypeValidator() == simpleType;
-        const bool judgingStartTag = m_openElements && !judgingContent;
         struct Candidate
         {
             QStringList values;
@@ -154,8 +170,9 @@ void DiagnosticTranslator::addContext(const Catalogue::Entry& entry, Reading& re
             }
         }
         // An empty element's content is judged with its start tag.
-        if (simpleType && (!judgingStartTag || candidates.isEmpty()))
-            consider(simpleType, {Kind::Type, XStr(simpleType->getTypeLocalName()).q_str()});
+        if (simpleType && (judgingContent || candidates.isEmpty()))
+            consider(simpleType, {Kind::Type, typeName(simpleType)});
+        // Values are listed only when it is clear which list they come from.
         const bool oneList =
             !candidates.isEmpty() &&
             std::all_of(candidates.cbegin(), candidates.cend(),
@@ -164,13 +181,20 @@ void DiagnosticTranslator::addContext(const Catalogue::Entry& entry, Reading& re
             reading.text += allowedValuesText(candidates.first().values);
         for (const Candidate& candidate : candidates)
             addSubject(candidate.subject.kind, candidate.subject.name);
-    } else if (simpleType && entry.domain == Catalogue::Exception) {
-        addSubject(Kind::Type, XStr(simpleType->getTypeLocalName()).q_str());
+    } else if (simpleType && entry.domain == Catalogue::Exception && judgingContent) {
+        addSubject(Kind::Type, typeName(simpleType));
     }
-    // The element the message arose in: the parent of an element it does not know, the
-    // element whose content or value it judged.
-    if (m_openElements)
-        addSubject(Kind::Element, m_openElements->innermost());
-    if (complexType)
-        addSubject(Kind::Type, XStr(complexType->getTypeLocalName()).q_str());
+
+    // Then the element the message arose in: the one whose content was judged, or the one
+    // whose start tag was (by its type) inside its parent.
+    const QString openName = m_openElements ? m_openElements->innermost() : QString();
+    if (judgingContent) {
+        addSubject(Kind::Element, openName);
+        if (const xercesc::ComplexTypeInfo* own = open->getComplexTypeInfo())
+            addSubject(Kind::Type, XStr(own->getTypeLocalName()).q_str());
+    } else {
+        if (complexType)
+            addSubject(Kind::Type, XStr(complexType->getTypeLocalName()).q_str());
+        addSubject(Kind::Element, openName);
+    }
 }

@@ -14,9 +14,15 @@ class OpenElements : public XERCES_CPP_NAMESPACE::XMLDocumentHandler
 public:
     // The innermost open element's name without its prefix; empty outside the root.
     QString innermost() const;
+    // The innermost open element's declaration, and that of the element around it; null
+    // where there is none.
     const XERCES_CPP_NAMESPACE::XMLElementDecl* innermostDeclaration() const
     {
         return m_open.empty() ? nullptr : m_open.back();
+    }
+    const XERCES_CPP_NAMESPACE::XMLElementDecl* enclosingDeclaration() const
+    {
+        return m_open.size() < 2 ? nullptr : m_open[m_open.size() - 2];
     }
 
     void startElement(const XERCES_CPP_NAMESPACE::XMLElementDecl& elemDecl, const unsigned int,

@@ -1,5 +1,7 @@
 #include "SchemaDeclarationIndex.h"
 
+#include "RegularFile.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -50,8 +52,9 @@ void SchemaDeclarationIndex::read(const QString& file)
     if (file.isEmpty() || m_read.contains(file))
         return;
     m_read.insert(file);
-    QFile input(file);
-    if (!input.open(QIODevice::ReadOnly))
+    // A pipe among the schema's files would hold up the check for ever.
+    QFile input;
+    if (!RegularFile::open(input, file))
         return;
 
     static const QHash<QString, Sort> sorts = {

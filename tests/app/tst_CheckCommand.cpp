@@ -342,9 +342,8 @@ void tst_CheckCommand::badInputAmongGood_data()
         << QStringList{"dtd"} << 1
         << QStringList{"Некорректная структура xml " + m_dir.filePath("dtd/pipe-dtd.xml"),
                        m_dir.filePath("dtd/pipe-dtd.xml") +
-                           ":2:37: fatal error: unable to open "
-                           "DTD document '" +
-                           m_dir.filePath("dtd/pipe.dtd") + "'",
+                           ":2:37: fatal error: Не удалось открыть DTD «" +
+                           m_dir.filePath("dtd/pipe.dtd") + "»",
                        "Итого: проверено документов 2, соответствуют схеме 1, не соответствуют 1"}
         << "zorvane: Некоторые документы не соответствуют спецификации XML и не могут быть "
            "корректно проверены на соответствие схеме данных\n";
@@ -772,7 +771,7 @@ void tst_CheckCommand::faultPositionsAndLongMessages_data()
     for (const bool cached : {true, false}) {
         const char* how = cached ? "cache filled" : "no cache";
         QTest::addRow("malformed bytes on line 30, %s", how)
-            << lines << QStringLiteral(":30:11: fatal error: invalid byte") << QString();
+            << lines << QStringLiteral(":30:11: fatal error: Недопустимый байт") << QString();
         QTest::addRow("40,000-character element name, %s", how)
             << longName << QStringLiteral(":3:40020: error: no declaration found for element 'nnnn")
             << QStringLiteral("nnnn [текст сокращён анализатором XML]");

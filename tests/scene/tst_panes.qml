@@ -330,7 +330,9 @@ Item {
             var tips = findAll(card, "diagnosticToolTip", [])
             compare(texts[0].text, "Нет обязательного атрибута «infoCode»")
 
-            mouseMove(areas[0])
+            // The first move only brings the pointer into the window.
+            mouseMove(areas[0], 20, 5)
+            mouseMove(areas[0], 30, 10)
             tryVerify(function () { return tips[0].visible })
             compare(tips[0].text,
                     "Исходный текст анализатора XML: missing required attribute 'infoCode'")
@@ -624,9 +626,12 @@ Item {
             })
             compare(marked.length, 1)
             compare(marked[0].color, "#ffffff")
+            // The mark's icon and the number side by side.
+            compare(findAll(view, "lineNumberCell", [])[0].width, 71)
             view.showTop()
             compare(list.currentIndex, -1)
             tryCompare(list, "contentY", list.originY)
+            compare(findAll(view, "lineNumberCell", [])[0].width, 30)
         }
 
         function test_leadingZero() {

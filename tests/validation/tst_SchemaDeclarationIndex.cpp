@@ -186,7 +186,7 @@ void tst_SchemaDeclarationIndex::diagnosticsAtTheirDeclarations_data()
     for (int i = 1; i <= 20; ++i)
         twenty += QStringLiteral("«v%1», ").arg(i, 2, 10, QLatin1Char('0'));
 
-    QTest::newRow("unknown element: its parent")
+    QTest::newRow("unknown element: its parent's content model, then the parent")
         << "infoCode=\"x\""
         << "<issueDate>d</issueDate><bogus/><dmTitle>t</dmTitle>"
         << QStringList{"Элемент «bogus» не объявлен в схеме",
@@ -195,7 +195,7 @@ void tst_SchemaDeclarationIndex::diagnosticsAtTheirDeclarations_data()
         << QStringList{"no declaration found for element 'bogus'",
                        "element 'bogus' is not allowed for content model "
                        "'(issueDate,dmTitle,status?,code?)'"}
-        << QStringList{main.arg(4), main.arg(4)};
+        << QStringList{main.arg(5), main.arg(4)};
     QTest::newRow("missing attribute")
         << "" << valid << QStringList{"Нет обязательного атрибута «infoCode»"}
         << QStringList{"missing required attribute 'infoCode'"} << QStringList{main.arg(18)};
