@@ -65,3 +65,6 @@ private:
     QString declarationFile;
     int declarationLine = 0;
 };
+
+// Held by the hundred thousand in growing vectors: moved as bytes, not copied member by member.
+Q_DECLARE_TYPEINFO(ValidatorError, Q_MOVABLE_TYPE);
