@@ -19,7 +19,7 @@ using Catalogue = ParserMessageCatalogue;
 
 namespace {
 
-constexpr int foundKept = 4096;
+constexpr int readingsKept = 4096;
 
 // Types without a name of their own are known to the grammar by names it made up.
 bool isNamed(const QString& typeName)
@@ -66,60 +66,82 @@ QString allowedValuesText(const QStringList& values)
 
 } // namespace
 
+uint qHash(const DiagnosticTranslator::Key& key, uint seed)
+{
+    const DiagnosticTranslator::Context& context = key.context;
+    return qHash(key.original, seed) ^ qHash(context.complexType, seed) ^
+           qHash(context.simpleType, seed) ^ qHash(context.open, seed) ^
+           qHash(context.enclosing, seed);
+}
+
 QString DiagnosticTranslator::translate(const QString& original)
 {
     return DiagnosticTranslator().read(original).text;
 }
 
-const DiagnosticTranslator::Found& DiagnosticTranslator::find(const QString& original)
+DiagnosticTranslator::Context DiagnosticTranslator::currentContext() const
 {
-    const auto known = m_found.constFind(original);
-    if (known != m_found.cend())
-        return *known;
-
-    Found found;
-    // A text the parser cut matches no template as a whole; the part it kept is shown as is.
-    if (!ValidatorError::wasCut(original))
-        found.entry = Catalogue::instance().match(original);
-    // The values of a value's message are data, not names of declarations.
-    if (found.entry && found.entry->domain != Catalogue::Exception) {
-        static const QRegularExpression qualifiedName(
-            QStringLiteral("^(?:[A-Za-z_][\\w.\\-]*:)?([A-Za-z_][\\w.\\-]*)$"));
-        const QString english =
-            Catalogue::instance().templateText(found.entry->domain, found.entry->code);
-        for (int place = 0; place < found.entry->values.size(); ++place) {
-            const QRegularExpressionMatch name = qualifiedName.match(found.entry->values.at(place));
-            if (name.hasMatch())
-                found.named.append({kindOfPlace(english, place), name.captured(1)});
-        }
+    Context context;
+    const xercesc::XMLValidator* validator = m_validator ? m_validator() : nullptr;
+    const auto* schema = dynamic_cast<const xercesc::SchemaValidator*>(validator);
+    if (!schema)
+        return context;
+    context.schema = true;
+    context.complexType = schema->getCurrentTypeInfo();
+    context.simpleType = schema->getCurrentDatatypeValidator();
+    if (m_openElements) {
+        context.open =
+            dynamic_cast<const xercesc::SchemaElementDecl*>(m_openElements->innermostDeclaration());
+        context.enclosing =
+            dynamic_cast<const xercesc::SchemaElementDecl*>(m_openElements->enclosingDeclaration());
     }
-    // Repeated messages are what the memory is for; a document of countless different ones
-    // must not hold them all twice.
-    if (m_found.size() >= foundKept)
-        m_found.clear();
-    return *m_found.insert(original, found);
+    return context;
 }
 
 DiagnosticTranslator::Reading DiagnosticTranslator::read(const QString& original)
 {
-    const Found& found = find(original);
+    const Key key{original, currentContext()};
+    const auto known = m_readings.constFind(key);
+    if (known != m_readings.cend())
+        return *known;
+    // Repeats are what the memory is for; a document of countless different faults must not
+    // hold them all twice.
+    if (m_readings.size() >= readingsKept)
+        m_readings.clear();
+    return *m_readings.insert(key, readAfresh(original, key.context));
+}
+
+DiagnosticTranslator::Reading DiagnosticTranslator::readAfresh(const QString& original,
+                                                               const Context& context) const
+{
     Reading reading;
-    reading.subjects = found.named;
-    if (!found.entry) {
+    // A text the parser cut matches no template as a whole; the part it kept is shown as is.
+    const std::optional<Catalogue::Entry> entry =
+        ValidatorError::wasCut(original) ? std::nullopt : Catalogue::instance().match(original);
+    if (!entry) {
         reading.text = original;
         return reading;
     }
-    reading.text = RussianMessageTable::render(*found.entry);
-    addContext(*found.entry, reading);
+    // The values of a value's message are data, not names of declarations.
+    if (entry->domain != Catalogue::Exception) {
+        static const QRegularExpression qualifiedName(
+            QStringLiteral("^(?:[A-Za-z_][\\w.\\-]*:)?([A-Za-z_][\\w.\\-]*)$"));
+        const QString english = Catalogue::instance().templateText(entry->domain, entry->code);
+        for (int place = 0; place < entry->values.size(); ++place) {
+            const QRegularExpressionMatch name = qualifiedName.match(entry->values.at(place));
+            if (name.hasMatch())
+                reading.subjects.append({kindOfPlace(english, place), name.captured(1)});
+        }
+    }
+    reading.text = RussianMessageTable::render(*entry);
+    if (context.schema)
+        addContext(*entry, context, reading);
     return reading;
 }
 
-void DiagnosticTranslator::addContext(const Catalogue::Entry& entry, Reading& reading) const
+void DiagnosticTranslator::addContext(const Catalogue::Entry& entry, const Context& context,
+                                      Reading& reading) const
 {
-    const xercesc::XMLValidator* validator = m_validator ? m_validator() : nullptr;
-    const auto* schema = dynamic_cast<const xercesc::SchemaValidator*>(validator);
-    if (!schema)
-        return;
     const auto addSubject = [&reading](Kind kind, const QString& name) {
         const Subject subject{kind, name};
         if (isNamed(name) && !reading.subjects.contains(subject))
@@ -128,24 +150,17 @@ void DiagnosticTranslator::addContext(const Catalogue::Entry& entry, Reading& re
     const auto typeName = [](const xercesc::DatatypeValidator* type) {
         return XStr(type->getTypeLocalName()).q_str();
     };
-    const auto declaration = [](const xercesc::XMLElementDecl* element) {
-        return dynamic_cast<const xercesc::SchemaElementDecl*>(element);
-    };
-    xercesc::ComplexTypeInfo* complexType = schema->getCurrentTypeInfo();
-    const xercesc::DatatypeValidator* simpleType = schema->getCurrentDatatypeValidator();
-    const xercesc::SchemaElementDecl* open =
-        m_openElements ? declaration(m_openElements->innermostDeclaration()) : nullptr;
+    xercesc::ComplexTypeInfo* complexType = context.complexType;
+    const xercesc::DatatypeValidator* simpleType = context.simpleType;
+    const xercesc::SchemaElementDecl* open = context.open;
 
     // The parser does not say whether it judged a start tag (its attributes, or an element it
     // does not know) or an element's content. Content is judged at the end tag, while the
     // element is still open and the type being checked is already its parent's again; a start
     // tag while the element is not yet open and the type being checked is its own.
-    bool judgingContent = false;
-    if (open) {
-        const xercesc::SchemaElementDecl* enclosing =
-            declaration(m_openElements->enclosingDeclaration());
-        judgingContent = complexType == (enclosing ? enclosing->getComplexTypeInfo() : nullptr);
-    }
+    const bool judgingContent =
+        open &&
+        complexType == (context.enclosing ? context.enclosing->getComplexTypeInfo() : nullptr);
 
     if (entry.domain == Catalogue::Exception &&
         entry.code == xercesc::XMLExcepts::VALUE_NotIn_Enumeration) {
@@ -187,7 +202,7 @@ void DiagnosticTranslator::addContext(const Catalogue::Entry& entry, Reading& re
 
     // Then the element the message arose in: the one whose content was judged, or the one
     // whose start tag was (by its type) inside its parent.
-    const QString openName = m_openElements ? m_openElements->innermost() : QString();
+    const QString openName = open ? XStr(open->getBaseName()).q_str() : QString();
     if (judgingContent) {
         addSubject(Kind::Element, openName);
         if (const xercesc::ComplexTypeInfo* own = open->getComplexTypeInfo())

@@ -13,6 +13,9 @@
 #include <xercesc/util/XercesDefs.hpp>
 
 XERCES_CPP_NAMESPACE_BEGIN
+class ComplexTypeInfo;
+class DatatypeValidator;
+class SchemaElementDecl;
 class XMLValidator;
 XERCES_CPP_NAMESPACE_END
 
@@ -60,18 +63,41 @@ public:
     static constexpr int listedValues = 20;
 
 private:
-    struct Found
+    // What the parse is at when a message comes: the types being checked and the innermost
+    // open elements. Equal for the repeats of one fault.
+    struct Context
     {
-        std::optional<ParserMessageCatalogue::Entry> entry;
-        QVector<Subject> named;
+        XERCES_CPP_NAMESPACE::ComplexTypeInfo* complexType = nullptr;
+        const XERCES_CPP_NAMESPACE::DatatypeValidator* simpleType = nullptr;
+        const XERCES_CPP_NAMESPACE::SchemaElementDecl* open = nullptr;
+        const XERCES_CPP_NAMESPACE::SchemaElementDecl* enclosing = nullptr;
+        bool schema = false;
+        bool operator==(const Context& other) const
+        {
+            return complexType == other.complexType && simpleType == other.simpleType &&
+                   open == other.open && enclosing == other.enclosing && schema == other.schema;
+        }
     };
-    const Found& find(const QString& original);
+    struct Key
+    {
+        QString original;
+        Context context;
+        bool operator==(const Key& other) const
+        {
+            return original == other.original && context == other.context;
+        }
+    };
+    friend uint qHash(const Key& key, uint seed);
+
+    Context currentContext() const;
+    Reading readAfresh(const QString& original, const Context& context) const;
     // Appends what the parse knows beyond the text: the allowed values of a value that
     // failed, and the types, attributes and elements being checked.
-    void addContext(const ParserMessageCatalogue::Entry& entry, Reading& reading) const;
+    void addContext(const ParserMessageCatalogue::Entry& entry, const Context& context,
+                    Reading& reading) const;
 
     ValidatorSource m_validator;
     const OpenElements* m_openElements = nullptr;
-    // A document with many diagnostics repeats a few messages.
-    QHash<QString, Found> m_found;
+    // A document with many diagnostics repeats a few faults.
+    QHash<Key, Reading> m_readings;
 };

@@ -1,13 +1,6 @@
 #include "OpenElements.h"
 
-#include "XStr.h"
-
 #include <xercesc/framework/XMLElementDecl.hpp>
-
-QString OpenElements::innermost() const
-{
-    return m_open.empty() ? QString() : XStr(m_open.back()->getBaseName()).q_str();
-}
 
 void OpenElements::startElement(const xercesc::XMLElementDecl& elemDecl, const unsigned int,
                                 const XMLCh* const, const xercesc::RefVectorOf<xercesc::XMLAttr>&,

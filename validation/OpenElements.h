@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QString>
-
 #include <vector>
 
 #include <xercesc/framework/XMLDocumentHandler.hpp>
@@ -12,8 +10,6 @@
 class OpenElements : public XERCES_CPP_NAMESPACE::XMLDocumentHandler
 {
 public:
-    // The innermost open element's name without its prefix; empty outside the root.
-    QString innermost() const;
     // The innermost open element's declaration, and that of the element around it; null
     // where there is none.
     const XERCES_CPP_NAMESPACE::XMLElementDecl* innermostDeclaration() const

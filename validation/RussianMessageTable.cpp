@@ -416,8 +416,8 @@ const QVector<RussianMessageTable::Entry> table = {
              "В объявлении составного типа больше одного объявления anyAttribute"),
     XMLERROR(AnyAttributeBeforeAttribute, "После anyAttribute не должно быть других объявлений"),
     XMLERROR(EntityExpansionLimitExceeded,
-             "Анализатор XML раскрыл больше «{0}» сущностей в документе: это предел, "
-             "установленный программой"),
+             "В документе раскрыто больше {0} ссылок на сущности — это предел, установленный "
+             "программой"),
     XMLERROR(ExpectedCommentOrCDATA, "Ожидается комментарий или раздел CDATA"),
     XMLERROR(ExpectedAttrName, "Ожидается имя атрибута"),
     XMLERROR(ExpectedNotationName, "Ожидается имя нотации"),
@@ -570,7 +570,7 @@ const QVector<RussianMessageTable::Entry> table = {
              "Недопустимое значение «{0}» атрибута parse: ожидается text или xml"),
     XMLERROR(XIncludeMultipleFallbackElems, "Несколько элементов fallback в документе «{0}»"),
     XMLERROR(XIncludeIncludeFailedNoFallback,
-             "Включение не удалось, а элемента fallback нет, в документе «{0}»"),
+             "В документе «{0}» включение не удалось, а элемента fallback нет"),
     XMLERROR(XIncludeCircularInclusionLoop, "Циклическое включение в документе «{0}»"),
     XMLERROR(XIncludeCircularInclusionDocIncludesSelf, "Документ «{0}» включает сам себя"),
     XMLERROR(XIncludeDisallowedChild, "Элемент «{0}» не допускается как потомок элемента include"),

@@ -9,6 +9,8 @@
 #include <QMutex>
 #include <QXmlStreamReader>
 
+#include <vector>
+
 namespace {
 
 const QString& xsdNamespace()
@@ -113,20 +115,14 @@ void SchemaDeclarationIndex::read(const QString& file)
 SchemaDeclarationIndex::Place SchemaDeclarationIndex::find(DiagnosticTranslator::Kind kind,
                                                            const QString& name) const
 {
-    QVector<Sort> order = {Element, Attribute, Type, Group, AttributeGroup};
-    switch (kind) {
-    case DiagnosticTranslator::Kind::Element:
-        order = {Element};
-        break;
-    case DiagnosticTranslator::Kind::Attribute:
-        order = {Attribute};
-        break;
-    case DiagnosticTranslator::Kind::Type:
-        order = {Type};
-        break;
-    case DiagnosticTranslator::Kind::Any:
-        break;
-    }
+    static const std::vector<Sort> anySort = {Element, Attribute, Type, Group, AttributeGroup};
+    static const std::vector<Sort> element = {Element};
+    static const std::vector<Sort> attribute = {Attribute};
+    static const std::vector<Sort> type = {Type};
+    const std::vector<Sort>& order = kind == DiagnosticTranslator::Kind::Element     ? element
+                                     : kind == DiagnosticTranslator::Kind::Attribute ? attribute
+                                     : kind == DiagnosticTranslator::Kind::Type      ? type
+                                                                                     : anySort;
     for (const QHash<QString, Place>* declarations : {m_global, m_local}) {
         for (Sort sort : order) {
             const auto found = declarations[sort].constFind(name);

@@ -60,10 +60,11 @@ private:
     uint64_t line = 0;
     uint64_t col = 0;
     Level level = FatalError;
+    // Beside the level, in room the record has anyway: there are hundreds of thousands.
+    int declarationLine = 0;
     QString filename;
     QString rule;
     QString declarationFile;
-    int declarationLine = 0;
 };
 
 // Held by the hundred thousand in growing vectors: moved as bytes, not copied member by member.

@@ -124,6 +124,8 @@ void ValidatorErrorHandler::keep(const xercesc::SAXParseException& e, ValidatorE
     const auto placed = [&](const QString& text) {
         return where.arg(entity).arg(line).arg(column).arg(text);
     };
-    record(ValidatorError(filename.q_str(), placed(inner.getMsg()), level,
-                          placed(inner.getOriginalMsg())));
+    ValidatorError outer(filename.q_str(), placed(inner.getMsg()), level,
+                         placed(inner.getOriginalMsg()));
+    outer.setDeclaration(inner.getDeclarationFile(), inner.getDeclarationLine());
+    record(std::move(outer));
 }

@@ -92,6 +92,9 @@ const QByteArray elsewhereSchema = R"(<?xml version="1.0" encoding="UTF-8"?>
 </xs:schema>
 )";
 
+const QString externalEntity =
+    QStringLiteral("<!DOCTYPE dmodule [<!ENTITY ext SYSTEM \"ext.ent\">]>\n");
+
 } // namespace
 
 void tst_SchemaDeclarationIndex::initTestCase()
@@ -101,6 +104,7 @@ void tst_SchemaDeclarationIndex::initTestCase()
     m_docs.write(QStringLiteral("schemas/parts/common.xsd"), commonSchema());
     m_docs.write(QStringLiteral("elsewhere.xsd"), elsewhereSchema);
     m_docs.write(QStringLiteral("schemas/reaching.xsd"), reachingOut);
+    m_docs.write(QStringLiteral("ext.ent"), "<issueDate foo=\"1\">d</issueDate>");
 }
 
 void tst_SchemaDeclarationIndex::find_data()
@@ -186,6 +190,16 @@ void tst_SchemaDeclarationIndex::diagnosticsAtTheirDeclarations_data()
     for (int i = 1; i <= 20; ++i)
         twenty += QStringLiteral("«v%1», ").arg(i, 2, 10, QLatin1Char('0'));
 
+    QTest::newRow("in an external entity: placed in the message, declared in the schema")
+        << "infoCode=\"x\""
+        << "&ext;<dmTitle>t</dmTitle>"
+        << QStringList{"В файле " + m_docs.path("ext.ent") +
+                       ", строка 1, столбец 20: Атрибут «foo» не объявлен для элемента "
+                       "«issueDate»"}
+        << QStringList{"В файле " + m_docs.path("ext.ent") +
+                       ", строка 1, столбец 20: attribute 'foo' is not declared for element "
+                       "'issueDate'"}
+        << QStringList{main.arg(7)};
     QTest::newRow("unknown element: its parent's content model, then the parent")
         << "infoCode=\"x\""
         << "<issueDate>d</issueDate><bogus/><dmTitle>t</dmTitle>"
@@ -235,8 +249,9 @@ void tst_SchemaDeclarationIndex::diagnosticsAtTheirDeclarations()
         m_docs.write(QStringLiteral("%1.xml")
                          .arg(QTest::currentDataTag())
                          .replace(QLatin1Char(':'), QLatin1Char('_')),
-                     QStringLiteral("<?xml version=\"1.0\"?>\n<dmodule %1>%2</dmodule>\n")
-                         .arg(attributes, body)
+                     QStringLiteral("<?xml version=\"1.0\"?>\n%1<dmodule %2>%3</dmodule>\n")
+                         .arg(body.contains(QLatin1String("&ext;")) ? externalEntity : QString(),
+                              attributes, body)
                          .toUtf8());
     XmlSchemaValidator validator;
     validator.setSchema(m_schema);
