@@ -25,7 +25,7 @@ SchemaDeclarationIndex::SchemaDeclarationIndex(const QString& schemaPath)
 {
     const QFileInfo schema(schemaPath);
     m_folder = schema.absoluteDir().canonicalPath();
-    read(schema.canonicalFilePath());
+    read(QDir::cleanPath(schema.absoluteFilePath()));
 }
 
 std::shared_ptr<const SchemaDeclarationIndex>
@@ -51,9 +51,12 @@ SchemaDeclarationIndex::forSchema(const QString& schemaPath)
 
 void SchemaDeclarationIndex::read(const QString& file)
 {
-    if (file.isEmpty() || m_read.contains(file))
+    // Files are named as the schema reaches them, so that the schema pane names them as the
+    // schema folder does; each is read once, however it is reached.
+    const QString identity = QFileInfo(file).canonicalFilePath();
+    if (identity.isEmpty() || m_read.contains(identity))
         return;
-    m_read.insert(file);
+    m_read.insert(identity);
     // A pipe among the schema's files would hold up the check for ever.
     QFile input;
     if (!RegularFile::open(input, file))
@@ -105,9 +108,9 @@ void SchemaDeclarationIndex::read(const QString& file)
     for (const QString& location : referenced) {
         if (location.isEmpty() || location.contains(QLatin1String("://")))
             continue;
-        const QString target = QFileInfo(here.filePath(location)).canonicalFilePath();
+        const QString target = QDir::cleanPath(here.absoluteFilePath(location));
         // Only files of the schema folder are shown in the schema pane.
-        if (target.startsWith(m_folder + QLatin1Char('/')))
+        if (QFileInfo(target).canonicalFilePath().startsWith(m_folder + QLatin1Char('/')))
             read(target);
     }
 }

@@ -18,6 +18,7 @@ private slots:
     void find_data();
     void find();
     void outsideTheFolderNotRead();
+    void filesNamedAsReached();
     void readAgainOnlyWhenChanged();
     void diagnosticsAtTheirDeclarations_data();
     void diagnosticsAtTheirDeclarations();
@@ -136,8 +137,7 @@ void tst_SchemaDeclarationIndex::find()
     QFETCH(int, line);
     const SchemaDeclarationIndex index(m_schema);
     const SchemaDeclarationIndex::Place place = index.find(kind, name);
-    QCOMPARE(place.file,
-             file.isEmpty() ? QString() : QFileInfo(m_docs.path(file)).canonicalFilePath());
+    QCOMPARE(place.file, file.isEmpty() ? QString() : m_docs.path(file));
     QCOMPARE(place.line, line);
 }
 
@@ -149,6 +149,17 @@ void tst_SchemaDeclarationIndex::outsideTheFolderNotRead()
     QCOMPARE(index.find(Kind::Element, QStringLiteral("far")).line, 0);
     const SchemaDeclarationIndex far(m_docs.path(QStringLiteral("elsewhere.xsd")));
     QCOMPARE(far.find(Kind::Element, QStringLiteral("far")).line, 3);
+}
+
+// A schema folder reached through a link is named so in the schema pane, as in the results.
+void tst_SchemaDeclarationIndex::filesNamedAsReached()
+{
+    const QString linked = m_docs.path(QStringLiteral("linked"));
+    QVERIFY(QFile::link(m_docs.path(QStringLiteral("schemas")), linked));
+    const SchemaDeclarationIndex index(linked + QStringLiteral("/main.xsd"));
+    const SchemaDeclarationIndex::Place place = index.find(Kind::Type, QStringLiteral("modeType"));
+    QCOMPARE(place.file, linked + QStringLiteral("/parts/common.xsd"));
+    QCOMPARE(place.line, 33);
 }
 
 void tst_SchemaDeclarationIndex::readAgainOnlyWhenChanged()
