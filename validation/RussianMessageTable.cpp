@@ -744,6 +744,161 @@ const QVector<RussianMessageTable::Entry> table = {
               "Значение minInclusive «{0}» должно входить в множество значений базового типа"),
     EXCEPTION(FACET_minExcl_notFromBase,
               "Значение minExclusive «{0}» должно входить в множество значений базового типа"),
+    // Facets of a schema's types against those of their base types.
+    EXCEPTION(FACET_Len_baseLen,
+              "Значение length «{0}» должно быть равно значению length «{1}» базового типа"),
+    EXCEPTION(FACET_minLen_baseminLen, "Значение minLength «{0}» должно быть не меньше значения "
+                                       "minLength «{1}» базового типа"),
+    EXCEPTION(FACET_minLen_basemaxLen, "Значение minLength «{0}» должно быть не больше значения "
+                                       "maxLength «{1}» базового типа"),
+    EXCEPTION(FACET_maxLen_basemaxLen, "Значение maxLength «{0}» должно быть не больше значения "
+                                       "maxLength «{1}» базового типа"),
+    EXCEPTION(FACET_maxLen_baseminLen, "Значение maxLength «{0}» должно быть не меньше значения "
+                                       "minLength «{1}» базового типа"),
+    EXCEPTION(FACET_Len_baseMinLen, "Значение length «{0}» должно быть не меньше значения "
+                                    "minLength «{1}» базового типа"),
+    EXCEPTION(FACET_Len_baseMaxLen, "Значение length «{0}» должно быть не больше значения "
+                                    "maxLength «{1}» базового типа"),
+    EXCEPTION(FACET_minLen_baseLen, "Значение minLength «{0}» должно быть не больше значения "
+                                    "length «{1}» базового типа"),
+    EXCEPTION(FACET_maxLen_baseLen, "Значение maxLength «{0}» должно быть не меньше значения "
+                                    "length «{1}» базового типа"),
+    EXCEPTION(FACET_WS_collapse, "Значение whiteSpace — preserve или replace, а у базового типа "
+                                 "— collapse"),
+    EXCEPTION(FACET_WS_replace, "Значение whiteSpace — preserve, а у базового типа — replace"),
+    EXCEPTION(FACET_maxExcl_minExcl,
+              "Значение maxExclusive «{0}» должно быть больше значения minExclusive «{1}»"),
+    EXCEPTION(FACET_maxExcl_minIncl,
+              "Значение maxExclusive «{0}» должно быть больше значения minInclusive «{1}»"),
+    EXCEPTION(FACET_maxIncl_minExcl,
+              "Значение maxInclusive «{0}» должно быть больше значения minExclusive «{1}»"),
+    EXCEPTION(FACET_maxIncl_minIncl,
+              "Значение maxInclusive «{0}» должно быть больше значения minInclusive «{1}»"),
+    EXCEPTION(FACET_maxIncl_base_maxExcl, "Значение maxInclusive «{0}» должно быть меньше "
+                                          "значения maxExclusive «{1}» базового типа"),
+    EXCEPTION(FACET_maxIncl_base_maxIncl, "Значение maxInclusive «{0}» должно быть не больше "
+                                          "значения maxInclusive «{1}» базового типа"),
+    EXCEPTION(FACET_maxIncl_base_minIncl, "Значение maxInclusive «{0}» должно быть не меньше "
+                                          "значения minInclusive «{1}» базового типа"),
+    EXCEPTION(FACET_maxIncl_base_minExcl, "Значение maxInclusive «{0}» должно быть больше "
+                                          "значения minExclusive «{1}» базового типа"),
+    EXCEPTION(FACET_maxExcl_base_maxExcl, "Значение maxExclusive «{0}» должно быть не больше "
+                                          "значения maxExclusive «{1}» базового типа"),
+    EXCEPTION(FACET_maxExcl_base_maxIncl, "Значение maxExclusive «{0}» должно быть не больше "
+                                          "значения maxInclusive «{1}» базового типа"),
+    EXCEPTION(FACET_maxExcl_base_minIncl, "Значение maxExclusive «{0}» должно быть больше "
+                                          "значения minInclusive «{1}» базового типа"),
+    EXCEPTION(FACET_maxExcl_base_minExcl, "Значение maxExclusive «{0}» должно быть больше "
+                                          "значения minExclusive «{1}» базового типа"),
+    EXCEPTION(FACET_minExcl_base_maxExcl, "Значение minExclusive «{0}» должно быть меньше "
+                                          "значения maxExclusive «{1}» базового типа"),
+    EXCEPTION(FACET_minExcl_base_maxIncl, "Значение minExclusive «{0}» должно быть не больше "
+                                          "значения maxInclusive «{1}» базового типа"),
+    EXCEPTION(FACET_minExcl_base_minIncl, "Значение minExclusive «{0}» должно быть больше "
+                                          "значения minInclusive «{1}» базового типа"),
+    EXCEPTION(FACET_minExcl_base_minExcl, "Значение minExclusive «{0}» должно быть больше "
+                                          "значения minExclusive «{1}» базового типа"),
+    EXCEPTION(FACET_minIncl_base_maxExcl, "Значение minInclusive «{0}» должно быть меньше "
+                                          "значения maxExclusive «{1}» базового типа"),
+    EXCEPTION(FACET_minIncl_base_maxIncl, "Значение minInclusive «{0}» должно быть не больше "
+                                          "значения maxInclusive «{1}» базового типа"),
+    EXCEPTION(FACET_minIncl_base_minIncl, "Значение minInclusive «{0}» должно быть не меньше "
+                                          "значения minInclusive «{1}» базового типа"),
+    EXCEPTION(FACET_minIncl_base_minExcl, "Значение minInclusive «{0}» должно быть больше "
+                                          "значения minExclusive «{1}» базового типа"),
+    EXCEPTION(FACET_totalDigit_base_totalDigit, "Значение totalDigits «{0}» должно быть не "
+                                                "больше значения totalDigits «{1}» базового типа"),
+    EXCEPTION(FACET_fractDigit_base_totalDigit, "Значение fractionDigits «{0}» должно быть не "
+                                                "больше значения totalDigits «{1}» базового типа"),
+    EXCEPTION(FACET_fractDigit_base_fractDigit,
+              "Значение fractionDigits «{0}» должно быть не больше значения fractionDigits "
+              "«{1}» базового типа"),
+    EXCEPTION(FACET_maxIncl_base_fixed, "Значение maxInclusive «{0}» должно быть равно "
+                                        "фиксированному значению maxInclusive «{1}» базового типа"),
+    EXCEPTION(FACET_maxExcl_base_fixed, "Значение maxExclusive «{0}» должно быть равно "
+                                        "фиксированному значению maxExclusive «{1}» базового типа"),
+    EXCEPTION(FACET_minIncl_base_fixed, "Значение minInclusive «{0}» должно быть равно "
+                                        "фиксированному значению minInclusive «{1}» базового типа"),
+    EXCEPTION(FACET_minExcl_base_fixed, "Значение minExclusive «{0}» должно быть равно "
+                                        "фиксированному значению minExclusive «{1}» базового типа"),
+    EXCEPTION(FACET_totalDigit_base_fixed,
+              "Значение totalDigits «{0}» должно быть равно фиксированному значению totalDigits "
+              "«{1}» базового типа"),
+    EXCEPTION(FACET_fractDigit_base_fixed,
+              "Значение fractionDigits «{0}» должно быть равно фиксированному значению "
+              "fractionDigits «{1}» базового типа"),
+    EXCEPTION(FACET_maxLen_base_fixed, "Значение maxLength «{0}» должно быть равно "
+                                       "фиксированному значению maxLength «{1}» базового типа"),
+    EXCEPTION(FACET_minLen_base_fixed, "Значение minLength «{0}» должно быть равно "
+                                       "фиксированному значению minLength «{1}» базового типа"),
+    EXCEPTION(FACET_whitespace_base_fixed,
+              "Значение whiteSpace «{0}» должно быть равно "
+              "фиксированному значению whiteSpace «{1}» базового типа"),
+    EXCEPTION(FACET_Union_invalid_baseValidatorType,
+              "Базовый тип ограничения объединения — «{0}», а должен быть объединением (union)"),
+
+    // Regular expressions of pattern facets.
+    EXCEPTION(Parser_Parse1, "Недопустимый символ в позиции {0} регулярного выражения «{1}»"),
+    EXCEPTION(Parser_Parse2, "Недопустимый номер обратной ссылки"),
+    EXCEPTION(Parser_Next1, "После обратной косой черты ожидается символ"),
+    EXCEPTION(Parser_Next2,
+              "Неожиданный «?»: ожидается «(?:», «(?=», «(?!», «(?<», «(?#» или «(?>»"),
+    EXCEPTION(Parser_Next3, "Ожидается «(?<=» или «(?<!»"),
+    EXCEPTION(Parser_Next4, "Незавершённый комментарий"),
+    EXCEPTION(Parser_Factor1, "Ожидается «)»"),
+    EXCEPTION(Parser_Factor2, "Неожиданный конец шаблона в группе модификаторов"),
+    EXCEPTION(Parser_Factor3, "Ожидается «:»"),
+    EXCEPTION(Parser_Factor4, "Неожиданный конец шаблона в условной группе"),
+    EXCEPTION(Parser_Factor5, "В условном шаблоне ожидается обратная ссылка, якорь или "
+                              "просмотр вперёд или назад"),
+    EXCEPTION(Parser_Factor6, "Больше трёх вариантов в условной группе"),
+    EXCEPTION(Parser_Atom1, "После «\\c» должен идти символ из диапазона U+0040–U+005F"),
+    EXCEPTION(Parser_Atom2, "Перед символом категории ожидается «{»"),
+    EXCEPTION(Parser_Atom3, "Имя свойства должно завершаться «}»"),
+    EXCEPTION(Parser_Atom4, "Неожиданный метасимвол"),
+    EXCEPTION(Parser_Atom5, "Неизвестное свойство"),
+    EXCEPTION(Parser_CC1, "Класс символов POSIX должен завершаться «:]»"),
+    EXCEPTION(Parser_CC2, "Неожиданный конец шаблона в классе символов"),
+    EXCEPTION(Parser_CC3, "Неизвестное имя класса символов POSIX"),
+    EXCEPTION(Parser_CC5, "Ожидается «]»"),
+    EXCEPTION(Parser_CC6, "«{0}» — недопустимый диапазон символов; используйте «\\{1}»"),
+    EXCEPTION(Parser_Ope1, "Ожидается «[»"),
+    EXCEPTION(Parser_Ope2, "Ожидается «)», «-[», «+[» или «&[»"),
+    EXCEPTION(Parser_Ope3, "Конечный код диапазона «{0}» меньше начального «{1}»"),
+    EXCEPTION(Parser_Descape1, "Недопустимая шестнадцатеричная запись символа Юникода"),
+    EXCEPTION(Parser_Descape4, "Недопустимый код символа Юникода"),
+    EXCEPTION(Parser_Descape5, "Якорь здесь недопустим"),
+    EXCEPTION(Parser_Process2, "«{0}» — недопустимая экранирующая последовательность"),
+    EXCEPTION(Parser_Quantifier1, "Недопустимый квантификатор в «{0}»: ожидается цифра"),
+    EXCEPTION(Parser_Quantifier3, "Недопустимый квантификатор в «{0}»: ожидается цифра или «}»"),
+    EXCEPTION(Parser_Quantifier4, "Недопустимый квантификатор в «{0}»: наименьшее число "
+                                  "повторений должно быть не больше наибольшего"),
+    EXCEPTION(Parser_Quantifier5,
+              "Недопустимый квантификатор в «{0}»: число повторений слишком велико"),
+
+    // XPath expressions of identity constraints.
+    EXCEPTION(XPath_NoAttrSelector, "Селектор не может выбирать атрибут"),
+    EXCEPTION(XPath_NoUnionAtStart, "«|» в начале выражения XPath недопустимо"),
+    EXCEPTION(XPath_NoMultipleUnion, "«||» в выражении XPath недопустимо"),
+    EXCEPTION(XPath_MissingAttr, "В выражении XPath нет имени атрибута"),
+    EXCEPTION(XPath_ExpectedToken1,
+              "Неожиданная лексема XPath: ожидается имя, «*» или проверка пространства имён"),
+    EXCEPTION(XPath_PrefixNoURI, "Префикс «{0}» в выражении XPath не связан с пространством имён"),
+    EXCEPTION(XPath_NoDoubleColon, "«::» в выражении XPath недопустимо"),
+    EXCEPTION(XPath_ExpectedStep1, "В выражении XPath после «child» ожидается шаг"),
+    EXCEPTION(XPath_ExpectedStep2, "В выражении XPath после «//» ожидается шаг"),
+    EXCEPTION(XPath_ExpectedStep3, "В выражении XPath после «/» ожидается шаг"),
+    EXCEPTION(XPath_NoForwardSlash, "В выражении XPath «/» после «//» недопустимо"),
+    EXCEPTION(XPath_NoDoubleForwardSlash,
+              "В выражении XPath «//» допустимо только после «.» в начале"),
+    EXCEPTION(XPath_NoForwardSlashAtStart, "«/» в начале выражения XPath недопустимо"),
+    EXCEPTION(XPath_NoSelectionOfRoot, "Выбор корневого элемента в выражении XPath недопустим"),
+    EXCEPTION(XPath_EmptyExpr, "Пустое выражение XPath"),
+    EXCEPTION(XPath_NoUnionAtEnd, "Выражение XPath не может заканчиваться «|»"),
+    EXCEPTION(XPath_InvalidChar, "Недопустимый символ «{0}» в выражении XPath"),
+    EXCEPTION(XPath_TokenNotSupported, "Лексема XPath не поддерживается"),
+    EXCEPTION(XPath_FindSolution, "Дробные значения в выражении XPath не поддерживаются"),
+
     EXCEPTION(FACET_List_Null_baseValidator, "Не задан тип элементов списка (itemType)"),
     EXCEPTION(FACET_Union_Null_memberTypeValidators, "Не заданы типы объединения (memberTypes)"),
 };
