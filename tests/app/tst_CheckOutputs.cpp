@@ -1,3 +1,4 @@
+#include "../results/WorkbookContents.h"
 #include "DocumentFolder.h"
 #include "ZorvaneVersion.h"
 
@@ -227,7 +228,7 @@ void tst_CheckOutputs::junit()
 }
 
 // Every output gives the parser's messages in Russian unless asked for the parser's own words;
-// JSON carries the parser's words beside the message either way.
+// JSON carries the parser's words beside the message either way, and the workbook is Russian.
 void tst_CheckOutputs::messagesInEveryOutput_data()
 {
     QTest::addColumn<QString>("format");
@@ -242,7 +243,9 @@ void tst_CheckOutputs::messagesInEveryOutput()
 {
     QFETCH(QString, format);
     QFETCH(QString, wording);
-    QStringList arguments{"--format", format, "--schemas", schemas, "ci/bad.xml"};
+    const QString workbook = m_dir.filePath(QStringLiteral("wording.xlsx"));
+    QStringList arguments{"--format", format,   "--schemas", schemas,
+                          "--report", workbook, "ci/bad.xml"};
     if (!wording.isEmpty())
         arguments << QStringLiteral("--messages") << wording;
     const Result result = check(arguments);
@@ -253,6 +256,10 @@ void tst_CheckOutputs::messagesInEveryOutput()
     const QString original = QStringLiteral("value 'draft' not in enumeration");
     const bool inRussian = wording != QLatin1String("original");
     QCOMPARE(out.contains(russian), inRussian);
+    const WorkbookContents book = WorkbookContents::read(workbook);
+    QVERIFY2(book.ok(), qPrintable(book.failure()));
+    QVERIFY2(book.text(9, 5).startsWith(QStringLiteral("1. ") + russian),
+             qPrintable(book.text(9, 5)));
     if (format != QLatin1String("json")) {
         QCOMPARE(out.contains(original), !inRussian);
         return;
