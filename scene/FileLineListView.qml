@@ -37,14 +37,6 @@ Rectangle {
         list.currentIndex = -1
     }
 
-    Connections {
-        target: rootItem.model
-        function onRowCountChanged() {
-            if (rootItem.pendingLine > 0 && rootItem.pendingLine <= list.count)
-                rootItem.highlightLine(rootItem.pendingLine)
-        }
-    }
-
     function digitCount(num) {
         var count = 1
         while (num >= 10) {
@@ -65,6 +57,11 @@ Rectangle {
         boundsBehavior: Flickable.StopAtBounds
         currentIndex: -1
         highlightFollowsCurrentItem: false
+
+        onCountChanged: {
+            if (rootItem.pendingLine > 0 && rootItem.pendingLine <= count)
+                rootItem.highlightLine(rootItem.pendingLine)
+        }
 
         // Room for the mark's icon beside the number once a line is marked; a short file's
         // numbers need none otherwise.

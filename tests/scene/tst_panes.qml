@@ -634,6 +634,24 @@ Item {
             compare(findAll(view, "lineNumberCell", [])[0].width, 30)
         }
 
+        // A large file's rows come after it is opened: a line asked for before its row has come
+        // waits for it instead of marking a line that is not there, until another file or the
+        // top is asked for. (Its marking once the row comes is not waited for here: the pane
+        // takes about a minute over the rows of a file this large.)
+        function test_lineAskedForBeforeItsRow() {
+            var line = "<xs:element name=\"e\" type=\"xs:string\"/>" + new Array(40).join(" ")
+            var text = new Array(60001).join(line + "\n")
+            var view = createTemporaryObject(lineListComponent, root, { height: 300 })
+            verify(view.setFile(fixtures.writeText("large.xsd", text)))
+            var list = findAll(view, "fileLineList", [])[0]
+            verify(list.count < 59000)
+            view.highlightLine(59000)
+            compare(view.pendingLine, 59000)
+            compare(list.currentIndex, -1)
+            view.showTop()
+            compare(view.pendingLine, 0)
+        }
+
         function test_leadingZero() {
             var view = createTemporaryObject(lineListComponent, root)
             verify(view.setFile(fixtures.writeLines(12)))
