@@ -103,6 +103,20 @@ bool CheckCommand::parseArguments(const QStringList& arguments)
                                 .arg(oneLine(*format)));
             }
             m_format = *known;
+        } else if (argument == QLatin1String("--messages")) {
+            const QString* wording = value(QStringLiteral("язык сообщений: russian или original"));
+            if (!wording)
+                return false;
+            static const QHash<QString, DiagnosticText::Wording> wordings{
+                {QStringLiteral("russian"), DiagnosticText::Wording::Russian},
+                {QStringLiteral("original"), DiagnosticText::Wording::Original}};
+            const auto known = wordings.constFind(*wording);
+            if (known == wordings.constEnd()) {
+                return fail(QStringLiteral("Неизвестный язык сообщений %1: допустимы russian и "
+                                           "original.")
+                                .arg(oneLine(*wording)));
+            }
+            m_wording = *known;
         } else if (argument == QLatin1String("--output")) {
             const QString* path = value(QStringLiteral("файл для вывода"));
             if (!path)
@@ -282,7 +296,7 @@ namespace {
 
 // Line by line: one document may have hundreds of thousands of diagnostics.
 void writeText(const FileValidationReport& report, const QString& summary,
-               const std::function<void(const QByteArray&)>& sink)
+               DiagnosticText::Wording wording, const std::function<void(const QByteArray&)>& sink)
 {
     sink((oneLine(summary) + QLatin1Char('\n')).toUtf8());
     const QString* filename = nullptr;
@@ -292,7 +306,7 @@ void writeText(const FileValidationReport& report, const QString& summary,
             filename = &record.getFilename();
             prefix = (oneLine(*filename) + QLatin1Char(':')).toUtf8();
         }
-        sink(prefix + (DiagnosticText::located(record) + QLatin1Char('\n')).toUtf8());
+        sink(prefix + (DiagnosticText::located(record, wording) + QLatin1Char('\n')).toUtf8());
     }
     if (report.ruleFindings.isEmpty())
         return;
@@ -301,7 +315,8 @@ void writeText(const FileValidationReport& report, const QString& summary,
         sink(prefix + (DiagnosticText::located(finding) + QLatin1Char('\n')).toUtf8());
 }
 
-QByteArray jsonOf(const FileValidationReport& report, const QString& summary)
+QByteArray jsonOf(const FileValidationReport& report, const QString& summary,
+                  DiagnosticText::Wording wording)
 {
     QJsonArray diagnostics;
     for (const ValidatorError& record : report.errors) {
@@ -309,7 +324,8 @@ QByteArray jsonOf(const FileValidationReport& report, const QString& summary)
                                        {"line", qint64(record.getLine())},
                                        {"column", qint64(record.getCol())},
                                        {"rule", record.getRule()},
-                                       {"message", record.getMsg().trimmed()}});
+                                       {"message", DiagnosticText::message(record, wording)},
+                                       {"messageOriginal", record.getOriginalMsg().trimmed()}});
     }
     QJsonObject document{
         {"path", report.filename},     {"schema", report.schema},
@@ -344,14 +360,14 @@ void CheckCommand::writeOutput(const QStringList& summaryLines, int conforming,
     case Format::JUnit:
         sink(JUnitReportWriter::write({m_reports, summaryLines,
                                        DiagnosticText::commonFolder(m_documents), m_started,
-                                       m_elapsed.elapsed() / 1000.0}));
+                                       m_elapsed.elapsed() / 1000.0, m_wording}));
         return;
     case Format::Sarif:
-        sink(SarifReportWriter::write(m_reports));
+        sink(SarifReportWriter::write(m_reports, m_wording));
         return;
     case Format::Json: {
         for (int i = 0; i < total; ++i)
-            sink(jsonOf(m_reports.at(i), summaryLines.value(i)));
+            sink(jsonOf(m_reports.at(i), summaryLines.value(i), m_wording));
         QJsonObject totals{{"documents", total},
                            {"conforming", conforming},
                            {"nonConforming", total - conforming}};
@@ -368,7 +384,7 @@ void CheckCommand::writeOutput(const QStringList& summaryLines, int conforming,
         break;
     }
     for (int i = 0; i < total; ++i)
-        writeText(m_reports.at(i), summaryLines.value(i), sink);
+        writeText(m_reports.at(i), summaryLines.value(i), m_wording, sink);
     sink(QStringLiteral("Итого: проверено документов %1, соответствуют схеме%4 %2, "
                         "не соответствуют %3\n")
              .arg(total)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "results/DiagnosticText.h"
 #include "validation/FileValidationReport.h"
 #include "validation/SchemaSource.h"
 
@@ -67,6 +68,7 @@ private:
     QString m_reportPath;
     QString m_outputPath;
     Format m_format = Format::Text;
+    DiagnosticText::Wording m_wording = DiagnosticText::Wording::Russian;
     bool m_useGrammarCache = true;
     // The business rules are checked too, with BREX files also looked for in these folders.
     bool m_checkRules = false;

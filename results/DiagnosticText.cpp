@@ -52,12 +52,17 @@ QString encodable(const QString& text)
     return result;
 }
 
-QString located(const ValidatorError& record)
+QString message(const ValidatorError& record, Wording wording)
+{
+    return (wording == Wording::Original ? record.getOriginalMsg() : record.getMsg()).trimmed();
+}
+
+QString located(const ValidatorError& record, Wording wording)
 {
     return QStringLiteral("%1:%2: %3: %4")
         .arg(record.getLine())
         .arg(record.getCol())
-        .arg(levelName(record.getLevel()), oneLine(record.getMsg().trimmed()));
+        .arg(levelName(record.getLevel()), oneLine(message(record, wording)));
 }
 
 QString ruleText(const RuleFinding& finding)

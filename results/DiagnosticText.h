@@ -20,8 +20,15 @@ QString oneLine(const QString& text);
 // U+FFFF) replaced by U+FFFD; file names that are not UTF-8 and cut messages can hold them.
 QString encodable(const QString& text);
 
+// Which text of a diagnostic is written: the program's Russian one, or the parser's own for
+// those who search outputs for the parser's words.
+enum class Wording { Russian, Original };
+
+// The diagnostic's message in the wording asked for, without surrounding whitespace.
+QString message(const ValidatorError& record, Wording wording);
+
 // "LINE:COL: level: message", the form compilers use.
-QString located(const ValidatorError& record);
+QString located(const ValidatorError& record, Wording wording = Wording::Russian);
 
 // "[RULE] message": a business-rule finding as every output shows it. A finding about the
 // rules themselves (a BREX not found) has no rule of its own and is labelled by its kind.

@@ -16,11 +16,11 @@ QString xmlText(const QString& text)
     return DiagnosticText::encodable(DiagnosticText::oneLine(text));
 }
 
-QString diagnosticLines(const FileValidationReport& report)
+QString diagnosticLines(const FileValidationReport& report, DiagnosticText::Wording wording)
 {
     QStringList lines;
     for (const ValidatorError& record : report.errors)
-        lines.append(DiagnosticText::encodable(DiagnosticText::located(record)));
+        lines.append(DiagnosticText::encodable(DiagnosticText::located(record, wording)));
     for (const RuleFinding& finding : report.ruleFindings)
         lines.append(DiagnosticText::encodable(DiagnosticText::located(finding)));
     return lines.join(QLatin1Char('\n'));
@@ -106,11 +106,12 @@ QByteArray JUnitReportWriter::write(const Run& run)
             const QString rule = deciding(report);
             if (!rule.isEmpty())
                 writer.writeAttribute(QStringLiteral("type"), rule);
-            writer.writeCharacters(diagnosticLines(report));
+            writer.writeCharacters(diagnosticLines(report, run.wording));
             writer.writeEndElement();
         } else if (!report.errors.isEmpty() || !report.ruleFindings.isEmpty()) {
             // A conforming document's warnings stay where a reader of the run can see them.
-            writer.writeTextElement(QStringLiteral("system-out"), diagnosticLines(report));
+            writer.writeTextElement(QStringLiteral("system-out"),
+                                    diagnosticLines(report, run.wording));
         }
         writer.writeEndElement();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DiagnosticText.h"
 #include "validation/FileValidationReport.h"
 
 #include <QByteArray>
@@ -22,6 +23,7 @@ public:
         QString folder;
         QDateTime started;
         double seconds = 0;
+        DiagnosticText::Wording wording = DiagnosticText::Wording::Russian;
     };
 
     static QByteArray write(const Run& run);

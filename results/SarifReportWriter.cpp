@@ -84,7 +84,8 @@ QJsonObject findingResult(const FileValidationReport& report, const RuleFinding&
 
 } // namespace
 
-QByteArray SarifReportWriter::write(const QVector<FileValidationReport>& reports)
+QByteArray SarifReportWriter::write(const QVector<FileValidationReport>& reports,
+                                    DiagnosticText::Wording wording)
 {
     QJsonArray descriptors;
     const bool businessRules =
@@ -95,12 +96,12 @@ QByteArray SarifReportWriter::write(const QVector<FileValidationReport>& reports
     QJsonArray results;
     for (const FileValidationReport& report : reports) {
         for (const ValidatorError& record : report.errors) {
-            QJsonObject result{
-                {QStringLiteral("level"), sarifLevel(record.getLevel())},
-                {QStringLiteral("message"),
-                 QJsonObject{{QStringLiteral("text"),
-                              DiagnosticText::encodable(record.getMsg().trimmed())}}},
-                {QStringLiteral("locations"), QJsonArray{location(report, record)}}};
+            QJsonObject result{{QStringLiteral("level"), sarifLevel(record.getLevel())},
+                               {QStringLiteral("message"),
+                                QJsonObject{{QStringLiteral("text"),
+                                             DiagnosticText::encodable(
+                                                 DiagnosticText::message(record, wording))}}},
+                               {QStringLiteral("locations"), QJsonArray{location(report, record)}}};
             if (!record.getRule().isEmpty()) {
                 result.insert(QStringLiteral("ruleId"), record.getRule());
                 if (ruleIndexes.contains(record.getRule()))

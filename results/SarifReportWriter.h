@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DiagnosticText.h"
 #include "validation/FileValidationReport.h"
 
 #include <QByteArray>
@@ -10,5 +11,6 @@
 class SarifReportWriter
 {
 public:
-    static QByteArray write(const QVector<FileValidationReport>& reports);
+    static QByteArray write(const QVector<FileValidationReport>& reports,
+                            DiagnosticText::Wording wording = DiagnosticText::Wording::Russian);
 };

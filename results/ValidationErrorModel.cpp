@@ -53,6 +53,9 @@ QHash<int, QByteArray> ValidationErrorModel::roleNames() const
         {WarningRole, QByteArrayLiteral("warning")},
         {RulesFileRole, QByteArrayLiteral("rulesFile")},
         {RulesLineRole, QByteArrayLiteral("rulesLine")},
+        {OriginalMessageRole, QByteArrayLiteral("originalMessage")},
+        {DeclarationFileRole, QByteArrayLiteral("declarationFile")},
+        {DeclarationLineRole, QByteArrayLiteral("declarationLine")},
     };
 }
 
@@ -155,6 +158,12 @@ QVariant ValidationErrorModel::diagnosticData(const Document& document, int row,
         return diagnostic.getLevel() == ValidatorError::Warning;
     case FilePathRole:
         return diagnostic.getFilename();
+    case OriginalMessageRole:
+        return diagnostic.getOriginalMsg();
+    case DeclarationFileRole:
+        return diagnostic.getDeclarationFile();
+    case DeclarationLineRole:
+        return diagnostic.getDeclarationLine();
     default:
         return QVariant();
     }

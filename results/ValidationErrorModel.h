@@ -35,6 +35,12 @@ public:
         // A business-rule finding: the BREX file and the line of the rule in it.
         RulesFileRole,
         RulesLineRole,
+        // The parser's own text of a diagnostic, for those who know its words.
+        OriginalMessageRole,
+        // Where the schema declares what the diagnostic concerns: a file of the schema folder
+        // and its 1-based line; empty and 0 when not found.
+        DeclarationFileRole,
+        DeclarationLineRole,
     };
     Q_ENUM(Roles)
 

@@ -11,17 +11,29 @@ Rectangle {
     property color bgColor: "#fff"
     property FileTextModel model: FileTextModel {}
 
+    // A line asked for before a large file's rows have come; marked when they do.
+    property int pendingLine: 0
+
     function setFile(filename) {
         clearHighlight()
         return model.setFile(filename)
     }
 
     function highlightLine(num) {
+        pendingLine = num > list.count ? num : 0
+        if (pendingLine > 0)
+            return
         list.currentIndex = num - 1
         list.positionViewAtIndex(list.currentIndex, ListView.Center)
     }
 
+    function showTop() {
+        clearHighlight()
+        list.positionViewAtBeginning()
+    }
+
     function clearHighlight() {
+        pendingLine = 0
         list.currentIndex = -1
     }
 
@@ -46,7 +58,16 @@ Rectangle {
         currentIndex: -1
         highlightFollowsCurrentItem: false
 
-        readonly property real numberWidth: count < 1000 ? 30 : rootItem.digitCount(count) * 10 + 5 + 36
+        onCountChanged: {
+            if (rootItem.pendingLine > 0 && rootItem.pendingLine <= count)
+                rootItem.highlightLine(rootItem.pendingLine)
+        }
+
+        // Room for the mark's icon beside the number once a line is marked; a short file's
+        // numbers need none otherwise.
+        readonly property real numberWidth: count < 1000 && currentIndex < 0
+                                            ? 30
+                                            : rootItem.digitCount(Math.max(count, 10)) * 10 + 5 + 36
 
         ScrollBar.vertical: ThinScrollBar {
             minimumSize: 0.05

@@ -253,6 +253,10 @@ Rectangle {
                             if (rootItem.setVisibleFiles(filename, schema)) {
                                 xmlTextEdit.errorLine = lineNum
                                 xmlTextEdit.showLine(lineNum)
+                                if (schemaLine > 0)
+                                    schemaTextEdit.highlightLine(schemaLine)
+                                else
+                                    schemaTextEdit.showTop()
                             }
                         }
                     }

@@ -12,7 +12,9 @@ Rectangle {
     property alias sortErrosFirst: listDelegateModel.sortErrorsFirst
 
     signal selectFile(var filename, var schema)
-    signal focusLine(var filename, var lineNum, var schema)
+    // schema is the schema file to show: where the diagnostic's declaration is, when known
+    // (schemaLine > 0), otherwise the document's schema.
+    signal focusLine(var filename, var lineNum, var schema, var schemaLine)
     signal showSchema(var filename)
     // A business-rule finding was chosen: the BREX file and the line of its rule.
     signal showRules(var filename, var lineNum)
@@ -344,6 +346,9 @@ Rectangle {
                             readonly property bool warning: model.warning === true
                             readonly property string rulesFile: model.rulesFile || ""
                             readonly property int rulesLine: model.rulesLine || 0
+                            readonly property string original: model.originalMessage || ""
+                            readonly property string declarationFile: model.declarationFile || ""
+                            readonly property int declarationLine: model.declarationLine || 0
 
                             width: ListView.view.width
                             height: 24
@@ -393,19 +398,31 @@ Rectangle {
                                 onClicked: {
                                     rootItem.clearSelection()
                                     delegateItem.select()
+                                    var atDeclaration = diagnosticRow.declarationLine > 0
                                     rootItem.focusLine(delegateItem.path, diagnosticRow.lineNum,
-                                                       delegateItem.schema)
+                                                       atDeclaration ? diagnosticRow.declarationFile
+                                                                     : delegateItem.schema,
+                                                       diagnosticRow.declarationLine)
                                     if (diagnosticRow.rulesFile.length > 0)
                                         rootItem.showRules(diagnosticRow.rulesFile,
                                                            diagnosticRow.rulesLine)
                                     subView.chosenRow = index
                                 }
 
+                                // The whole text when it is cut short, and the parser's own
+                                // words when the program put them into Russian.
                                 ArrowToolTip {
                                     objectName: "diagnosticToolTip"
-                                    visible: subViewDelegateText.truncated
+                                    readonly property bool translated: diagnosticRow.original !== ""
+                                                                       && diagnosticRow.original
+                                                                          !== model.display
+                                    visible: (subViewDelegateText.truncated || translated)
                                              && subViewDelegateMA.containsMouse
-                                    text: subViewDelegateText.text
+                                    text: (subViewDelegateText.truncated
+                                           ? subViewDelegateText.text + (translated ? "\n\n" : "")
+                                           : "")
+                                          + (translated ? "Исходный текст анализатора XML: "
+                                                          + diagnosticRow.original : "")
                                 }
                             }
                         }

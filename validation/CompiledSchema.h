@@ -2,6 +2,7 @@
 
 #include "GrammarDependencies.h"
 
+#include <QHash>
 #include <QStringList>
 #include <xercesc/framework/XMLGrammarPool.hpp>
 
@@ -17,6 +18,8 @@ struct CompiledSchema
     // What went wrong while loading, one complete message each, in the order met. A schema
     // with problems is not used: every document naming it gets these messages.
     QStringList problems;
+    // The problems that carry a parser's message, each with that message in the parser's words.
+    QHash<QString, QString> originalProblems;
     // The files the load read; the grammar is good for as long as they keep their content.
     GrammarDependencies dependencies;
 };

@@ -2,6 +2,7 @@
 
 #include "BoundedParser.h"
 #include "DetachedWork.h"
+#include "DiagnosticTranslator.h"
 #include "GrammarStore.h"
 #include "OfflineEntityResolver.h"
 #include "SchemaSizeLimit.h"
@@ -42,23 +43,28 @@ public:
     void resetErrors() override {}
 
     QStringList problems;
+    QHash<QString, QString> originals;
 
 private:
     void add(const SAXParseException& e)
     {
         const QString file = XStr(e.getSystemId()).q_str();
-        const QString message = ValidatorError::parserText(e.getMessage()).trimmed();
-        const QString problem =
-            file.isEmpty()
-                ? QStringLiteral("Ошибка разбора схемы %1: %2").arg(m_schemaPath, message)
-                : QStringLiteral("Ошибка разбора схемы %1, строка %2, столбец %3: %4")
-                      .arg(file)
-                      .arg(e.getLineNumber())
-                      .arg(e.getColumnNumber())
-                      .arg(message);
+        const QString original = ValidatorError::parserText(e.getMessage()).trimmed();
+        const auto problem = [&](const QString& message) {
+            return file.isEmpty()
+                       ? QStringLiteral("Ошибка разбора схемы %1: %2").arg(m_schemaPath, message)
+                       : QStringLiteral("Ошибка разбора схемы %1, строка %2, столбец %3: %4")
+                             .arg(file)
+                             .arg(e.getLineNumber())
+                             .arg(e.getColumnNumber())
+                             .arg(message);
+        };
+        const QString russian = problem(DiagnosticTranslator::translate(original));
         // Xerces reports some faults once for every use of the faulty construct.
-        if (!problems.contains(problem))
-            problems << problem;
+        if (!problems.contains(russian)) {
+            problems << russian;
+            originals.insert(russian, problem(original));
+        }
     }
 
     QString m_schemaPath;
@@ -204,6 +210,7 @@ std::unique_ptr<CompiledSchema> SchemaGrammarCache::load(const QString& schemaPa
                                 .arg(schemaPath, path);
     }
     schema->problems << collector.problems;
+    schema->originalProblems = collector.originals;
     if (!loaded && schema->problems.isEmpty())
         schema->problems << QStringLiteral("Ошибка разбора схемы %1").arg(schemaPath);
     return schema;

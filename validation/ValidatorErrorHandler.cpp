@@ -1,5 +1,6 @@
 #include "ValidatorErrorHandler.h"
 
+#include "SchemaDeclarationIndex.h"
 #include "Utf8FaultLocator.h"
 
 #include <xercesc/framework/XMLErrorCodes.hpp>
@@ -33,7 +34,7 @@ bool isExpansionLimit(const QString& message)
 
 void ValidatorErrorHandler::warning(const xercesc::SAXParseException& e)
 {
-    record(ValidatorError(e, ValidatorError::Warning, filename));
+    record(translated(e, ValidatorError::Warning));
 }
 
 void ValidatorErrorHandler::error(const xercesc::SAXParseException& e)
@@ -43,8 +44,8 @@ void ValidatorErrorHandler::error(const xercesc::SAXParseException& e)
 
 void ValidatorErrorHandler::fatalError(const xercesc::SAXParseException& e)
 {
-    const ValidatorError record(e, ValidatorError::FatalError, filename);
-    if (isExpansionLimit(record.getMsg())) {
+    const ValidatorError record = translated(e, ValidatorError::FatalError);
+    if (isExpansionLimit(record.getOriginalMsg())) {
         errors.append(record);
         throw ExpansionLimitExceeded();
     }
@@ -64,15 +65,38 @@ void ValidatorErrorHandler::setFilename(const XStr& name)
     resetErrors();
 }
 
+void ValidatorErrorHandler::setSchemaContext(
+    DiagnosticTranslator::ValidatorSource validator, const OpenElements* openElements,
+    std::shared_ptr<const SchemaDeclarationIndex> declarations)
+{
+    m_translator.setValidatorSource(std::move(validator));
+    m_translator.setOpenElements(openElements);
+    m_declarations = std::move(declarations);
+}
+
+ValidatorError ValidatorErrorHandler::translated(const xercesc::SAXParseException& e,
+                                                 ValidatorError::Level level)
+{
+    const DiagnosticTranslator::Reading reading =
+        m_translator.read(ValidatorError::parserText(e.getMessage()));
+    ValidatorError diagnostic(e, level, filename, reading.text);
+    if (m_declarations) {
+        const SchemaDeclarationIndex::Place place = m_declarations->find(reading.subjects);
+        if (place.line > 0)
+            diagnostic.setDeclaration(place.file, place.line);
+    }
+    return diagnostic;
+}
+
 void ValidatorErrorHandler::record(ValidatorError diagnostic)
 {
     diagnostic.shareTexts(m_filenameText, m_messages);
     errors.append(std::move(diagnostic));
 }
 
-void ValidatorErrorHandler::addError(const QString& msg)
+void ValidatorErrorHandler::addError(const QString& msg, const QString& original)
 {
-    errors.append(ValidatorError(filename.q_str(), msg));
+    errors.append(ValidatorError(filename.q_str(), msg, ValidatorError::FatalError, original));
 }
 
 void ValidatorErrorHandler::keep(const xercesc::SAXParseException& e, ValidatorError::Level level)
@@ -89,14 +113,19 @@ void ValidatorErrorHandler::keep(const xercesc::SAXParseException& e, ValidatorE
     if (entity == m_filenameText) {
         const xercesc::SAXParseException located(e.getMessage(), e.getPublicId(), e.getSystemId(),
                                                  line, column);
-        record(ValidatorError(located, level, filename));
+        record(translated(located, level));
         return;
     }
     // An error in another file (an external entity, a schema) still counts against the
     // document. Its position is in that file, so it goes into the message; the record points
     // at no line of the document.
     static const QString where = QStringLiteral("В файле %1, строка %2, столбец %3: %4");
-    const QString message =
-        where.arg(entity).arg(line).arg(column).arg(ValidatorError::parserText(e.getMessage()));
-    record(ValidatorError(filename.q_str(), message, level));
+    const ValidatorError inner = translated(e, level);
+    const auto placed = [&](const QString& text) {
+        return where.arg(entity).arg(line).arg(column).arg(text);
+    };
+    ValidatorError outer(filename.q_str(), placed(inner.getMsg()), level,
+                         placed(inner.getOriginalMsg()));
+    outer.setDeclaration(inner.getDeclarationFile(), inner.getDeclarationLine());
+    record(std::move(outer));
 }

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "DiagnosticTranslator.h"
 #include "ValidatorError.h"
 #include "XStr.h"
 
 #include <QSet>
 #include <QVector>
 #include <xercesc/sax/ErrorHandler.hpp>
+
+#include <memory>
+
+class SchemaDeclarationIndex;
 
 // Collects the parser's diagnostics about one document, those that Xerces attributes to another
 // entity (an external entity, a schema) included: every error the parser counts is a record.
@@ -26,14 +31,24 @@ public:
     void resetErrors() override;
 
     void setFilename(const XStr& name);
-    // Adds a fatal diagnostic of the program's own about the document, at no particular line.
-    void addError(const QString& msg);
+    // What the schema check knows beyond a message's text: the parser's validator, and where
+    // the schema declares what messages name. Cleared before the parser goes.
+    void setSchemaContext(DiagnosticTranslator::ValidatorSource validator,
+                          const OpenElements* openElements,
+                          std::shared_ptr<const SchemaDeclarationIndex> declarations);
+    void clearSchemaContext() { setSchemaContext({}, nullptr, {}); }
+    // Adds a fatal diagnostic of the program's own about the document, at no particular line;
+    // original is the same text in the parser's words where it carries a parser's message.
+    void addError(const QString& msg, const QString& original = QString());
     void append(const QVector<ValidatorError>& records) { errors += records; }
     const QVector<ValidatorError>& getErrors() const { return errors; }
     size_t getErrorsCount() const { return size_t(errors.size()); }
 
 private:
     void keep(const XERCES_CPP_NAMESPACE::SAXParseException& e, ValidatorError::Level level);
+    // The parser's message in the program's words, at the declaration it concerns.
+    ValidatorError translated(const XERCES_CPP_NAMESPACE::SAXParseException& e,
+                              ValidatorError::Level level);
     // Adds a record whose texts share the copies already kept: a document with thousands of
     // diagnostics repeats a few messages, and its name, thousands of times.
     void record(ValidatorError diagnostic);
@@ -42,4 +57,6 @@ private:
     QString m_filenameText;
     QSet<QString> m_messages;
     QVector<ValidatorError> errors;
+    DiagnosticTranslator m_translator;
+    std::shared_ptr<const SchemaDeclarationIndex> m_declarations;
 };

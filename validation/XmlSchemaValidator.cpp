@@ -3,6 +3,8 @@
 #include "BoundedParser.h"
 #include "DiagnosticRule.h"
 #include "OfflineEntityResolver.h"
+#include "OpenElements.h"
+#include "SchemaDeclarationIndex.h"
 #include "SchemaGrammarCache.h"
 
 #include <QFileInfo>
@@ -130,7 +132,7 @@ bool XmlSchemaValidator::validate(const XStr& xml)
     if (!grammar->problems.isEmpty()) {
         schemaError = true;
         for (const QString& problem : grammar->problems)
-            validatorErrorHandler.addError(problem);
+            validatorErrorHandler.addError(problem, grammar->originalProblems.value(problem));
         errorCount = validatorErrorHandler.getErrorsCount();
         return false;
     }
@@ -175,6 +177,22 @@ bool XmlSchemaValidator::parseAgainstSchema(const XStr& xml, const QString& sche
     parser.setValidationConstraintFatal(true);
     parser.setExitOnFirstFatalError(false);
 
+    // The handler outlives the parser it asks about the types being checked.
+    struct SchemaContext
+    {
+        ValidatorErrorHandler& handler;
+        ~SchemaContext() { handler.clearSchemaContext(); }
+    } context{validatorErrorHandler};
+    // Only the scanner without a tree tells its elements to a second handler; with the tree,
+    // messages are placed by what they name alone.
+    OpenElements openElements;
+    const OpenElements* followed = nullptr;
+    if constexpr (std::is_same_v<Parser, SAXParser>) {
+        parser.installAdvDocHandler(&openElements);
+        followed = &openElements;
+    }
+    validatorErrorHandler.setSchemaContext([&parser] { return &parser.getValidator(); }, followed,
+                                           SchemaDeclarationIndex::forSchema(schemaPath));
     const bool parsed = guarded.parse(xml, validatorErrorHandler);
     if (usesXInclude)
         *usesXInclude = parser.metXInclude();

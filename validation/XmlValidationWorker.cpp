@@ -2,6 +2,7 @@
 
 #include "DetachedWork.h"
 #include "DiagnosticRule.h"
+#include "DiagnosticTranslator.h"
 #include "DocumentQueue.h"
 #include "DocumentRules.h"
 #include "EncodingDeclaration.h"
@@ -57,13 +58,13 @@ template<typename Step> std::optional<QString> failureOf(Step step)
     } catch (const std::exception& e) {
         return QString::fromStdString(e.what());
     } catch (const XMLException& e) {
-        return XStr(e.getMessage()).q_str();
+        return DiagnosticTranslator::translate(XStr(e.getMessage()).q_str());
     } catch (const OutOfMemoryException&) {
         return QStringLiteral("недостаточно памяти");
     } catch (const SAXException& e) {
-        return XStr(e.getMessage()).q_str();
+        return DiagnosticTranslator::translate(XStr(e.getMessage()).q_str());
     } catch (const DOMException& e) {
-        return XStr(e.getMessage()).q_str();
+        return DiagnosticTranslator::translate(XStr(e.getMessage()).q_str());
     } catch (...) {
         return QStringLiteral("неизвестная ошибка");
     }

@@ -1,6 +1,7 @@
 #include "../brex/BrexFixtures.h"
 #include "../results/WorkbookContents.h"
 #include "DocumentFolder.h"
+#include "results/DiagnosticText.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -229,6 +230,11 @@ void tst_CheckCommand::exitStatus_data()
            "модули данных (dmodule) и модули публикаций (pm)";
     QTest::newRow("unknown format")
         << QStringList{"--check", "--format", "xml", "ok"} << 2 << "Неизвестный вид вывода xml";
+    QTest::newRow("unknown wording")
+        << QStringList{"--check", "--messages", "english", "ok"} << 2
+        << "Неизвестный язык сообщений english: допустимы russian и original.";
+    QTest::newRow("wording missing") << QStringList{"--check", "ok", "--messages"} << 2
+                                     << "После --messages нужно указать язык сообщений";
     QTest::newRow("one job, no cache")
         << QStringList{"--check", "--jobs", "1", "--no-cache", s, schemas, "ok"} << 0
         << "соответствуют схеме 2";
@@ -293,7 +299,8 @@ void tst_CheckCommand::diagnosticLines()
     QCOMPARE(lines.size(), 4);
     QCOMPARE(lines.at(0), QStringLiteral("Несоответствий схеме в файле bad.xml: 1"));
     QVERIFY2(lines.at(1).startsWith(bad + QStringLiteral(":2:")), qPrintable(lines.at(1)));
-    QVERIFY2(lines.at(1).contains(QStringLiteral(": error: value 'draft' not in enumeration")),
+    QVERIFY2(lines.at(1).contains(QStringLiteral(
+                 ": error: Значение «draft» не входит в перечисление допустимых значений: «")),
              qPrintable(lines.at(1)));
     QCOMPARE(lines.at(2), QStringLiteral("Файл good.xml соответствует схеме"));
     QVERIFY(lines.at(3).startsWith(QStringLiteral("Итого:")));
@@ -374,9 +381,8 @@ void tst_CheckCommand::badInputAmongGood_data()
         << QStringList{"dtd"} << 1
         << QStringList{"Некорректная структура xml " + m_dir.filePath("dtd/pipe-dtd.xml"),
                        m_dir.filePath("dtd/pipe-dtd.xml") +
-                           ":2:37: fatal error: unable to open "
-                           "DTD document '" +
-                           m_dir.filePath("dtd/pipe.dtd") + "'",
+                           ":2:37: fatal error: Не удалось открыть DTD «" +
+                           m_dir.filePath("dtd/pipe.dtd") + "»",
                        "Итого: проверено документов 2, соответствуют схеме 1, не соответствуют 1"}
         << "zorvane: Некоторые документы не соответствуют спецификации XML и не могут быть "
            "корректно проверены на соответствие схеме данных\n";
@@ -728,9 +734,13 @@ void tst_CheckCommand::verdicts()
     const CacheFolder cache;
     if (!cached)
         arguments.insert(1, QStringLiteral("--no-cache"));
-    const Result first = cached ? check(arguments) : Result();
+    // The parser's own words, as the diagnostics said them before they were put into Russian.
+    const QStringList originalArguments =
+        QStringList{arguments.first(), QStringLiteral("--messages"), QStringLiteral("original")} +
+        arguments.mid(1);
+    const Result first = cached ? check(originalArguments) : Result();
 
-    const Result text = check(arguments);
+    const Result text = check(originalArguments);
     if (cached) {
         QCOMPARE(text.out, first.out);
         QCOMPARE(text.err, first.err);
@@ -791,6 +801,11 @@ void tst_CheckCommand::verdicts()
                                          QStringLiteral("Указание схемы"));
         QCOMPARE(diagnostic[QStringLiteral("rule")].toString(),
                  hint ? QStringLiteral("schema-hint-ignored") : rule);
+        // The original beside the Russian text is the one the text output gave.
+        const QString original =
+            DiagnosticText::oneLine(diagnostic[QStringLiteral("messageOriginal")].toString());
+        QVERIFY2(text.out.contains(QStringLiteral(": ") + original + QLatin1Char('\n')),
+                 qPrintable(original));
     }
     QCOMPARE(jsonErrors, errors);
 }
@@ -815,7 +830,7 @@ void tst_CheckCommand::faultPositionsAndLongMessages_data()
     for (const bool cached : {true, false}) {
         const char* how = cached ? "cache filled" : "no cache";
         QTest::addRow("malformed bytes on line 30, %s", how)
-            << lines << QStringLiteral(":30:11: fatal error: invalid byte") << QString();
+            << lines << QStringLiteral(":30:11: fatal error: Недопустимый байт") << QString();
         QTest::addRow("40,000-character element name, %s", how)
             << longName << QStringLiteral(":3:40020: error: no declaration found for element 'nnnn")
             << QStringLiteral("nnnn [текст сокращён анализатором XML]");

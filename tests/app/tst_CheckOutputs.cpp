@@ -1,3 +1,4 @@
+#include "../results/WorkbookContents.h"
 #include "DocumentFolder.h"
 #include "ZorvaneVersion.h"
 
@@ -25,6 +26,8 @@ private slots:
     void initTestCase();
     void junit();
     void sarifAgreesWithJson();
+    void messagesInEveryOutput_data();
+    void messagesInEveryOutput();
     void outputFile_data();
     void outputFile();
     void outputFileOnFullDisk();
@@ -194,7 +197,7 @@ void tst_CheckOutputs::junit()
     QCOMPARE(bad.outcome, QStringLiteral("failure"));
     QCOMPARE(bad.message, QStringLiteral("Несоответствий схеме: 1"));
     QCOMPARE(bad.type, QStringLiteral("xsd"));
-    QVERIFY2(QRegularExpression(QStringLiteral("^\\d+:\\d+: error: .*'draft'"))
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d+:\\d+: error: .*«draft»"))
                  .match(bad.text)
                  .hasMatch(),
              qPrintable(bad.text));
@@ -222,6 +225,49 @@ void tst_CheckOutputs::junit()
         QCOMPARE(totals->value("failures"), QStringLiteral("4"));
         QCOMPARE(totals->value("errors"), QStringLiteral("2"));
     }
+}
+
+// Every output gives the parser's messages in Russian unless asked for the parser's own words;
+// JSON carries the parser's words beside the message either way, and the workbook is Russian.
+void tst_CheckOutputs::messagesInEveryOutput_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("wording"); // empty: the default
+    for (const char* format : {"text", "json", "junit", "sarif"}) {
+        for (const char* wording : {"", "russian", "original"})
+            QTest::addRow("%s, %s", format, *wording ? wording : "default") << format << wording;
+    }
+}
+
+void tst_CheckOutputs::messagesInEveryOutput()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, wording);
+    const QString workbook = m_dir.filePath(QStringLiteral("wording.xlsx"));
+    QStringList arguments{"--format", format,   "--schemas", schemas,
+                          "--report", workbook, "ci/bad.xml"};
+    if (!wording.isEmpty())
+        arguments << QStringLiteral("--messages") << wording;
+    const Result result = check(arguments);
+    QCOMPARE(result.status, 1);
+    const QString out = QString::fromUtf8(result.out);
+    const QString russian =
+        QStringLiteral("Значение «draft» не входит в перечисление допустимых значений: «");
+    const QString original = QStringLiteral("value 'draft' not in enumeration");
+    const bool inRussian = wording != QLatin1String("original");
+    QCOMPARE(out.contains(russian), inRussian);
+    const WorkbookContents book = WorkbookContents::read(workbook);
+    QVERIFY2(book.ok(), qPrintable(book.failure()));
+    QVERIFY2(book.text(9, 5).startsWith(QStringLiteral("1. ") + russian),
+             qPrintable(book.text(9, 5)));
+    if (format != QLatin1String("json")) {
+        QCOMPARE(out.contains(original), !inRussian);
+        return;
+    }
+    const QJsonObject document = QJsonDocument::fromJson(result.out.split('\n').first()).object();
+    const QJsonObject diagnostic = document["diagnostics"].toArray().first().toObject();
+    QCOMPARE(diagnostic["messageOriginal"].toString(), original);
+    QCOMPARE(diagnostic["message"].toString().startsWith(russian), inRussian);
 }
 
 // Every diagnostic of the JSON output is one SARIF result, at the same place with the same

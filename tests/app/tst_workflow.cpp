@@ -16,6 +16,7 @@
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
@@ -107,6 +108,9 @@ private:
     void validate();
     void dropFolderOverResults(const QString& folder);
     void screenshot(const QString& name);
+    // The name declared on the schema pane's marked line, which must be in sight; empty when
+    // no line is marked or the line declares nothing.
+    QString schemaLineMarked(const QString& schemaFile);
 
     QTemporaryDir m_documents;
     QStringList m_dialogFiles;
@@ -299,6 +303,28 @@ void TestWorkflow::screenshot(const QString& name)
         qWarning("could not save %s", qPrintable(path));
 }
 
+QString TestWorkflow::schemaLineMarked(const QString& schemaFile)
+{
+    QQuickItem* list = nullptr;
+    for (QQuickItem* candidate : findItems(item("schemaTextEdit"), QStringLiteral("fileLineList")))
+        list = candidate;
+    const int row = list ? list->property("currentIndex").toInt() : -1;
+    if (row < 0)
+        return QString();
+    QQuickItem* current = list->property("currentItem").value<QQuickItem*>();
+    const qreal top = list->property("contentY").toReal();
+    if (!current || current->y() < top || current->y() + current->height() > top + list->height())
+        return QString();
+    QFile schema(schemaFile);
+    if (!schema.open(QIODevice::ReadOnly))
+        return QString();
+    const QStringList lines = QString::fromUtf8(schema.readAll()).split(QLatin1Char('\n'));
+    static const QRegularExpression declared(
+        QStringLiteral("<xs:(?:element|attribute|simpleType|complexType|group|attributeGroup)"
+                       "\\b[^>]*\\bname=\"([^\"]+)\""));
+    return declared.match(lines.value(row)).captured(1);
+}
+
 void TestWorkflow::chooseValidateAndInspect()
 {
     QCOMPARE(leftTitle(), QStringLiteral("Электронные документы"));
@@ -370,7 +396,7 @@ void TestWorkflow::chooseValidateAndInspect()
                 .first()
                 ->property("text")
                 .toString()
-                .contains(QStringLiteral("'dmTitle' is not allowed")));
+                .contains(QStringLiteral("Элемент «dmTitle» здесь не допускается")));
     click(diagnostic);
     QTRY_VERIFY(item("textEditCol")->isVisible());
     QCOMPARE(item("textEditTitleBar")->property("title").toString(),
@@ -403,7 +429,23 @@ void TestWorkflow::chooseValidateAndInspect()
     const QString schemaAddress = item("schemaAddressIndicator")->property("text").toString();
     QVERIFY2(schemaAddress.endsWith(QStringLiteral(".xsd")), qPrintable(schemaAddress));
     QVERIFY(QFileInfo::exists(schemaAddress));
+    // Scrolled to the declaration of the element the diagnostic names, that line marked.
+    QCOMPARE(schemaLineMarked(schemaAddress), QStringLiteral("dmTitle"));
     screenshot(QStringLiteral("05-diagnostic-line"));
+
+    // A value outside its enumeration: the declaration of the attribute it was given to.
+    QQuickItem* enumeration = card(QStringLiteral("06_bad_enumeration.xml"));
+    click(findItems(enumeration, QStringLiteral("expandButton")).value(0));
+    QTRY_VERIFY(!findItems(enumeration, QStringLiteral("diagnosticMouseArea")).isEmpty());
+    QQuickItem* value = findItems(enumeration, QStringLiteral("diagnosticMouseArea")).first();
+    QTRY_VERIFY(value->isVisible() && value->width() > 0);
+    waitUntilStill(value);
+    click(value);
+    QTRY_COMPARE(item("textEditTitleBar")->property("title").toString(),
+                 QStringLiteral("06_bad_enumeration.xml"));
+    QCOMPARE(schemaLineMarked(item("schemaAddressIndicator")->property("text").toString()),
+             QStringLiteral("issueType"));
+    screenshot(QStringLiteral("05b-declaration-of-a-value"));
 
     // The arrow button alternates the text column between a quarter and three quarters.
     const qreal splitHeight = item("rightSplit")->height();

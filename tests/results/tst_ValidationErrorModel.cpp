@@ -59,6 +59,7 @@ private slots:
     void diagnosticRows();
     void ruleFindingRows_data();
     void ruleFindingRows();
+    void originalTextAndDeclaration();
     void verdictOfTheReport_data();
     void verdictOfTheReport();
     void signalOrder();
@@ -131,6 +132,9 @@ void tst_ValidationErrorModel::roleNames()
         {264, "warning"},
         {265, "rulesFile"},
         {266, "rulesLine"},
+        {267, "originalMessage"},
+        {268, "declarationFile"},
+        {269, "declarationLine"},
     };
     QCOMPARE(m_model->roleNames(), expected);
     QCOMPARE(int(ValidationErrorModel::LineNumRole), Qt::UserRole + 1);
@@ -270,6 +274,32 @@ void tst_ValidationErrorModel::diagnosticRows()
         QCOMPARE(child.data(ValidationErrorModel::FilePathRole).toString(), doc);
         QCOMPARE(m_model->rowCount(child), 0);
     }
+}
+
+// A diagnostic put into Russian gives the parser's text and its declaration's place; one of the
+// program's own gives its message as its original and no place.
+void tst_ValidationErrorModel::originalTextAndDeclaration()
+{
+    const QString doc = QStringLiteral("/d/DMC-3.xml");
+    ValidatorError translated(doc, QStringLiteral("Элемент «x» не объявлен в схеме"),
+                              ValidatorError::Error,
+                              QStringLiteral("no declaration found for element 'x'"));
+    translated.setDeclaration(QStringLiteral("/s/parts/types.xsd"), 42);
+    const ValidatorError own(doc, QStringLiteral("Не удалось открыть файл"));
+    m_model->appendErrors(
+        FileValidationReport(doc, {translated, own}, false, QStringLiteral("/s/descript.xsd")));
+
+    const QModelIndex first = indexAt({0, 0});
+    QCOMPARE(first.data(Qt::DisplayRole).toString(), translated.getMsg());
+    QCOMPARE(first.data(ValidationErrorModel::OriginalMessageRole).toString(),
+             QStringLiteral("no declaration found for element 'x'"));
+    QCOMPARE(first.data(ValidationErrorModel::DeclarationFileRole).toString(),
+             QStringLiteral("/s/parts/types.xsd"));
+    QCOMPARE(first.data(ValidationErrorModel::DeclarationLineRole).toInt(), 42);
+    const QModelIndex second = indexAt({0, 1});
+    QCOMPARE(second.data(ValidationErrorModel::OriginalMessageRole).toString(), own.getMsg());
+    QCOMPARE(second.data(ValidationErrorModel::DeclarationFileRole).toString(), QString());
+    QCOMPARE(second.data(ValidationErrorModel::DeclarationLineRole).toInt(), 0);
 }
 
 // The file row shows the verdict and the count the report carries; warnings are not counted and

@@ -314,6 +314,43 @@ Item {
             verify(last.parent.current)
         }
 
+        // A diagnostic the program put into Russian shows the parser's own text in its tool tip,
+        // and a click on it names the schema file and line of its declaration; one of the
+        // program's own has neither, and names the document's schema.
+        function test_translatedDiagnostic() {
+            var model = fixtures.newResultModel()
+            fixtures.addTranslatedReport(model, "t.xml")
+            var pane = createTemporaryObject(resultsComponent, root, { model: model })
+            tryVerify(function () { return cardOf(pane, "t.xml") !== null })
+            var card = cardOf(pane, "t.xml")
+            card.expanded = true
+            tryVerify(function () { return rowsOf(card).length === 2 })
+            var texts = findAll(card, "diagnosticText", [])
+            var areas = findAll(card, "diagnosticMouseArea", [])
+            var tips = findAll(card, "diagnosticToolTip", [])
+            compare(texts[0].text, "Нет обязательного атрибута «infoCode»")
+
+            // The first move only brings the pointer into the window.
+            mouseMove(areas[0], 20, 5)
+            mouseMove(areas[0], 30, 10)
+            tryVerify(function () { return tips[0].visible })
+            compare(tips[0].text,
+                    "Исходный текст анализатора XML: missing required attribute 'infoCode'")
+            mouseMove(areas[1])
+            tryVerify(function () { return !tips[0].visible })
+            wait(50)
+            verify(!tips[1].visible)
+
+            var focused = signalSpy.createObject(root, { target: pane, signalName: "focusLine" })
+            mouseClick(areas[0])
+            mouseClick(areas[1])
+            compare(focused.count, 2)
+            compare(focused.signalArguments[0][2], "/schemas/parts/common.xsd")
+            compare(focused.signalArguments[0][3], 12)
+            compare(focused.signalArguments[1][2], "/schemas/pm.xsd")
+            compare(focused.signalArguments[1][3], 0)
+        }
+
         // A warning of a conforming document is a diagnostic like any other: said to be a
         // warning, and a click on it opens the document.
         function test_warningOfConformingDocument() {
@@ -570,6 +607,49 @@ Item {
             verify(view.setFile(fixtures.writeLines(data.lines)))
             tryVerify(function () { return findAll(view, "lineNumberCell", []).length > 0 })
             compare(findAll(view, "lineNumberCell", [])[0].width, data.width)
+        }
+
+        // The line asked for is marked and brought into sight; the top unmarks it.
+        function test_markedLineInSight() {
+            var view = createTemporaryObject(lineListComponent, root, { height: 300 })
+            verify(view.setFile(fixtures.writeLines(500)))
+            var list = findAll(view, "fileLineList", [])[0]
+            view.highlightLine(400)
+            compare(list.currentIndex, 399)
+            tryVerify(function () {
+                var row = list.currentItem
+                return row !== null && row.y >= list.contentY
+                        && row.y + row.height <= list.contentY + list.height
+            })
+            var marked = findAll(view, "lineNumberText", []).filter(function (t) {
+                return t.text === "400"
+            })
+            compare(marked.length, 1)
+            compare(marked[0].color, "#ffffff")
+            // The mark's icon and the number side by side.
+            compare(findAll(view, "lineNumberCell", [])[0].width, 71)
+            view.showTop()
+            compare(list.currentIndex, -1)
+            tryCompare(list, "contentY", list.originY)
+            compare(findAll(view, "lineNumberCell", [])[0].width, 30)
+        }
+
+        // A large file's rows come after it is opened: a line asked for before its row has come
+        // waits for it instead of marking a line that is not there, until another file or the
+        // top is asked for. (Its marking once the row comes is not waited for here: the pane
+        // takes about a minute over the rows of a file this large.)
+        function test_lineAskedForBeforeItsRow() {
+            var line = "<xs:element name=\"e\" type=\"xs:string\"/>" + new Array(40).join(" ")
+            var text = new Array(60001).join(line + "\n")
+            var view = createTemporaryObject(lineListComponent, root, { height: 300 })
+            verify(view.setFile(fixtures.writeText("large.xsd", text)))
+            var list = findAll(view, "fileLineList", [])[0]
+            verify(list.count < 59000)
+            view.highlightLine(59000)
+            compare(view.pendingLine, 59000)
+            compare(list.currentIndex, -1)
+            view.showTop()
+            compare(view.pendingLine, 0)
         }
 
         function test_leadingZero() {

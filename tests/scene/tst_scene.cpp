@@ -40,6 +40,20 @@ public:
         qobject_cast<ValidationErrorModel*>(model)->appendErrors(report);
     }
 
+    // A diagnostic put into Russian, its parser's text kept, at a declaration of an included
+    // schema file; then one of the program's own, found nowhere in the schema.
+    Q_INVOKABLE void addTranslatedReport(QObject* model, const QString& name)
+    {
+        ValidatorError translated(name, QStringLiteral("Нет обязательного атрибута «infoCode»"),
+                                  ValidatorError::Error,
+                                  QStringLiteral("missing required attribute 'infoCode'"));
+        translated.setDeclaration(QStringLiteral("/schemas/parts/common.xsd"), 12);
+        qobject_cast<ValidationErrorModel*>(model)->appendErrors(FileValidationReport(
+            QStringLiteral("/docs/") + name,
+            {translated, ValidatorError(name, QStringLiteral("Не удалось открыть файл"))}, false,
+            QStringLiteral("/schemas/pm.xsd")));
+    }
+
     Q_INVOKABLE QString writeText(const QString& name, const QString& text)
     {
         const QString path = m_dir.filePath(name);

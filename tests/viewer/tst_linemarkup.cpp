@@ -204,7 +204,7 @@ void TestLineMarkup::rowsAreTheCheckersLines()
     // The first diagnostic of the element that does not belong, at its start tag.
     const QVector<ValidatorError>& errors = validator.getErrors();
     const auto bad = std::find_if(errors.begin(), errors.end(), [](const ValidatorError& error) {
-        return error.getMsg().contains(QLatin1String("'bad'"));
+        return error.getOriginalMsg().contains(QLatin1String("'bad'"));
     });
     QVERIFY(bad != errors.end());
     const int reported = int(bad->getLine());

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <vector>
+
+#include <xercesc/framework/XMLDocumentHandler.hpp>
+
+// Follows the elements of the document the parser is inside, so that a diagnostic can name
+// the element it arose in: the one being closed when its content is judged, the parent when a
+// start tag is. Only the grammar's declarations are kept, no text of the document.
+class OpenElements : public XERCES_CPP_NAMESPACE::XMLDocumentHandler
+{
+public:
+    // The innermost open element's declaration, and that of the element around it; null
+    // where there is none.
+    const XERCES_CPP_NAMESPACE::XMLElementDecl* innermostDeclaration() const
+    {
+        return m_open.empty() ? nullptr : m_open.back();
+    }
+    const XERCES_CPP_NAMESPACE::XMLElementDecl* enclosingDeclaration() const
+    {
+        return m_open.size() < 2 ? nullptr : m_open[m_open.size() - 2];
+    }
+
+    void startElement(const XERCES_CPP_NAMESPACE::XMLElementDecl& elemDecl, const unsigned int,
+                      const XMLCh* const,
+                      const XERCES_CPP_NAMESPACE::RefVectorOf<XERCES_CPP_NAMESPACE::XMLAttr>&,
+                      const XMLSize_t, const bool isEmpty, const bool) override;
+    void endElement(const XERCES_CPP_NAMESPACE::XMLElementDecl&, const unsigned int, const bool,
+                    const XMLCh* const) override;
+    void resetDocument() override { m_open.clear(); }
+
+    void docCharacters(const XMLCh* const, const XMLSize_t, const bool) override {}
+    void docComment(const XMLCh* const) override {}
+    void docPI(const XMLCh* const, const XMLCh* const) override {}
+    void endDocument() override {}
+    void endEntityReference(const XERCES_CPP_NAMESPACE::XMLEntityDecl&) override {}
+    void ignorableWhitespace(const XMLCh* const, const XMLSize_t, const bool) override {}
+    void startDocument() override {}
+    void startEntityReference(const XERCES_CPP_NAMESPACE::XMLEntityDecl&) override {}
+    void XMLDecl(const XMLCh* const, const XMLCh* const, const XMLCh* const,
+                 const XMLCh* const) override
+    {}
+
+private:
+    std::vector<const XERCES_CPP_NAMESPACE::XMLElementDecl*> m_open;
+};
