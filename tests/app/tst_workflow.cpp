@@ -107,6 +107,7 @@ private:
     void chooseDocuments(const QStringList& names);
     void validate();
     void dropFolderOverResults(const QString& folder);
+    void leaveShownDocuments(int newCount);
     void screenshot(const QString& name);
     // The name declared on the schema pane's marked line, which must be in sight; empty when
     // no line is marked or the line declares nothing.
@@ -272,6 +273,20 @@ void TestWorkflow::validate()
         clickNamed("singleActionButton");
         QTRY_VERIFY(!message->property("visible").toBool());
     }
+}
+
+// Whatever the window asks about the documents shown (unsaved results, documents not checked),
+// they are left for the newly chosen ones.
+void TestWorkflow::leaveShownDocuments(int newCount)
+{
+    QObject* noSave = object("noSaveConfirmation");
+    QObject* noCheck = object("noCheckConfirmation");
+    QTRY_VERIFY(noSave->property("opened").toBool() || noCheck->property("opened").toBool() ||
+                m_documentsModel->fileCount() == newCount);
+    if (noSave->property("opened").toBool())
+        clickNamed("noSaveOpenButton");
+    else if (noCheck->property("opened").toBool())
+        clickNamed("noCheckOpenButton");
 }
 
 // Drops a folder on the window while results are shown, and opens it over them.
@@ -638,7 +653,7 @@ void TestWorkflow::titleBarWorksOverPopups()
     }
     chooseDocuments(many);
     clickNamed("chooseDocumentsTitleButton");
-    clickNamed("noCheckOpenButton");
+    leaveShownDocuments(many.size());
     QTRY_COMPARE(m_documentsModel->fileCount(), 400);
     QObject* progress = object("validationProgressPopup");
     clickNamed("startValidationButton");
@@ -662,15 +677,7 @@ void TestWorkflow::keyboard()
     }
     chooseDocuments(many);
     clickNamed("chooseDocumentsTitleButton");
-    // Whatever the window asks about the documents shown, they are left for the new ones.
-    QObject* noSave = object("noSaveConfirmation");
-    QObject* noCheck = object("noCheckConfirmation");
-    QTRY_VERIFY(noSave->property("opened").toBool() || noCheck->property("opened").toBool() ||
-                m_documentsModel->fileCount() == many.size());
-    if (noSave->property("opened").toBool())
-        clickNamed("noSaveOpenButton");
-    else if (noCheck->property("opened").toBool())
-        clickNamed("noCheckOpenButton");
+    leaveShownDocuments(many.size());
     QTRY_COMPARE(m_documentsModel->fileCount(), many.size());
 
     // F5 starts a check, Esc cancels it.
