@@ -56,6 +56,8 @@ private:
     // answers, and its temporary folders in tmp; then asks it for the official schema set and
     // waits until the download is under way.
     bool startDownloadingWindow(QProcess& program, const QString& tmp);
+    bool pressF5InTheWindow() const;
+    bool closeOrSignal(const QProcess& program, int signalNumber) const;
     // The program's download folders in tmp.
     static QStringList downloadFolders(const QString& tmp);
 
@@ -160,6 +162,33 @@ bool TestStartup::startDownloadingWindow(QProcess& program, const QString& tmp)
             xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     }
     return m_siteConnections > before && downloadFolders(tmp).size() == 1;
+}
+
+// As a person would: a click into the window, then F5 starts the check.
+bool TestStartup::pressF5InTheWindow() const
+{
+    const QString window =
+        x11(QStringLiteral("xwininfo"), {QStringLiteral("-name"), QStringLiteral("Zorvane 1.0")});
+    const int left = field(window, QStringLiteral("Absolute upper-left X"));
+    const int top = field(window, QStringLiteral("Absolute upper-left Y"));
+    QTest::qWait(500);
+    return xdotool({QStringLiteral("mousemove"), QString::number(left + 700),
+                    QString::number(top + 400), QStringLiteral("click"), QStringLiteral("1")}) &&
+           xdotool({QStringLiteral("key"), QStringLiteral("F5")});
+}
+
+// The close button of the title bar (the rightmost square of the 34-pixel bar, 20 pixels from
+// the edge), or the system's request to stop when signalNumber is not 0.
+bool TestStartup::closeOrSignal(const QProcess& program, int signalNumber) const
+{
+    if (signalNumber != 0)
+        return ::kill(pid_t(program.processId()), signalNumber) == 0;
+    const QString window =
+        x11(QStringLiteral("xwininfo"), {QStringLiteral("-name"), QStringLiteral("Zorvane 1.0")});
+    const int left = field(window, QStringLiteral("Absolute upper-left X"));
+    const int top = field(window, QStringLiteral("Absolute upper-left Y"));
+    return xdotool({QStringLiteral("mousemove"), QString::number(left + 1410 - 20 - 17),
+                    QString::number(top + 17), QStringLiteral("click"), QStringLiteral("1")});
 }
 
 void TestStartup::cleanupTestCase()
@@ -289,24 +318,10 @@ void TestStartup::closeDuringARunEndsAtOnce()
 
     // As a person would: F5 starts the check, then the close button of the title bar, above
     // the progress popup; or the system asks the program to stop.
-    const QString window =
-        x11(QStringLiteral("xwininfo"), {QStringLiteral("-name"), QStringLiteral("Zorvane 1.0")});
-    const int left = field(window, QStringLiteral("Absolute upper-left X"));
-    const int top = field(window, QStringLiteral("Absolute upper-left Y"));
-    QTest::qWait(500);
-    QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(left + 700),
-                     QString::number(top + 400), QStringLiteral("click"), QStringLiteral("1")}));
-    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("F5")}));
+    QVERIFY(pressF5InTheWindow());
     QTest::qWait(300);
     QCOMPARE(program.state(), QProcess::Running);
-    if (signalNumber != 0) {
-        QCOMPARE(::kill(pid_t(program.processId()), signalNumber), 0);
-    } else {
-        // The close button: the rightmost square of the 34-pixel title bar, 20 pixels from the
-        // edge.
-        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(left + 1410 - 20 - 17),
-                         QString::number(top + 17), QStringLiteral("click"), QStringLiteral("1")}));
-    }
+    QVERIFY(closeOrSignal(program, signalNumber));
     QElapsedTimer clock;
     clock.start();
     QVERIFY(program.waitForFinished(600000));
@@ -358,23 +373,11 @@ void TestStartup::closeDuringAStuckCheckEndsAtOnce()
     QVERIFY(program.waitForStarted());
     QVERIFY2(waitForWindow(program), program.readAllStandardError().constData());
 
-    const QString window =
-        x11(QStringLiteral("xwininfo"), {QStringLiteral("-name"), QStringLiteral("Zorvane 1.0")});
-    const int left = field(window, QStringLiteral("Absolute upper-left X"));
-    const int top = field(window, QStringLiteral("Absolute upper-left Y"));
-    QTest::qWait(500);
-    QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(left + 700),
-                     QString::number(top + 400), QStringLiteral("click"), QStringLiteral("1")}));
-    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("F5")}));
+    QVERIFY(pressF5InTheWindow());
     // Long enough for the check to be deep in the pattern.
     QTest::qWait(1500);
     QCOMPARE(program.state(), QProcess::Running);
-    if (signalNumber != 0) {
-        QCOMPARE(::kill(pid_t(program.processId()), signalNumber), 0);
-    } else {
-        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(left + 1410 - 20 - 17),
-                         QString::number(top + 17), QStringLiteral("click"), QStringLiteral("1")}));
-    }
+    QVERIFY(closeOrSignal(program, signalNumber));
     QElapsedTimer clock;
     clock.start();
     const bool ended = program.waitForFinished(10000);

@@ -1011,19 +1011,7 @@ void TestWorkflow::businessRuleFindingOpensItsRule()
     QCOMPARE(RememberedFolders::rulesFolder(), rules.path());
     screenshot(QStringLiteral("20-business-rules-choice"));
 
-    QMimeData data;
-    data.setData(QStringLiteral("text/uri-list"), QUrl::fromLocalFile(folder).toEncoded());
-    QQuickItem* overlay = item("fileDropOverlay");
-    const QPoint at =
-        overlay->mapToScene(QPointF(overlay->width() / 2, overlay->height() / 2)).toPoint();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(m_window, &enter);
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(m_window, &drop);
-    QObject* noSave = object("noSaveConfirmation");
-    QObject* noCheck = object("noCheckConfirmation");
-    QTRY_VERIFY(noSave->property("opened").toBool() || noCheck->property("opened").toBool());
-    clickNamed(noSave->property("opened").toBool() ? "noSaveOpenButton" : "noCheckOpenButton");
+    dropFolderOverResults(folder);
     QTRY_COMPARE(m_documentsModel->fileCount(), 1);
 
     validate();
