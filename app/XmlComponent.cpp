@@ -1,6 +1,8 @@
 #include "XmlComponent.h"
 
 #include "brex/BrexCheck.h"
+#include "brex/CombinedCheck.h"
+#include "refs/ReferenceCheck.h"
 #include "validation/XmlValidationWorker.h"
 
 #include <QCoreApplication>
@@ -124,7 +126,24 @@ void XmlComponent::setValidationOptions(const ValidationOptions& options)
 
 void XmlComponent::setBusinessRules(bool check, const QStringList& rulesFolders)
 {
-    m_rules = check ? std::make_shared<BrexCheck>(rulesFolders) : nullptr;
+    m_brex = check ? std::make_shared<BrexCheck>(rulesFolders) : nullptr;
+    updateDocumentChecks();
+}
+
+void XmlComponent::setReferences(bool check, const QStringList& referenceFolders)
+{
+    m_references = check ? std::make_shared<ReferenceCheck>(referenceFolders) : nullptr;
+    updateDocumentChecks();
+}
+
+void XmlComponent::updateDocumentChecks()
+{
+    QVector<std::shared_ptr<LibxmlCheck>> checks;
+    if (m_brex)
+        checks.append(m_brex);
+    if (m_references)
+        checks.append(m_references);
+    m_rules = checks.isEmpty() ? nullptr : std::make_shared<CombinedCheck>(checks);
     m_options.rules = m_rules;
     emit validationOptionsChanged(m_options);
 }

@@ -14,6 +14,8 @@
 #include <functional>
 #include <optional>
 
+class BrexCheck;
+class ReferenceCheck;
 class XmlValidationWorker;
 
 // The scene's entry to validation: starts, follows and cancels runs on the worker thread and
@@ -70,6 +72,9 @@ public slots:
     // Whether the next runs check the business rules too, with BREX files looked for in the
     // folders given after each document's own.
     void setBusinessRules(bool check, const QStringList& rulesFolders);
+    // Whether the next runs check that each document's references lead somewhere, looking for
+    // the modules and files referred to in the folders given after each document's own.
+    void setReferences(bool check, const QStringList& referenceFolders);
 
 signals:
     void error(QString text);
@@ -107,8 +112,13 @@ private:
     QPointer<XmlValidationWorker> m_worker;
     QVector<FileValidationReport> m_curr_reports;
     ReportPathDialog m_reportPathDialog;
-    // The options last given, with the business rules of setBusinessRules() in them.
+    void updateDocumentChecks();
+
+    // The options last given, with the checks beyond the schema in them.
     ValidationOptions m_options;
+    std::shared_ptr<BrexCheck> m_brex;
+    std::shared_ptr<ReferenceCheck> m_references;
+    // The two above, sharing one reading of each document.
     std::shared_ptr<DocumentRules> m_rules;
     qreal m_validationProgress = 0;
     qreal m_progressIncrement = 0;

@@ -27,25 +27,21 @@ void BrexCheck::startRun()
     m_library = std::make_shared<const BrexLibrary>(m_rulesFolders);
 }
 
-void BrexCheck::check(const QString& filename, const QString& schemaName,
-                      FileValidationReport& report) const
+void BrexCheck::failed(const QString& why, FileValidationReport& report) const
 {
     report.rulesChecked = true;
-    QString why;
-    const std::unique_ptr<LibxmlDocument> document =
-        LibxmlDocument::read(filename, maxDocumentBytes, &why);
-    if (!document) {
-        report.ruleFindings.append(
-            {QString(), QString::fromLatin1(DiagnosticRule::brexError), 0, 0, ValidatorError::Error,
-             QStringLiteral("Документ не удалось прочитать для проверки бизнес-правил: %1")
-                 .arg(why),
-             QString(), 0});
-        report.ruleViolationCount = 1;
-        return;
-    }
+    report.ruleFindings.append(
+        {QString(), QString::fromLatin1(DiagnosticRule::brexError), 0, 0, ValidatorError::Error,
+         QStringLiteral("Бизнес-правила к документу не применены: %1").arg(why), QString(), 0});
+    ++report.ruleViolationCount;
+}
 
+void BrexCheck::checkRead(const LibxmlDocument& document, const QString& filename,
+                          const QString& schemaName, FileValidationReport& report) const
+{
+    report.rulesChecked = true;
     using Doc = LibxmlDocument;
-    const xmlNodePtr ident = Doc::child(document->root(), "identAndStatusSection");
+    const xmlNodePtr ident = Doc::child(document.root(), "identAndStatusSection");
     xmlNodePtr status = Doc::child(ident, "dmStatus");
     if (!status)
         status = Doc::child(ident, "pmStatus");
@@ -59,7 +55,7 @@ void BrexCheck::check(const QString& filename, const QString& schemaName,
     for (const auto& set : chain.sets)
         report.rulesFiles.append(set->path());
     report.ruleFindings = chain.problems;
-    report.ruleFindings += BrexEvaluator::evaluate(*document, schemaName, chain.sets);
+    report.ruleFindings += BrexEvaluator::evaluate(document, schemaName, chain.sets);
     report.ruleViolationCount = int(std::count_if(
         report.ruleFindings.cbegin(), report.ruleFindings.cend(),
         [](const RuleFinding& finding) { return finding.level != ValidatorError::Warning; }));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "validation/DocumentRules.h"
+#include "LibxmlCheck.h"
 
 #include <QStringList>
 
@@ -11,18 +11,16 @@ class BrexLibrary;
 // The business-rules check of a run: each document is held against the BREX it names in
 // dmStatus/brexDmRef and the BREX that one builds on, found in the document's folder and then
 // in the rules folders. No rules come with the program.
-class BrexCheck : public DocumentRules
+class BrexCheck : public LibxmlCheck
 {
 public:
-    // A document larger than this is not read for the rules.
-    static constexpr qint64 maxDocumentBytes = qint64(64) << 20;
-
     explicit BrexCheck(QStringList rulesFolders);
     ~BrexCheck() override;
 
     void startRun() override;
-    void check(const QString& filename, const QString& schemaName,
-               FileValidationReport& report) const override;
+    void checkRead(const LibxmlDocument& document, const QString& filename,
+                   const QString& schemaName, FileValidationReport& report) const override;
+    void failed(const QString& why, FileValidationReport& report) const override;
 
 private:
     const QStringList m_rulesFolders;

@@ -4,6 +4,7 @@
 #include "validation/RegularFile.h"
 
 #include <QFile>
+#include <QTextCodec>
 
 #include <libxml/parser.h>
 #include <libxml/xpath.h>
@@ -71,7 +72,7 @@ std::unique_ptr<LibxmlDocument> LibxmlDocument::read(const QString& path, qint64
         *error = QStringLiteral("в файле нет корневого элемента");
         return nullptr;
     }
-    return std::unique_ptr<LibxmlDocument>(new LibxmlDocument(doc));
+    return std::unique_ptr<LibxmlDocument>(new LibxmlDocument(doc, std::move(bytes)));
 }
 
 bool LibxmlDocument::isNamed(xmlNodePtr node, const char* name)
@@ -129,4 +130,109 @@ uint64_t LibxmlDocument::line(xmlNodePtr node)
         node = xmlDocGetRootElement(reinterpret_cast<xmlDocPtr>(node));
     const long line = node ? xmlGetLineNo(node) : -1;
     return line > 0 ? uint64_t(line) : 0;
+}
+
+namespace {
+
+// The node before this one in document order, or null at the start.
+xmlNodePtr previousInDocument(xmlNodePtr node)
+{
+    if (!node->prev)
+        return node->parent && node->parent->type == XML_ELEMENT_NODE ? node->parent : nullptr;
+    node = node->prev;
+    while (node->type == XML_ELEMENT_NODE && node->last)
+        node = node->last;
+    return node;
+}
+
+bool sameName(xmlNodePtr a, xmlNodePtr b)
+{
+    return xmlStrEqual(a->name, b->name) &&
+           xmlStrEqual(a->ns ? a->ns->prefix : nullptr, b->ns ? b->ns->prefix : nullptr);
+}
+
+// Where the start tag beginning at start ends, just past its '>'; -1 when not in text.
+int startTagEnd(const QByteArray& text, int start)
+{
+    char quote = 0;
+    for (int i = start; i < text.size(); ++i) {
+        const char c = text.at(i);
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return i + 1;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+QByteArray LibxmlDocument::lineBytes(uint64_t line) const
+{
+    if (m_lineStarts.empty()) {
+        m_lineStarts.push_back(0);
+        for (int i = 0; i < m_source.size(); ++i) {
+            const char c = m_source.at(i);
+            if (c == '\r' && i + 1 < m_source.size() && m_source.at(i + 1) == '\n')
+                ++i;
+            if (c == '\r' || c == '\n')
+                m_lineStarts.push_back(i + 1);
+        }
+        m_lineStarts.push_back(m_source.size() + 1);
+    }
+    if (line == 0 || line + 1 > m_lineStarts.size())
+        return QByteArray();
+    const int start = m_lineStarts[line - 1];
+    int end = m_lineStarts[line] - 1;
+    while (end > start && (m_source.at(end - 1) == '\n' || m_source.at(end - 1) == '\r'))
+        --end;
+    return m_source.mid(start, end - start);
+}
+
+uint64_t LibxmlDocument::column(xmlNodePtr element) const
+{
+    const uint64_t at = line(element);
+    const char* encoding = reinterpret_cast<const char*>(m_doc->encoding);
+    if (!element || element->type != XML_ELEMENT_NODE || at == 0 ||
+        (encoding && qstrnicmp(encoding, "UTF-16", 6) == 0))
+        return 0;
+    // The element is the n-th of its name whose start tag ends on the line.
+    int earlier = 0;
+    for (xmlNodePtr node = previousInDocument(element); node; node = previousInDocument(node)) {
+        if (node->type != XML_ELEMENT_NODE)
+            continue;
+        if (line(node) < at)
+            break;
+        if (sameName(node, element))
+            ++earlier;
+    }
+    QByteArray tag = "<";
+    if (element->ns && element->ns->prefix)
+        tag += reinterpret_cast<const char*>(element->ns->prefix) + QByteArray(":");
+    tag += reinterpret_cast<const char*>(element->name);
+
+    const QByteArray text = lineBytes(at);
+    for (int from = 0;;) {
+        const int start = text.indexOf(tag, from);
+        if (start < 0)
+            return 0;
+        from = start + tag.size();
+        const char next = from < text.size() ? text.at(from) : '\n';
+        if (next != '>' && next != '/' && next != ' ' && next != '\t')
+            continue;
+        if (earlier-- > 0)
+            continue;
+        const int end = startTagEnd(text, from);
+        if (end < 0)
+            return 0;
+        const QByteArray before = text.left(end);
+        QTextCodec* codec = encoding ? QTextCodec::codecForName(encoding) : nullptr;
+        const int characters =
+            codec ? codec->toUnicode(before).size() : QString::fromUtf8(before).size();
+        return uint64_t(characters) + 1;
+    }
 }

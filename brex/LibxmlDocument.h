@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
 #include <libxml/tree.h>
 
 #include <memory>
+#include <vector>
 
 // A document read with libxml2 for evaluating XPath on it. Outside input: it is read offline
 // (nothing fetched from the network, no external DTD or entity loaded, entities not
@@ -24,6 +26,8 @@ public:
 
     xmlDocPtr doc() const { return m_doc; }
     xmlNodePtr root() const { return xmlDocGetRootElement(m_doc); }
+    // The bytes the document was read from.
+    const QByteArray& source() const { return m_source; }
 
     // The first child element of that local name, or null.
     static xmlNodePtr child(xmlNodePtr parent, const char* name);
@@ -36,11 +40,22 @@ public:
     static QString text(xmlNodePtr node);
     // The line the node starts on; an attribute is on its element's line.
     static uint64_t line(xmlNodePtr node);
+    // The column just after the start tag of the element, counted as the schema check counts
+    // columns; 0 when it cannot be told (a start tag over several lines, a UTF-16 document).
+    uint64_t column(xmlNodePtr element) const;
 
 private:
-    explicit LibxmlDocument(xmlDocPtr doc)
+    LibxmlDocument(xmlDocPtr doc, QByteArray source)
         : m_doc(doc)
+        , m_source(std::move(source))
     {}
 
+    // The bytes of a line without its end; empty past the last line.
+    QByteArray lineBytes(uint64_t line) const;
+
     xmlDocPtr m_doc;
+    // The bytes read, for telling columns, and where each line starts in them, found when a
+    // column is first asked for.
+    const QByteArray m_source;
+    mutable std::vector<int> m_lineStarts;
 };

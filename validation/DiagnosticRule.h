@@ -27,6 +27,11 @@ inline constexpr char brex[] = "brex";
 inline constexpr char brexNotFound[] = "brex-not-found";
 inline constexpr char brexError[] = "brex-error";
 inline constexpr char brexRuleUnusable[] = "brex-rule-unusable";
+inline constexpr char refDm[] = "ref-dm";
+inline constexpr char refPm[] = "ref-pm";
+inline constexpr char refIcn[] = "ref-icn";
+inline constexpr char refInternal[] = "ref-internal";
+inline constexpr char refError[] = "ref-error";
 
 inline constexpr Description all[] = {
     {xsd, "Документ не соответствует схеме XSD", false},
@@ -47,6 +52,18 @@ inline constexpr Description businessRules[] = {
     {brexNotFound, "Модуль бизнес-правил (BREX), который называет документ, не найден", false},
     {brexError, "Бизнес-правила к документу не применить: BREX или документ не прочитать", false},
     {brexRuleUnusable, "Правило BREX не выполнить: выражение не XPath 1.0", false},
+};
+
+// The findings of the reference check, which runs only when asked for.
+inline constexpr Description references[] = {
+    {refDm, "Ссылка на модуль данных, которого нет в папке документа и в папках ссылок", false},
+    {refPm, "Ссылка на публикацию, которой нет в папке документа и в папках ссылок", false},
+    {refIcn,
+     "Ссылка на иллюстрацию или мультимедиа, файла которой нет, или сущность ICN, "
+     "на которую ничто не ссылается",
+     false},
+    {refInternal, "Ссылка на элемент документа, которого в документе нет", false},
+    {refError, "Ссылки документа не проверить: документ не прочитать", false},
 };
 
 inline bool leavesDocumentUnchecked(const QString& rule)

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-// A check of a document beyond its schema, supplied by a layer above this one and run on the
+// The checks of a document beyond its schema, supplied by a layer above this one and run on the
 // checking threads right after the schema check of each well-formed document.
 class DocumentRules
 {
@@ -17,4 +17,6 @@ public:
     // Adds the findings to the report. Called on several threads at once.
     virtual void check(const QString& filename, const QString& schemaName,
                        FileValidationReport& report) const = 0;
+    // Records in the report that check() failed unexpectedly, for the reason given.
+    virtual void failed(const QString& why, FileValidationReport& report) const = 0;
 };

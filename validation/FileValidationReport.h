@@ -29,8 +29,12 @@ public:
     // False when the document could not be checked against its schema at all: it could not
     // be read or parsed, or its schema was not named, not found or not usable.
     bool wasChecked() const;
-    // Conforms to its schema and, when they were checked, to the business rules.
-    bool passes() const { return conforms && ruleViolationCount == 0; }
+    // Conforms to its schema and, when they were checked, to the business rules, and every
+    // reference it makes, when they were checked, leads somewhere.
+    bool passes() const { return conforms && ruleViolationCount == 0 && refViolationCount == 0; }
+    // The findings beyond the schema in the order every output gives them: business rules,
+    // then references.
+    QVector<RuleFinding> findings() const { return ruleFindings + refFindings; }
 
     QString filename;
     QVector<ValidatorError> errors;
@@ -47,6 +51,12 @@ public:
     QStringList rulesFiles;
     QVector<RuleFinding> ruleFindings;
     int ruleViolationCount = 0;
+
+    // The references to other modules, illustrations and elements, when the run checks them:
+    // those that lead nowhere, and how many of the findings are errors.
+    bool refsChecked = false;
+    QVector<RuleFinding> refFindings;
+    int refViolationCount = 0;
 };
 
 Q_DECLARE_METATYPE(FileValidationReport)

@@ -281,19 +281,15 @@ DocumentOutcome XmlValidationWorker::checkDocument(const QString& filename,
                    e.getRule() == QLatin1String(DiagnosticRule::checkFailed);
         }))
         return outcome;
-    if (const auto failure = failureOf([&] {
-            context.rules->check(filename, QFileInfo(report.schema).fileName(), report);
-        })) {
-        report.rulesChecked = true;
-        report.ruleFindings.append(
-            {QString(), QString::fromLatin1(DiagnosticRule::brexError), 0, 0, ValidatorError::Error,
-             QStringLiteral("Непредвиденная ошибка проверки бизнес-правил: %1").arg(*failure),
-             QString(), 0});
-        report.ruleViolationCount = 1;
-    }
+    if (const auto failure = failureOf(
+            [&] { context.rules->check(filename, QFileInfo(report.schema).fileName(), report); }))
+        context.rules->failed(*failure, report);
     if (report.ruleViolationCount > 0)
         outcome.summary +=
             QStringLiteral("; нарушений бизнес-правил: %1").arg(report.ruleViolationCount);
+    if (report.refViolationCount > 0)
+        outcome.summary +=
+            QStringLiteral("; неразрешённых ссылок: %1").arg(report.refViolationCount);
     return outcome;
 }
 

@@ -369,8 +369,8 @@ void tst_XmlValidationWorker::reportsFollowDocumentOrder()
 
 namespace {
 
-// Rules that note what they are asked about, find one violation in every document and fail on
-// a document named throws.xml.
+// Checks that note what they are asked about, find one broken rule and one broken reference in
+// every document and fail on a document named throws.xml.
 class NotingRules : public DocumentRules
 {
 public:
@@ -389,6 +389,18 @@ public:
                                     ValidatorError::Error, QStringLiteral("нарушение"), QString(),
                                     0});
         report.ruleViolationCount = 1;
+        report.refsChecked = true;
+        report.refFindings.append({QString(), QStringLiteral("ref-dm"), 2, 0, ValidatorError::Error,
+                                   QStringLiteral("нет модуля"), QString(), 0});
+        report.refViolationCount = 1;
+    }
+    void failed(const QString& why, FileValidationReport& report) const override
+    {
+        report.rulesChecked = true;
+        report.ruleFindings.append({QString(), QStringLiteral("brex-error"), 0, 0,
+                                    ValidatorError::Error, QStringLiteral("сбой: ") + why,
+                                    QString(), 0});
+        report.ruleViolationCount = 1;
     }
 
     int runs = 0;
@@ -399,7 +411,7 @@ public:
 } // namespace
 
 // The rules see only documents that could be read, with the name of their schema, after the
-// schema check; their findings reach the summary, and a failure of theirs is a finding too.
+// schema check; their findings reach the summary, and a failure of theirs is told to them.
 void tst_XmlValidationWorker::rulesFollowTheSchemaCheck()
 {
     const QString ok =
@@ -430,7 +442,7 @@ void tst_XmlValidationWorker::rulesFollowTheSchemaCheck()
     QCOMPARE(rules->asked, QStringList({"ok.xml doc.xsd", "throws.xml doc.xsd"}));
     QCOMPARE(reports.size(), 4);
     QCOMPARE(summary.value(0), QStringLiteral("Файл ok.xml соответствует схеме; нарушений "
-                                              "бизнес-правил: 1"));
+                                              "бизнес-правил: 1; неразрешённых ссылок: 1"));
     QVERIFY(reports.at(0).conforms);
     QVERIFY(!reports.at(0).passes());
     QVERIFY(!reports.at(1).rulesChecked);
@@ -438,9 +450,8 @@ void tst_XmlValidationWorker::rulesFollowTheSchemaCheck()
     QVERIFY(!summary.value(1).contains(QStringLiteral("бизнес-правил")));
     const FileValidationReport& failed = reports.at(3);
     QCOMPARE(failed.ruleViolationCount, 1);
-    QCOMPARE(failed.ruleFindings.value(0).kind, QString::fromLatin1(DiagnosticRule::brexError));
-    QCOMPARE(failed.ruleFindings.value(0).message,
-             QStringLiteral("Непредвиденная ошибка проверки бизнес-правил: rules failed"));
+    QCOMPARE(failed.ruleFindings.value(0).message, QStringLiteral("сбой: rules failed"));
+    QVERIFY(!failed.refsChecked);
     QVERIFY(summary.value(3).endsWith(QStringLiteral("; нарушений бизнес-правил: 1")));
 }
 

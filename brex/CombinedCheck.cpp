@@ -1,0 +1,31 @@
+#include "CombinedCheck.h"
+
+CombinedCheck::CombinedCheck(QVector<std::shared_ptr<LibxmlCheck>> checks)
+    : m_checks(std::move(checks))
+{}
+
+void CombinedCheck::startRun()
+{
+    for (const auto& check : m_checks)
+        check->startRun();
+}
+
+void CombinedCheck::check(const QString& filename, const QString& schemaName,
+                          FileValidationReport& report) const
+{
+    QString why;
+    const std::unique_ptr<LibxmlDocument> document =
+        LibxmlDocument::read(filename, LibxmlCheck::maxDocumentBytes, &why);
+    for (const auto& check : m_checks) {
+        if (document)
+            check->checkRead(*document, filename, schemaName, report);
+        else
+            check->failed(LibxmlCheck::unreadable(why), report);
+    }
+}
+
+void CombinedCheck::failed(const QString& why, FileValidationReport& report) const
+{
+    for (const auto& check : m_checks)
+        check->failed(why, report);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ModuleName.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QVector>
+
+#include <libxml/tree.h>
+
+// Everything a document refers to, gathered in one walk over the document as libxml2 read it.
+struct DocumentReferences
+{
+    struct ModuleReference
+    {
+        ModuleName wanted;
+        xmlNodePtr element;
+    };
+    struct EntityUse
+    {
+        QString entity;
+        xmlNodePtr element;
+    };
+    struct IdReference
+    {
+        QString attribute;
+        QString id;
+        xmlNodePtr element;
+    };
+
+    static DocumentReferences of(xmlDocPtr doc);
+
+    QVector<ModuleReference> modules;
+    QVector<EntityUse> entityUses;
+    QVector<IdReference> idReferences;
+    QSet<QString> ids;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ModuleFolderIndex.h"
+
+#include <QMutex>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+
+// Where a run looks for what references lead to: each document's own folder, then the
+// reference folders. Every folder is indexed once per run, when first needed; any thread may ask.
+class FolderIndexes
+{
+public:
+    explicit FolderIndexes(QStringList referenceFolders);
+
+    ModuleFolderIndex::Found findModule(const ModuleName& wanted, const QString& documentFolder);
+    // A file by its path relative to the document's folder, then by its name alone in the
+    // reference folders.
+    ModuleFolderIndex::Found findFile(const QString& relativePath, const QString& documentFolder);
+
+private:
+    QStringList foldersFor(const QString& documentFolder) const;
+    ModuleFolderIndex& index(const QString& folder);
+
+    const QStringList m_referenceFolders;
+    QMutex m_mutex;
+    std::map<QString, std::unique_ptr<ModuleFolderIndex>> m_indexes;
+};

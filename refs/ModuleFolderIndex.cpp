@@ -1,0 +1,146 @@
+#include "ModuleFolderIndex.h"
+
+#include "validation/RegularFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QXmlStreamReader>
+
+ModuleFolderIndex::ModuleFolderIndex(const QString& folder)
+    : m_folder(folder)
+{
+    const QDir dir(folder);
+    const QStringList names =
+        dir.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        const QString path = dir.filePath(name);
+        const QFileInfo info(path);
+        // A link counts as what it leads to.
+        const bool usable = info.isFile() && info.isReadable();
+        const ModuleName module = ModuleName::fromFileName(name);
+        if (!usable) {
+            m_unusable.insert(name.toLower(), name);
+            if (module.isValid())
+                m_unusableModules.insert(module.key(), name);
+            continue;
+        }
+        m_files[name.toLower()].append(path);
+        if (module.isValid())
+            m_byName[module.key()].append({module, path});
+        // A name without the issue or the language does not tell them; the file does.
+        const bool xml = name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive);
+        if (xml && (!module.isValid() || module.issue.isEmpty() || module.language.isEmpty()))
+            m_unconventional.append(path);
+    }
+}
+
+ModuleFolderIndex::Found ModuleFolderIndex::findModule(const ModuleName& wanted)
+{
+    Found found = best(m_byName.value(wanted.key()), wanted);
+    if (!found.path.isEmpty())
+        return found;
+    if (!m_contentsRead)
+        readUnconventional();
+    found = best(m_byContent.value(wanted.key()), wanted);
+    if (found.path.isEmpty())
+        found.unusable = m_unusableModules.value(wanted.key());
+    return found;
+}
+
+ModuleFolderIndex::Found ModuleFolderIndex::findFile(const QString& name) const
+{
+    const QStringList paths = m_files.value(name.toLower());
+    for (const QString& path : paths) {
+        // Of names that differ in letter case only, the one written exactly.
+        if (QFileInfo(path).fileName() == name)
+            return {path, QString()};
+    }
+    if (!paths.isEmpty())
+        return {paths.first(), QString()};
+    return {QString(), m_unusable.value(name.toLower())};
+}
+
+ModuleFolderIndex::Found ModuleFolderIndex::best(const QVector<Module>& modules,
+                                                 const ModuleName& wanted)
+{
+    const Module* chosen = nullptr;
+    for (const Module& module : modules) {
+        if (!module.name.satisfies(wanted))
+            continue;
+        // A name without an issue can only satisfy a reference that asks for none.
+        if (!chosen || module.name.issue > chosen->name.issue)
+            chosen = &module;
+    }
+    return chosen ? Found{chosen->path, QString()} : Found{};
+}
+
+void ModuleFolderIndex::readUnconventional()
+{
+    m_contentsRead = true;
+    for (const QString& path : qAsConst(m_unconventional)) {
+        const ModuleName name = ownName(path);
+        if (name.isValid())
+            m_byContent[name.key()].append({name, path});
+    }
+}
+
+ModuleName ModuleFolderIndex::ownName(const QString& path)
+{
+    QFile file;
+    if (!RegularFile::open(file, path))
+        return ModuleName();
+    QXmlStreamReader reader(&file);
+    ModuleName::Kind kind = ModuleName::DataModule;
+    QXmlStreamAttributes code;
+    QXmlStreamAttributes issueInfo;
+    QXmlStreamAttributes language;
+    const auto attributes = [](const QXmlStreamAttributes& read) {
+        return [&read](const char* name) {
+            return read.value(QLatin1String(name)).toString();
+        };
+    };
+    const auto name = [&] {
+        return ModuleName::fromIdent(kind, attributes(code), attributes(issueInfo),
+                                     attributes(language));
+    };
+
+    // dmodule/identAndStatusSection/dmAddress/dmIdent, or the same of pm.
+    static const char* const dmPath[] = {"dmodule", "identAndStatusSection", "dmAddress",
+                                         "dmIdent"};
+    static const char* const pmPath[] = {"pm", "identAndStatusSection", "pmAddress", "pmIdent"};
+    const char* const* identPath = dmPath;
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            // The identification comes first in a module: the reading stops at its end.
+            if (--depth < 4)
+                return depth == 3 ? name() : ModuleName();
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        ++depth;
+        const QStringRef element = reader.name();
+        if (depth == 1) {
+            if (element == QLatin1String("pm")) {
+                kind = ModuleName::Publication;
+                identPath = pmPath;
+            } else if (element != QLatin1String("dmodule")) {
+                return ModuleName();
+            }
+        } else if (depth <= 4) {
+            if (element != QLatin1String(identPath[depth - 1]))
+                reader.skipCurrentElement(), --depth;
+        } else if (depth == 5) {
+            if (element == QLatin1String(kind == ModuleName::DataModule ? "dmCode" : "pmCode"))
+                code = reader.attributes();
+            else if (element == QLatin1String("issueInfo"))
+                issueInfo = reader.attributes();
+            else if (element == QLatin1String("language"))
+                language = reader.attributes();
+        }
+    }
+    return ModuleName();
+}

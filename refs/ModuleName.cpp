@@ -1,0 +1,105 @@
+#include "ModuleName.h"
+
+#include "brex/DmCode.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+QString prefix(ModuleName::Kind kind)
+{
+    return kind == ModuleName::DataModule ? QStringLiteral("DMC-") : QStringLiteral("PMC-");
+}
+
+QString publicationCode(const QString& text)
+{
+    // Model, issuer, number and volume; no part empty.
+    static const QRegularExpression form(QStringLiteral("^[A-Z0-9]+(-[A-Z0-9]+){3}$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return form.match(text).hasMatch() ? text.toUpper() : QString();
+}
+
+QString codeOf(ModuleName::Kind kind, const QString& text)
+{
+    return kind == ModuleName::DataModule ? DmCode::fromText(text).text() : publicationCode(text);
+}
+
+} // namespace
+
+ModuleName ModuleName::fromIdent(Kind kind, const Attributes& code, const Attributes& issueInfo,
+                                 const Attributes& language)
+{
+    ModuleName name;
+    name.kind = kind;
+    if (kind == DataModule) {
+        name.code = DmCode::fromAttributes(code).text();
+    } else {
+        const auto a = [&code](const char* attribute) {
+            return code(attribute).trimmed();
+        };
+        name.code =
+            publicationCode(a("modelIdentCode") + QLatin1Char('-') + a("pmIssuer") +
+                            QLatin1Char('-') + a("pmNumber") + QLatin1Char('-') + a("pmVolume"));
+    }
+    const QString issue = issueInfo("issueNumber").trimmed();
+    const QString inWork = issueInfo("inWork").trimmed();
+    if (!issue.isEmpty())
+        name.issue = issue + QLatin1Char('-') + (inWork.isEmpty() ? QStringLiteral("00") : inWork);
+    const QString languageCode = language("languageIsoCode").trimmed();
+    const QString country = language("countryIsoCode").trimmed();
+    if (!languageCode.isEmpty())
+        name.language = (languageCode + QLatin1Char('-') + country).toUpper();
+    return name;
+}
+
+ModuleName ModuleName::fromFileName(const QString& fileName)
+{
+    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
+    const QStringList parts =
+        fileName.left(dot < 0 ? fileName.size() : dot).split(QLatin1Char('_'));
+    const QString head = parts.first();
+    ModuleName name;
+    if (head.startsWith(QLatin1String("DMC-"), Qt::CaseInsensitive))
+        name.kind = DataModule;
+    else if (head.startsWith(QLatin1String("PMC-"), Qt::CaseInsensitive))
+        name.kind = Publication;
+    else
+        return ModuleName();
+    name.code = codeOf(name.kind, head.mid(4));
+    if (!name.isValid())
+        return ModuleName();
+
+    static const QRegularExpression issueForm(QStringLiteral("^\\d{3}-\\d{2}$"));
+    static const QRegularExpression languageForm(QStringLiteral("^[A-Za-z]{2,3}-[A-Za-z]{2}$"));
+    for (int i = 1; i < parts.size(); ++i) {
+        if (i == 1 && issueForm.match(parts.at(i)).hasMatch())
+            name.issue = parts.at(i);
+        else if (name.language.isEmpty() && languageForm.match(parts.at(i)).hasMatch())
+            name.language = parts.at(i).toUpper();
+        else
+            return ModuleName();
+    }
+    return name;
+}
+
+QString ModuleName::text() const
+{
+    QString text = prefix(kind) + code;
+    if (!issue.isEmpty())
+        text += QLatin1Char('_') + issue;
+    if (!language.isEmpty())
+        text += QLatin1Char('_') + language;
+    return text;
+}
+
+bool ModuleName::satisfies(const ModuleName& wanted) const
+{
+    return kind == wanted.kind && code == wanted.code &&
+           (wanted.issue.isEmpty() || issue == wanted.issue) &&
+           (wanted.language.isEmpty() || language == wanted.language);
+}
+
+QString ModuleName::key() const
+{
+    return prefix(kind) + code;
+}

@@ -1,0 +1,168 @@
+#include "ReferenceCheck.h"
+
+#include "DocumentReferences.h"
+#include "EntityDeclarations.h"
+#include "FolderIndexes.h"
+#include "validation/DiagnosticRule.h"
+#include "validation/ParserMessageCatalogue.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <xercesc/framework/XMLValidityCodes.hpp>
+
+#include <algorithm>
+
+namespace {
+
+RuleFinding finding(const char* kind, const LibxmlDocument& document, xmlNodePtr element,
+                    const QString& message, ValidatorError::Level level = ValidatorError::Error)
+{
+    return {QString(),
+            QString::fromLatin1(kind),
+            LibxmlDocument::line(element),
+            document.column(element),
+            level,
+            message,
+            QString(),
+            0};
+}
+
+// Why what a reference leads to was not found, when something of its name is there.
+QString notUsable(const QString& path)
+{
+    if (path.isEmpty())
+        return QString();
+    const QString shown = QDir::toNativeSeparators(path);
+    return QFileInfo(path).isDir() ? QStringLiteral(" (%1 — папка, а не файл)").arg(shown)
+                                   : QStringLiteral(" (файл %1 не удаётся прочитать)").arg(shown);
+}
+
+// The ids the schema check already found missing: they are not told twice.
+QSet<QString> idsReportedBySchema(const FileValidationReport& report)
+{
+    QSet<QString> ids;
+    const ParserMessageCatalogue& catalogue = ParserMessageCatalogue::instance();
+    for (const ValidatorError& record : report.errors) {
+        const auto entry = catalogue.match(record.getOriginalMsg().trimmed());
+        if (entry && entry->domain == ParserMessageCatalogue::Validity &&
+            entry->code == xercesc::XMLValid::IDNotDeclared)
+            ids.insert(entry->values.value(0));
+    }
+    return ids;
+}
+
+QString mediaNoun(xmlNodePtr element)
+{
+    return LibxmlDocument::isNamed(element, "graphic") || LibxmlDocument::isNamed(element, "symbol")
+               ? QStringLiteral("иллюстрацию")
+               : QStringLiteral("мультимедийный объект");
+}
+
+} // namespace
+
+ReferenceCheck::ReferenceCheck(QStringList referenceFolders)
+    : m_referenceFolders(std::move(referenceFolders))
+{
+    xmlInitParser();
+    startRun();
+}
+
+ReferenceCheck::~ReferenceCheck() = default;
+
+void ReferenceCheck::startRun()
+{
+    // Folders are listed afresh, so that files delivered between runs are found.
+    m_indexes = std::make_shared<FolderIndexes>(m_referenceFolders);
+}
+
+void ReferenceCheck::failed(const QString& why, FileValidationReport& report) const
+{
+    report.refsChecked = true;
+    report.refFindings.append(
+        {QString(), QString::fromLatin1(DiagnosticRule::refError), 0, 0, ValidatorError::Error,
+         QStringLiteral("Ссылки документа не проверены: %1").arg(why), QString(), 0});
+    ++report.refViolationCount;
+}
+
+void ReferenceCheck::checkRead(const LibxmlDocument& document, const QString& filename,
+                               const QString& /*schemaName*/, FileValidationReport& report) const
+{
+    report.refsChecked = true;
+    const QString folder = QFileInfo(filename).absolutePath();
+    const DocumentReferences references = DocumentReferences::of(document.doc());
+    QVector<RuleFinding>& findings = report.refFindings;
+
+    for (const auto& reference : references.modules) {
+        const ModuleFolderIndex::Found found = m_indexes->findModule(reference.wanted, folder);
+        if (!found.path.isEmpty())
+            continue;
+        const bool dm = reference.wanted.kind == ModuleName::DataModule;
+        findings.append(
+            finding(dm ? DiagnosticRule::refDm : DiagnosticRule::refPm, document, reference.element,
+                    (dm ? QStringLiteral("Ссылка на модуль данных %1: модуль не найден%2")
+                        : QStringLiteral("Ссылка на публикацию %1: публикация не найдена%2"))
+                        .arg(reference.wanted.text(), notUsable(found.unusable))));
+    }
+
+    const EntityDeclarations entities(document);
+    QSet<QString> used;
+    for (const auto& use : references.entityUses) {
+        used.insert(use.entity);
+        const EntityDeclarations::Entity* entity = entities.find(use.entity);
+        const QString what =
+            QStringLiteral("Ссылка на %1 %2").arg(mediaNoun(use.element), use.entity);
+        if (!entity) {
+            findings.append(finding(
+                DiagnosticRule::refIcn, document, use.element,
+                QStringLiteral("%1: сущность %2 не объявлена в документе").arg(what, use.entity)));
+        } else if (entity->file.isEmpty()) {
+            findings.append(
+                finding(DiagnosticRule::refIcn, document, use.element,
+                        QStringLiteral("%1: сущность %2 не называет файл").arg(what, use.entity)));
+        } else if (!entity->local) {
+            findings.append(finding(DiagnosticRule::refIcn, document, use.element,
+                                    QStringLiteral("%1: файл назван адресом %2, его наличие "
+                                                   "не проверено")
+                                        .arg(what, entity->file),
+                                    ValidatorError::Warning));
+        } else {
+            const ModuleFolderIndex::Found found = m_indexes->findFile(entity->file, folder);
+            if (found.path.isEmpty()) {
+                findings.append(finding(DiagnosticRule::refIcn, document, use.element,
+                                        QStringLiteral("%1: файл %2 не найден%3")
+                                            .arg(what, entity->file, notUsable(found.unusable))));
+            }
+        }
+    }
+    for (const EntityDeclarations::Entity& entity : entities.files()) {
+        if (used.contains(entity.name))
+            continue;
+        findings.append({QString(), QString::fromLatin1(DiagnosticRule::refIcn), entity.line, 0,
+                         ValidatorError::Warning,
+                         QStringLiteral("Сущность %1 (файл %2) объявлена, но ни один элемент на "
+                                        "неё не ссылается")
+                             .arg(entity.name, entity.file),
+                         QString(), 0});
+    }
+
+    if (!references.idReferences.isEmpty()) {
+        const QSet<QString> toldBySchema = idsReportedBySchema(report);
+        for (const auto& reference : references.idReferences) {
+            if (references.ids.contains(reference.id) || toldBySchema.contains(reference.id))
+                continue;
+            findings.append(finding(DiagnosticRule::refInternal, document, reference.element,
+                                    QStringLiteral("Ссылка %1 на «%2»: в документе нет элемента "
+                                                   "с таким id")
+                                        .arg(reference.attribute, reference.id)));
+        }
+    }
+
+    // In the document's order, as the schema's diagnostics are.
+    std::stable_sort(findings.begin(), findings.end(),
+                     [](const RuleFinding& a, const RuleFinding& b) { return a.line < b.line; });
+    report.refViolationCount =
+        int(std::count_if(findings.cbegin(), findings.cend(), [](const RuleFinding& found) {
+            return found.level != ValidatorError::Warning;
+        }));
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "brex/LibxmlCheck.h"
+
+#include <QStringList>
+
+#include <memory>
+
+class FolderIndexes;
+
+// The reference check of a run: every data module and publication module a document refers
+// to is in the document's folder or a reference folder, every illustration and other
+// multimedia file it names through an entity is there too, and every id it refers to is that
+// of one of its own elements.
+class ReferenceCheck : public LibxmlCheck
+{
+public:
+    explicit ReferenceCheck(QStringList referenceFolders);
+    ~ReferenceCheck() override;
+
+    void startRun() override;
+    void checkRead(const LibxmlDocument& document, const QString& filename,
+                   const QString& schemaName, FileValidationReport& report) const override;
+    void failed(const QString& why, FileValidationReport& report) const override;
+
+private:
+    const QStringList m_referenceFolders;
+    // Built anew for each run, while no document is being checked.
+    std::shared_ptr<FolderIndexes> m_indexes;
+};
