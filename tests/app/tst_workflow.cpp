@@ -1,6 +1,6 @@
 #include "LoopbackSchemaServer.h"
 #include "app/BackendSetup.h"
-#include "app/BusinessRulesChoice.h"
+#include "app/CheckChoice.h"
 #include "app/RememberedFolders.h"
 #include "app/Settings.h"
 #include "app/XmlComponent.h"
@@ -107,6 +107,11 @@ private:
     void chooseDocuments(const QStringList& names);
     void validate();
     void dropFolderOverResults(const QString& folder);
+    // Switches a check beyond the schema on and chooses its folder in the schema pane.
+    void switchCheckOn(CheckChoice* choice, const char* switchName, const char* folderButton,
+                       const QString& folder);
+    // Clicks a diagnostic row of an expanded card once the card has stopped growing.
+    void clickDiagnostic(QQuickItem* row);
     void leaveShownDocuments(int newCount);
     void screenshot(const QString& name);
     // The name declared on the schema pane's marked line, which must be in sight; empty when
@@ -122,7 +127,8 @@ private:
     XmlComponent* m_xmlComponent = nullptr;
     FileChooserModel* m_documentsModel = nullptr;
     FileChooserModel* m_schemasModel = nullptr;
-    BusinessRulesChoice* m_businessRules = nullptr;
+    CheckChoice* m_businessRules = nullptr;
+    CheckChoice* m_references = nullptr;
     QList<QPointer<QObject>> m_backend;
 };
 
@@ -158,10 +164,13 @@ void TestWorkflow::initTestCase()
     m_documentsModel->setDialogs(
         std::make_unique<ScriptedDialogs>(&m_dialogFiles, &m_dialogFolder));
     m_schemasModel->setDialogs(std::make_unique<ScriptedDialogs>(&m_dialogFiles, &m_dialogFolder));
-    m_businessRules = context->contextProperty("businessRules").value<BusinessRulesChoice*>();
+    m_businessRules = context->contextProperty("businessRules").value<CheckChoice*>();
     m_businessRules->setDialogs(std::make_unique<ScriptedDialogs>(&m_dialogFiles, &m_dialogFolder));
+    m_references = context->contextProperty("references").value<CheckChoice*>();
+    m_references->setDialogs(std::make_unique<ScriptedDialogs>(&m_dialogFiles, &m_dialogFolder));
     // Runs of the steps before are schema checks only, whatever an earlier start left on.
     m_businessRules->setEnabled(false);
+    m_references->setEnabled(false);
     m_xmlComponent->setReportPathDialog([this] { return m_reportPath; });
 
     // The close button's exit is observed, not carried out: the test goes on after it.
@@ -305,6 +314,35 @@ void TestWorkflow::dropFolderOverResults(const QString& folder)
     QObject* noCheck = object("noCheckConfirmation");
     QTRY_VERIFY(noSave->property("opened").toBool() || noCheck->property("opened").toBool());
     clickNamed(noSave->property("opened").toBool() ? "noSaveOpenButton" : "noCheckOpenButton");
+}
+
+void TestWorkflow::switchCheckOn(CheckChoice* choice, const char* switchName,
+                                 const char* folderButton, const QString& folder)
+{
+    clickNamed("chooseSchemasButton");
+    QTRY_COMPARE(item("schemasStack")->property("currentIndex").toInt(), 0);
+    QTest::qWait(100); // the choices have settled in the middle of the pane
+    // In a short pane the user scrolls down to the checks.
+    QQuickItem* choices = item("schemaChoicesFlick");
+    choices->setProperty(
+        "contentY", qMax(0.0, choices->property("contentHeight").toReal() - choices->height()));
+    // The folder waits for the switch.
+    QVERIFY(!item(folderButton)->isEnabled());
+    clickNamed(switchName);
+    QTRY_VERIFY(choice->enabled());
+    QVERIFY(item(folderButton)->isEnabled());
+    m_dialogFolder = folder;
+    clickNamed(folderButton);
+    QTRY_COMPARE(choice->folder(), folder);
+}
+
+void TestWorkflow::clickDiagnostic(QQuickItem* row)
+{
+    QQuickItem* area = findItems(row, QStringLiteral("diagnosticMouseArea")).value(0);
+    QVERIFY(area);
+    QTRY_VERIFY(area->isVisible() && area->width() > 0);
+    waitUntilStill(area);
+    click(area);
 }
 
 void TestWorkflow::screenshot(const QString& name)
@@ -991,21 +1029,8 @@ void TestWorkflow::businessRuleFindingOpensItsRule()
     written.close();
     const int titleLine = document.left(document.indexOf("<title>")).count('\n') + 1;
 
-    // Beside the schema set: the switch, then the folder, which waits for the switch.
-    clickNamed("chooseSchemasButton");
-    QTRY_COMPARE(item("schemasStack")->property("currentIndex").toInt(), 0);
-    QTest::qWait(100); // the choices have settled in the middle of the pane
-    // In a short pane the user scrolls down to the rules.
-    QQuickItem* choices = item("schemaChoicesFlick");
-    choices->setProperty(
-        "contentY", qMax(0.0, choices->property("contentHeight").toReal() - choices->height()));
-    QVERIFY(!item("rulesFolderButton")->isEnabled());
-    clickNamed("checkRulesSwitch");
-    QTRY_VERIFY(m_businessRules->enabled());
-    QVERIFY(item("rulesFolderButton")->isEnabled());
-    m_dialogFolder = rules.path();
-    clickNamed("rulesFolderButton");
-    QTRY_COMPARE(m_businessRules->folder(), rules.path());
+    // Beside the schema set: the switch, then the folder.
+    switchCheckOn(m_businessRules, "checkRulesSwitch", "rulesFolderButton", rules.path());
     // Both are there at the next start.
     QVERIFY(QSettings().value(QStringLiteral("checks/businessRules")).toBool());
     QCOMPARE(RememberedFolders::rulesFolder(), rules.path());
@@ -1052,10 +1077,7 @@ void TestWorkflow::businessRuleFindingOpensItsRule()
     QCOMPARE(findItems(first, QStringLiteral("diagnosticText")).value(0)->property("text"),
              QVariant(QStringLiteral("[ZV-7] Пункты без заголовков")));
 
-    QQuickItem* area = findItems(first, QStringLiteral("diagnosticMouseArea")).value(0);
-    QTRY_VERIFY(area->isVisible() && area->width() > 0);
-    waitUntilStill(area);
-    click(area);
+    clickDiagnostic(first);
     QTRY_VERIFY(item("textEditCol")->isVisible());
     QCOMPARE(item("textEditTitleBar")->property("title").toString(), documentName);
     QCOMPARE(item("xmlTextEdit")->property("errorLine").toInt(), titleLine);
