@@ -38,7 +38,7 @@ ModuleFolderIndex::Found FolderIndexes::findModule(const ModuleName& wanted,
         if (!found.path.isEmpty())
             return found;
         if (first.unusable.isEmpty() && !found.unusable.isEmpty())
-            first.unusable = QDir(folder).filePath(found.unusable);
+            first.unusable = found.unusable;
     }
     return first;
 }
@@ -60,7 +60,7 @@ ModuleFolderIndex::Found FolderIndexes::findFile(const QString& relativePath,
         if (!found.path.isEmpty())
             return found;
         if (first.unusable.isEmpty() && !found.unusable.isEmpty())
-            first.unusable = QDir(folder).filePath(found.unusable);
+            first.unusable = found.unusable;
     }
     return first;
 }

@@ -21,8 +21,8 @@ public:
     {
         // The file, when there is one that can be read.
         QString path;
-        // Otherwise an entry of the name that is not a readable file (a folder, a file without
-        // permission to read it), when there is one: what to tell the user.
+        // Otherwise the path of an entry of the name that is not a readable file (a folder, a
+        // file without permission to read it), when there is one: what to tell the user.
         QString unusable;
     };
 
@@ -39,13 +39,13 @@ private:
     };
 
     static Found best(const QVector<Module>& modules, const ModuleName& wanted);
+    static bool readable(const QString& path);
     void readUnconventional();
     // The identification in identAndStatusSection, read up to there only.
     static ModuleName ownName(const QString& path);
 
     QString m_folder;
-    // Lower-case name to the entries of that name, files that can be read and entries that
-    // cannot apart.
+    // Lower-case name to the entries of that name: files, and the entries that are no files.
     QHash<QString, QStringList> m_files;
     QHash<QString, QString> m_unusable;
     QHash<QString, QVector<Module>> m_byName;

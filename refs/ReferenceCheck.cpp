@@ -42,6 +42,8 @@ QString notUsable(const QString& path)
 QSet<QString> idsReportedBySchema(const FileValidationReport& report)
 {
     QSet<QString> ids;
+    if (report.errors.isEmpty())
+        return ids;
     const ParserMessageCatalogue& catalogue = ParserMessageCatalogue::instance();
     for (const ValidatorError& record : report.errors) {
         const auto entry = catalogue.match(record.getOriginalMsg().trimmed());
