@@ -32,6 +32,7 @@ private slots:
     void references();
     void findingIsAtTheReferringTag();
     void idsTheSchemaReportedAreNotRepeated();
+    void brexReferenceIsLeftToTheRulesWhenTheyAreChecked();
     void filesDeliveredBetweenRunsAreFound();
     void sharesTheReadingWithOtherChecks();
 
@@ -333,6 +334,23 @@ void tst_ReferenceCheck::idsTheSchemaReportedAreNotRepeated()
     ReferenceCheck({}).check(path, QString(), report);
     QCOMPARE(report.refFindings.size(), 1);
     QVERIFY(report.refFindings.first().message.contains(QStringLiteral("«lost»")));
+}
+
+void tst_ReferenceCheck::brexReferenceIsLeftToTheRulesWhenTheyAreChecked()
+{
+    const QString path = m_files.write(QStringLiteral("docs/governed.xml"),
+                                       BrexFixtures::document(absent, dmRef(present)));
+    for (const bool rulesChecked : {false, true}) {
+        FileValidationReport report;
+        ReferenceCheck({}, rulesChecked).check(path, QString(), report);
+        QStringList messages;
+        for (const RuleFinding& finding : report.refFindings)
+            messages << finding.message;
+        QCOMPARE(messages, rulesChecked
+                               ? QStringList()
+                               : QStringList{QStringLiteral("Ссылка на модуль данных DMC-") +
+                                             absent + QStringLiteral(": модуль не найден")});
+    }
 }
 
 // Each run lists the folders afresh: a module delivered after a run is found by the next.
