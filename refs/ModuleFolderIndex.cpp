@@ -52,7 +52,7 @@ ModuleFolderIndex::Found ModuleFolderIndex::findModule(const ModuleName& wanted)
     return found;
 }
 
-ModuleFolderIndex::Found ModuleFolderIndex::findFile(const QString& name) const
+ModuleFolderIndex::Found ModuleFolderIndex::findFile(const QString& name)
 {
     QStringList paths = m_files.value(name.toLower());
     // Of names that differ in letter case only, the one written exactly first.
@@ -70,8 +70,11 @@ ModuleFolderIndex::Found ModuleFolderIndex::findFile(const QString& name) const
 
 bool ModuleFolderIndex::readable(const QString& path)
 {
+    const auto known = m_readable.constFind(path);
+    if (known != m_readable.constEnd())
+        return *known;
     QFile file;
-    return RegularFile::open(file, path);
+    return *m_readable.insert(path, RegularFile::open(file, path));
 }
 
 ModuleFolderIndex::Found ModuleFolderIndex::best(const QVector<Module>& modules,

@@ -29,7 +29,7 @@ public:
     // A module that satisfies wanted; of several, the highest issue.
     Found findModule(const ModuleName& wanted);
     // The entry of that name.
-    Found findFile(const QString& name) const;
+    Found findFile(const QString& name);
 
 private:
     struct Module
@@ -38,8 +38,9 @@ private:
         QString path;
     };
 
-    static Found best(const QVector<Module>& modules, const ModuleName& wanted);
-    static bool readable(const QString& path);
+    Found best(const QVector<Module>& modules, const ModuleName& wanted);
+    // Tried once per file: many documents refer to the same module.
+    bool readable(const QString& path);
     void readUnconventional();
     // The identification in identAndStatusSection, read up to there only.
     static ModuleName ownName(const QString& path);
@@ -52,5 +53,6 @@ private:
     QHash<QString, QString> m_unusableModules;
     QStringList m_unconventional;
     bool m_contentsRead = false;
+    QHash<QString, bool> m_readable;
     QHash<QString, QVector<Module>> m_byContent;
 };
