@@ -156,6 +156,16 @@ bool CheckCommand::parseArguments(const QStringList& arguments)
                     QStringLiteral("Папка бизнес-правил %1 не найдена.").arg(oneLine(*dir)));
             m_rulesFolders.append(QFileInfo(*dir).absoluteFilePath());
             m_checkRules = true;
+        } else if (argument == QLatin1String("--refs")) {
+            m_checkRefs = true;
+        } else if (argument == QLatin1String("--refs-dir")) {
+            const QString* dir = value(QStringLiteral("папку, где искать то, на что ссылаются"));
+            if (!dir)
+                return false;
+            if (!QFileInfo(*dir).isDir())
+                return fail(QStringLiteral("Папка ссылок %1 не найдена.").arg(oneLine(*dir)));
+            m_refsFolders.append(QFileInfo(*dir).absoluteFilePath());
+            m_checkRefs = true;
         } else if (argument == QLatin1String("--no-cache")) {
             m_useGrammarCache = false;
         } else if (argument.startsWith(QLatin1String("--"))) {
@@ -222,6 +232,7 @@ bool CheckCommand::start(const QStringList& arguments)
         options.grammarStoreDir = Settings::grammarCacheDir();
     m_component->setValidationOptions(options);
     m_component->setBusinessRules(m_checkRules, m_rulesFolders);
+    m_component->setReferences(m_checkRefs, m_refsFolders);
     connect(m_component, &XmlComponent::errorsForFile, this, &CheckCommand::onReport);
     connect(m_component, &XmlComponent::validationComplete, this, &CheckCommand::onComplete);
     connect(m_component, &XmlComponent::error, this,
@@ -308,11 +319,28 @@ void writeText(const FileValidationReport& report, const QString& summary,
         }
         sink(prefix + (DiagnosticText::located(record, wording) + QLatin1Char('\n')).toUtf8());
     }
-    if (report.ruleFindings.isEmpty())
+    const QVector<RuleFinding> findings = report.findings();
+    if (findings.isEmpty())
         return;
     prefix = (oneLine(report.filename) + QLatin1Char(':')).toUtf8();
-    for (const RuleFinding& finding : report.ruleFindings)
+    for (const RuleFinding& finding : findings)
         sink(prefix + (DiagnosticText::located(finding) + QLatin1Char('\n')).toUtf8());
+}
+
+// Business-rule and reference findings alike; brexFile is empty for a reference.
+QJsonArray jsonOf(const QVector<RuleFinding>& findings)
+{
+    QJsonArray array;
+    for (const RuleFinding& finding : findings) {
+        array.append(QJsonObject{{"rule", finding.rule.isEmpty() ? finding.kind : finding.rule},
+                                 {"kind", finding.kind},
+                                 {"line", qint64(finding.line)},
+                                 {"column", qint64(finding.column)},
+                                 {"level", DiagnosticText::levelName(finding.level)},
+                                 {"message", finding.message.trimmed()},
+                                 {"brexFile", finding.rulesFile}});
+    }
+    return array;
 }
 
 QByteArray jsonOf(const FileValidationReport& report, const QString& summary,
@@ -332,20 +360,13 @@ QByteArray jsonOf(const FileValidationReport& report, const QString& summary,
         {"conforms", report.conforms}, {"structureError", report.xmlStructureError},
         {"summary", summary},          {"diagnostics", diagnostics}};
     if (report.rulesChecked) {
-        QJsonArray findings;
-        for (const RuleFinding& finding : report.ruleFindings) {
-            findings.append(
-                QJsonObject{{"rule", finding.rule.isEmpty() ? finding.kind : finding.rule},
-                            {"kind", finding.kind},
-                            {"line", qint64(finding.line)},
-                            {"column", qint64(finding.column)},
-                            {"level", DiagnosticText::levelName(finding.level)},
-                            {"message", finding.message.trimmed()},
-                            {"brexFile", finding.rulesFile}});
-        }
         document.insert("brex", QJsonArray::fromStringList(report.rulesFiles));
-        document.insert("ruleFindings", findings);
+        document.insert("ruleFindings", jsonOf(report.ruleFindings));
         document.insert("rulesConform", report.ruleViolationCount == 0);
+    }
+    if (report.refsChecked) {
+        document.insert("refFindings", jsonOf(report.refFindings));
+        document.insert("refsConform", report.refViolationCount == 0);
     }
     return QJsonDocument(document).toJson(QJsonDocument::Compact) + '\n';
 }
@@ -371,12 +392,16 @@ void CheckCommand::writeOutput(const QStringList& summaryLines, int conforming,
         QJsonObject totals{{"documents", total},
                            {"conforming", conforming},
                            {"nonConforming", total - conforming}};
-        if (m_checkRules) {
-            int findings = 0;
-            for (const FileValidationReport& report : m_reports)
-                findings += report.ruleViolationCount;
-            totals.insert("ruleFindings", findings);
+        int ruleFindings = 0;
+        int refFindings = 0;
+        for (const FileValidationReport& report : m_reports) {
+            ruleFindings += report.ruleViolationCount;
+            refFindings += report.refViolationCount;
         }
+        if (m_checkRules)
+            totals.insert("ruleFindings", ruleFindings);
+        if (m_checkRefs)
+            totals.insert("refFindings", refFindings);
         sink(QJsonDocument(QJsonObject{{"totals", totals}}).toJson(QJsonDocument::Compact) + '\n');
         return;
     }
@@ -390,8 +415,18 @@ void CheckCommand::writeOutput(const QStringList& summaryLines, int conforming,
              .arg(total)
              .arg(conforming)
              .arg(total - conforming)
-             .arg(m_checkRules ? QStringLiteral(" и бизнес-правилам") : QString())
+             .arg(checksNamed())
              .toUtf8());
+}
+
+// What a conforming document conforms to, after "схеме", in the totals line.
+QString CheckCommand::checksNamed() const
+{
+    if (m_checkRules && m_checkRefs)
+        return QStringLiteral(", бизнес-правилам и проверке ссылок");
+    if (m_checkRules)
+        return QStringLiteral(" и бизнес-правилам");
+    return m_checkRefs ? QStringLiteral(" и проверке ссылок") : QString();
 }
 
 // The output goes to its file whole, or the file is left as it was.

@@ -56,6 +56,7 @@ private:
     void writeOutput(const QStringList& summaryLines, int conforming,
                      const std::function<void(const QByteArray&)>& sink) const;
     bool deliver(const QStringList& summaryLines, int conforming);
+    QString checksNamed() const;
     bool writeWorkbook(const QString& folder);
 
     enum class Format { Text, Json, JUnit, Sarif };
@@ -73,6 +74,8 @@ private:
     // The business rules are checked too, with BREX files also looked for in these folders.
     bool m_checkRules = false;
     QStringList m_rulesFolders;
+    bool m_checkRefs = false;
+    QStringList m_refsFolders;
     int m_jobs = 0;
     // 0: the limit every run has.
     int m_timeLimitSeconds = 0;

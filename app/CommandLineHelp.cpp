@@ -40,6 +40,15 @@ const Entry options[] = {
      "brexDmRef, и по модулям BREX, на которых тот построен; BREX ищется в папке документа, "
      "затем в папках --brex-dir"},
     {"--brex-dir ПАПКА", "папка с модулями BREX (можно указать несколько раз); включает --brex"},
+    {"--refs",
+     "проверять и ссылки: модули данных (dmRef) и публикации (pmRef), на которые ссылается "
+     "документ, есть в его папке или в папках --refs-dir (по имени файла DMC-…/PMC-…, без учёта "
+     "регистра, или по идентификатору в самом файле); файлы иллюстраций и мультимедиа, названные "
+     "сущностями в infoEntityIdent, есть рядом с документом или в папках --refs-dir; элементы, "
+     "на id которых ссылается документ, в нём есть"},
+    {"--refs-dir ПАПКА",
+     "папка, где искать модули и файлы, на которые ссылаются документы (можно указать несколько "
+     "раз); включает --refs"},
     {"--no-cache", "не брать готовые схемы из кэша и не сохранять их в кэш (кэш — папка zorvane в "
                    "$XDG_CACHE_HOME или ~/.cache)"},
 };
@@ -48,11 +57,12 @@ const Entry formats[] = {
     {"text",
      "строка итога о каждом документе и его замечания строками «путь:строка:столбец: уровень: "
      "сообщение», с --brex за ними нарушения бизнес-правил «путь:строка:столбец: error: "
-     "[ПРАВИЛО] текст»; последняя строка — итоги"},
+     "[ПРАВИЛО] текст», с --refs — ненайденные ссылки «путь:строка:столбец: error: [ref-…] "
+     "текст»; последняя строка — итоги"},
     {"json", "объект JSON в строке на каждый документ (путь, схема, вердикт, замечания с правилом, "
              "уровнем, строкой, столбцом, сообщением и исходным текстом анализатора XML; с --brex "
-             "— применённые BREX, нарушения бизнес-правил и вердикт по ним); последняя строка — "
-             "итоги"},
+             "— применённые BREX, нарушения бизнес-правил и вердикт по ним, с --refs — ненайденные "
+             "ссылки и вердикт по ним); последняя строка — итоги"},
     {"junit",
      "JUnit XML для систем CI: тест на документ (имя — путь относительно общей папки "
      "документов, класс — файл схемы); failure — у документа, который не соответствует схеме, "
@@ -63,8 +73,9 @@ const Entry formats[] = {
 };
 
 const Entry exitStatuses[] = {
-    {"0", "все документы соответствуют схемам (и бизнес-правилам, если они проверялись)"},
-    {"1", "есть несоответствия или нарушения бизнес-правил"},
+    {"0", "все документы соответствуют схемам (и бизнес-правилам, и все их ссылки найдены, если "
+          "это проверялось)"},
+    {"1", "есть несоответствия, нарушения бизнес-правил или ненайденные ссылки"},
     {"2", "ошибка в аргументах, проверять нечего, не удалось сохранить отчёт или вывести "
           "результаты"},
 };
@@ -152,6 +163,16 @@ template<size_t N> QString roffList(const Entry (&entries)[N], bool bold)
     return text;
 }
 
+template<size_t N> QString roffRules(const DiagnosticRule::Description (&rules)[N])
+{
+    QString list;
+    for (const DiagnosticRule::Description& rule : rules) {
+        list += QStringLiteral(".TP\n\\fB%1\\fR\n%2\n")
+                    .arg(roff(QLatin1String(rule.id)), roff(QString::fromUtf8(rule.text)));
+    }
+    return list;
+}
+
 } // namespace
 
 QString CommandLineHelp::usage()
@@ -191,17 +212,13 @@ QString CommandLineHelp::manPage(const QString& version, const QString& date,
     page += QStringLiteral(".SH ВИДЫ ВЫВОДА\n") + roffList(formats, true);
     page += QStringLiteral(".SS Правила\nКаждое замечание в выводе json, junit и sarif называет "
                            "правило — проверку, которая его выдала:\n");
-    for (const DiagnosticRule::Description& rule : DiagnosticRule::all) {
-        page += QStringLiteral(".TP\n\\fB%1\\fR\n%2\n")
-                    .arg(roff(QLatin1String(rule.id)), roff(QString::fromUtf8(rule.text)));
-    }
+    page += roffRules(DiagnosticRule::all);
     page += QStringLiteral(".PP\nС \\fB\\-\\-brex\\fR — и правила проверки бизнес-правил; "
                            "у нарушения в поле rule — идентификатор правила BREX, в поле kind — "
                            "вид:\n");
-    for (const DiagnosticRule::Description& rule : DiagnosticRule::businessRules) {
-        page += QStringLiteral(".TP\n\\fB%1\\fR\n%2\n")
-                    .arg(roff(QLatin1String(rule.id)), roff(QString::fromUtf8(rule.text)));
-    }
+    page += roffRules(DiagnosticRule::businessRules);
+    page += QStringLiteral(".PP\nС \\fB\\-\\-refs\\fR — и правила проверки ссылок:\n");
+    page += roffRules(DiagnosticRule::references);
     page += QStringLiteral(".SH КОД ЗАВЕРШЕНИЯ\n") + roffList(exitStatuses, false);
     page += QStringLiteral(".SH ФАЙЛЫ\n"
                            ".TP\n\\fI%1/data_schemas\\fR\n"

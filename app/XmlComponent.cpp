@@ -132,17 +132,19 @@ void XmlComponent::setBusinessRules(bool check, const QStringList& rulesFolders)
 
 void XmlComponent::setReferences(bool check, const QStringList& referenceFolders)
 {
-    m_references = check ? std::make_shared<ReferenceCheck>(referenceFolders) : nullptr;
+    m_checkReferences = check;
+    m_referenceFolders = referenceFolders;
     updateDocumentChecks();
 }
 
 void XmlComponent::updateDocumentChecks()
 {
+    // Made anew rather than changed: a run under way keeps the checks it started with.
     QVector<std::shared_ptr<LibxmlCheck>> checks;
     if (m_brex)
         checks.append(m_brex);
-    if (m_references)
-        checks.append(m_references);
+    if (m_checkReferences)
+        checks.append(std::make_shared<ReferenceCheck>(m_referenceFolders, m_brex != nullptr));
     m_rules = checks.isEmpty() ? nullptr : std::make_shared<CombinedCheck>(checks);
     m_options.rules = m_rules;
     emit validationOptionsChanged(m_options);

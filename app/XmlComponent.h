@@ -15,7 +15,6 @@
 #include <optional>
 
 class BrexCheck;
-class ReferenceCheck;
 class XmlValidationWorker;
 
 // The scene's entry to validation: starts, follows and cancels runs on the worker thread and
@@ -117,7 +116,8 @@ private:
     // The options last given, with the checks beyond the schema in them.
     ValidationOptions m_options;
     std::shared_ptr<BrexCheck> m_brex;
-    std::shared_ptr<ReferenceCheck> m_references;
+    bool m_checkReferences = false;
+    QStringList m_referenceFolders;
     // The two above, sharing one reading of each document.
     std::shared_ptr<DocumentRules> m_rules;
     qreal m_validationProgress = 0;

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QTextCodec>
+#include <QVector>
 
 #include <libxml/parser.h>
 #include <libxml/xpath.h>
@@ -134,15 +135,14 @@ uint64_t LibxmlDocument::line(xmlNodePtr node)
 
 namespace {
 
-// The node before this one in document order, or null at the start.
-xmlNodePtr previousInDocument(xmlNodePtr node)
+// The node after this one in document order, or null at the end.
+xmlNodePtr nextInDocument(xmlNodePtr node)
 {
-    if (!node->prev)
-        return node->parent && node->parent->type == XML_ELEMENT_NODE ? node->parent : nullptr;
-    node = node->prev;
-    while (node->type == XML_ELEMENT_NODE && node->last)
-        node = node->last;
-    return node;
+    if (node->type == XML_ELEMENT_NODE && node->children)
+        return node->children;
+    while (node && !node->next)
+        node = node->parent && node->parent->type == XML_ELEMENT_NODE ? node->parent : nullptr;
+    return node ? node->next : nullptr;
 }
 
 bool sameName(xmlNodePtr a, xmlNodePtr b)
@@ -200,15 +200,16 @@ uint64_t LibxmlDocument::column(xmlNodePtr element) const
     if (!element || element->type != XML_ELEMENT_NODE || at == 0 ||
         (encoding && qstrnicmp(encoding, "UTF-16", 6) == 0))
         return 0;
-    // The element is the n-th of its name whose start tag ends on the line.
-    int earlier = 0;
-    for (xmlNodePtr node = previousInDocument(element); node; node = previousInDocument(node)) {
+    // Elements are numbered on their line from its end: a start tag that began on an earlier
+    // line can only be the first to end on this one, and its own start is not on it.
+    int later = 0;
+    for (xmlNodePtr node = nextInDocument(element); node; node = nextInDocument(node)) {
         if (node->type != XML_ELEMENT_NODE)
             continue;
-        if (line(node) < at)
+        if (line(node) > at)
             break;
         if (sameName(node, element))
-            ++earlier;
+            ++later;
     }
     QByteArray tag = "<";
     if (element->ns && element->ns->prefix)
@@ -216,23 +217,25 @@ uint64_t LibxmlDocument::column(xmlNodePtr element) const
     tag += reinterpret_cast<const char*>(element->name);
 
     const QByteArray text = lineBytes(at);
+    QVector<int> starts;
     for (int from = 0;;) {
         const int start = text.indexOf(tag, from);
         if (start < 0)
-            return 0;
+            break;
         from = start + tag.size();
         const char next = from < text.size() ? text.at(from) : '\n';
-        if (next != '>' && next != '/' && next != ' ' && next != '\t')
-            continue;
-        if (earlier-- > 0)
-            continue;
-        const int end = startTagEnd(text, from);
-        if (end < 0)
-            return 0;
-        const QByteArray before = text.left(end);
-        QTextCodec* codec = encoding ? QTextCodec::codecForName(encoding) : nullptr;
-        const int characters =
-            codec ? codec->toUnicode(before).size() : QString::fromUtf8(before).size();
-        return uint64_t(characters) + 1;
+        if (next == '>' || next == '/' || next == ' ' || next == '\t')
+            starts.append(from);
     }
+    const int own = starts.size() - 1 - later;
+    if (own < 0)
+        return 0;
+    const int end = startTagEnd(text, starts.at(own));
+    if (end < 0)
+        return 0;
+    const QByteArray before = text.left(end);
+    QTextCodec* codec = encoding ? QTextCodec::codecForName(encoding) : nullptr;
+    const int characters =
+        codec ? codec->toUnicode(before).size() : QString::fromUtf8(before).size();
+    return uint64_t(characters) + 1;
 }

@@ -36,8 +36,10 @@ void collect(xmlNodePtr element, DocumentReferences& found)
                                           : ModuleName::Publication;
         // A reference without a complete code is the schema's to find fault with.
         const ModuleName wanted = moduleReference(element, kind);
-        if (wanted.isValid())
-            found.modules.append({wanted, element});
+        if (wanted.isValid()) {
+            found.modules.append(
+                {wanted, element, LibxmlDocument::isNamed(element->parent, "brexDmRef")});
+        }
     }
     for (xmlAttrPtr attribute = element->properties; attribute; attribute = attribute->next) {
         if (attribute->ns && !xmlStrEqual(attribute->ns->prefix, BAD_CAST "xml"))

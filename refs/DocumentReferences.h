@@ -16,6 +16,8 @@ struct DocumentReferences
     {
         ModuleName wanted;
         xmlNodePtr element;
+        // The document's reference to the BREX that governs it.
+        bool ofBrex;
     };
     struct EntityUse
     {

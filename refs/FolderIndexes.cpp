@@ -27,40 +27,38 @@ ModuleFolderIndex& FolderIndexes::index(const QString& folder)
     return *index;
 }
 
-ModuleFolderIndex::Found FolderIndexes::findModule(const ModuleName& wanted,
-                                                   const QString& documentFolder)
+ModuleFolderIndex::Found
+FolderIndexes::firstFound(const QStringList& folders,
+                          const std::function<ModuleFolderIndex::Found(ModuleFolderIndex&)>& find)
 {
-    const QStringList folders = foldersFor(documentFolder);
     QMutexLocker lock(&m_mutex);
     ModuleFolderIndex::Found first;
     for (const QString& folder : folders) {
-        const ModuleFolderIndex::Found found = index(folder).findModule(wanted);
+        const ModuleFolderIndex::Found found = find(index(folder));
         if (!found.path.isEmpty())
             return found;
-        if (first.unusable.isEmpty() && !found.unusable.isEmpty())
-            first.unusable = QDir(folder).filePath(found.unusable);
+        if (first.unusable.isEmpty())
+            first.unusable = found.unusable;
     }
     return first;
+}
+
+ModuleFolderIndex::Found FolderIndexes::findModule(const ModuleName& wanted,
+                                                   const QString& documentFolder)
+{
+    return firstFound(foldersFor(documentFolder),
+                      [&wanted](ModuleFolderIndex& index) { return index.findModule(wanted); });
 }
 
 ModuleFolderIndex::Found FolderIndexes::findFile(const QString& relativePath,
                                                  const QString& documentFolder)
 {
     const QFileInfo beside(QDir(documentFolder).filePath(relativePath));
-    const QString name = beside.fileName();
     QStringList folders{beside.absolutePath()};
     for (const QString& folder : foldersFor(documentFolder).mid(1)) {
         if (!folders.contains(folder))
             folders.append(folder);
     }
-    QMutexLocker lock(&m_mutex);
-    ModuleFolderIndex::Found first;
-    for (const QString& folder : qAsConst(folders)) {
-        const ModuleFolderIndex::Found found = index(folder).findFile(name);
-        if (!found.path.isEmpty())
-            return found;
-        if (first.unusable.isEmpty() && !found.unusable.isEmpty())
-            first.unusable = QDir(folder).filePath(found.unusable);
-    }
-    return first;
+    const QString name = beside.fileName();
+    return firstFound(folders, [&name](ModuleFolderIndex& index) { return index.findFile(name); });
 }

@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -23,6 +24,11 @@ public:
 private:
     QStringList foldersFor(const QString& documentFolder) const;
     ModuleFolderIndex& index(const QString& folder);
+    // What find gives in the first of the folders where it finds something, or the first
+    // unusable entry it met.
+    ModuleFolderIndex::Found
+    firstFound(const QStringList& folders,
+               const std::function<ModuleFolderIndex::Found(ModuleFolderIndex&)>& find);
 
     const QStringList m_referenceFolders;
     QMutex m_mutex;

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 ModuleFolderIndex::ModuleFolderIndex(const QString& folder)
     : m_folder(folder)
 {
@@ -16,13 +18,13 @@ ModuleFolderIndex::ModuleFolderIndex(const QString& folder)
     for (const QString& name : names) {
         const QString path = dir.filePath(name);
         const QFileInfo info(path);
-        // A link counts as what it leads to.
-        const bool usable = info.isFile() && info.isReadable();
+        // A link counts as what it leads to. Whether a file can be read is tried when it is
+        // asked for: only then is it worth an open.
         const ModuleName module = ModuleName::fromFileName(name);
-        if (!usable) {
-            m_unusable.insert(name.toLower(), name);
+        if (!info.isFile()) {
+            m_unusable.insert(name.toLower(), path);
             if (module.isValid())
-                m_unusableModules.insert(module.key(), name);
+                m_unusableModules.insert(module.key(), path);
             continue;
         }
         m_files[name.toLower()].append(path);
@@ -42,37 +44,56 @@ ModuleFolderIndex::Found ModuleFolderIndex::findModule(const ModuleName& wanted)
         return found;
     if (!m_contentsRead)
         readUnconventional();
-    found = best(m_byContent.value(wanted.key()), wanted);
-    if (found.path.isEmpty())
+    const Found byContent = best(m_byContent.value(wanted.key()), wanted);
+    if (!byContent.path.isEmpty())
+        return byContent;
+    if (found.unusable.isEmpty())
         found.unusable = m_unusableModules.value(wanted.key());
     return found;
 }
 
-ModuleFolderIndex::Found ModuleFolderIndex::findFile(const QString& name) const
+ModuleFolderIndex::Found ModuleFolderIndex::findFile(const QString& name)
 {
-    const QStringList paths = m_files.value(name.toLower());
-    for (const QString& path : paths) {
-        // Of names that differ in letter case only, the one written exactly.
-        if (QFileInfo(path).fileName() == name)
+    QStringList paths = m_files.value(name.toLower());
+    // Of names that differ in letter case only, the one written exactly first.
+    std::stable_partition(paths.begin(), paths.end(), [&name](const QString& path) {
+        return QFileInfo(path).fileName() == name;
+    });
+    for (const QString& path : qAsConst(paths)) {
+        if (readable(path))
             return {path, QString()};
     }
     if (!paths.isEmpty())
-        return {paths.first(), QString()};
+        return {QString(), paths.first()};
     return {QString(), m_unusable.value(name.toLower())};
+}
+
+bool ModuleFolderIndex::readable(const QString& path)
+{
+    const auto known = m_readable.constFind(path);
+    if (known != m_readable.constEnd())
+        return *known;
+    QFile file;
+    return *m_readable.insert(path, RegularFile::open(file, path));
 }
 
 ModuleFolderIndex::Found ModuleFolderIndex::best(const QVector<Module>& modules,
                                                  const ModuleName& wanted)
 {
     const Module* chosen = nullptr;
+    QString unreadable;
     for (const Module& module : modules) {
+        // A name without an issue can only satisfy a reference that asks for none.
         if (!module.name.satisfies(wanted))
             continue;
-        // A name without an issue can only satisfy a reference that asks for none.
+        if (!readable(module.path)) {
+            unreadable = module.path;
+            continue;
+        }
         if (!chosen || module.name.issue > chosen->name.issue)
             chosen = &module;
     }
-    return chosen ? Found{chosen->path, QString()} : Found{};
+    return chosen ? Found{chosen->path, QString()} : Found{QString(), unreadable};
 }
 
 void ModuleFolderIndex::readUnconventional()

@@ -21,15 +21,15 @@ public:
     {
         // The file, when there is one that can be read.
         QString path;
-        // Otherwise an entry of the name that is not a readable file (a folder, a file without
-        // permission to read it), when there is one: what to tell the user.
+        // Otherwise the path of an entry of the name that is not a readable file (a folder, a
+        // file without permission to read it), when there is one: what to tell the user.
         QString unusable;
     };
 
     // A module that satisfies wanted; of several, the highest issue.
     Found findModule(const ModuleName& wanted);
     // The entry of that name.
-    Found findFile(const QString& name) const;
+    Found findFile(const QString& name);
 
 private:
     struct Module
@@ -38,19 +38,21 @@ private:
         QString path;
     };
 
-    static Found best(const QVector<Module>& modules, const ModuleName& wanted);
+    Found best(const QVector<Module>& modules, const ModuleName& wanted);
+    // Tried once per file: many documents refer to the same module.
+    bool readable(const QString& path);
     void readUnconventional();
     // The identification in identAndStatusSection, read up to there only.
     static ModuleName ownName(const QString& path);
 
     QString m_folder;
-    // Lower-case name to the entries of that name, files that can be read and entries that
-    // cannot apart.
+    // Lower-case name to the entries of that name: files, and the entries that are no files.
     QHash<QString, QStringList> m_files;
     QHash<QString, QString> m_unusable;
     QHash<QString, QVector<Module>> m_byName;
     QHash<QString, QString> m_unusableModules;
     QStringList m_unconventional;
     bool m_contentsRead = false;
+    QHash<QString, bool> m_readable;
     QHash<QString, QVector<Module>> m_byContent;
 };

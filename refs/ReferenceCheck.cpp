@@ -42,6 +42,8 @@ QString notUsable(const QString& path)
 QSet<QString> idsReportedBySchema(const FileValidationReport& report)
 {
     QSet<QString> ids;
+    if (report.errors.isEmpty())
+        return ids;
     const ParserMessageCatalogue& catalogue = ParserMessageCatalogue::instance();
     for (const ValidatorError& record : report.errors) {
         const auto entry = catalogue.match(record.getOriginalMsg().trimmed());
@@ -61,8 +63,9 @@ QString mediaNoun(xmlNodePtr element)
 
 } // namespace
 
-ReferenceCheck::ReferenceCheck(QStringList referenceFolders)
+ReferenceCheck::ReferenceCheck(QStringList referenceFolders, bool brexReferenceChecked)
     : m_referenceFolders(std::move(referenceFolders))
+    , m_brexReferenceChecked(brexReferenceChecked)
 {
     xmlInitParser();
     startRun();
@@ -94,6 +97,8 @@ void ReferenceCheck::checkRead(const LibxmlDocument& document, const QString& fi
     QVector<RuleFinding>& findings = report.refFindings;
 
     for (const auto& reference : references.modules) {
+        if (m_brexReferenceChecked && reference.ofBrex)
+            continue;
         const ModuleFolderIndex::Found found = m_indexes->findModule(reference.wanted, folder);
         if (!found.path.isEmpty())
             continue;

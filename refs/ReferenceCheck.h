@@ -15,7 +15,10 @@ class FolderIndexes;
 class ReferenceCheck : public LibxmlCheck
 {
 public:
-    explicit ReferenceCheck(QStringList referenceFolders);
+    // With brexReferenceChecked, the reference to the document's BREX is left to the
+    // business-rules check, which looks for it in the rules folders and tells when it is not
+    // there.
+    explicit ReferenceCheck(QStringList referenceFolders, bool brexReferenceChecked = false);
     ~ReferenceCheck() override;
 
     void startRun() override;
@@ -25,6 +28,7 @@ public:
 
 private:
     const QStringList m_referenceFolders;
+    const bool m_brexReferenceChecked;
     // Built anew for each run, while no document is being checked.
     std::shared_ptr<FolderIndexes> m_indexes;
 };

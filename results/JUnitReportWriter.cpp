@@ -21,7 +21,8 @@ QString diagnosticLines(const FileValidationReport& report, DiagnosticText::Word
     QStringList lines;
     for (const ValidatorError& record : report.errors)
         lines.append(DiagnosticText::encodable(DiagnosticText::located(record, wording)));
-    for (const RuleFinding& finding : report.ruleFindings)
+    const QVector<RuleFinding> findings = report.findings();
+    for (const RuleFinding& finding : findings)
         lines.append(DiagnosticText::encodable(DiagnosticText::located(finding)));
     return lines.join(QLatin1Char('\n'));
 }
@@ -33,7 +34,8 @@ QString deciding(const FileValidationReport& report)
         if (record.getLevel() != ValidatorError::Warning)
             return record.getRule();
     }
-    for (const RuleFinding& finding : report.ruleFindings) {
+    const QVector<RuleFinding> findings = report.findings();
+    for (const RuleFinding& finding : findings) {
         if (finding.level != ValidatorError::Warning)
             return finding.kind;
     }
@@ -45,6 +47,8 @@ QString verdict(const FileValidationReport& report)
     QString text = QStringLiteral("Несоответствий схеме: %1").arg(report.errorCount);
     if (report.ruleViolationCount > 0)
         text += QStringLiteral("; нарушений бизнес-правил: %1").arg(report.ruleViolationCount);
+    if (report.refViolationCount > 0)
+        text += QStringLiteral("; неразрешённых ссылок: %1").arg(report.refViolationCount);
     return text;
 }
 
@@ -108,7 +112,8 @@ QByteArray JUnitReportWriter::write(const Run& run)
                 writer.writeAttribute(QStringLiteral("type"), rule);
             writer.writeCharacters(diagnosticLines(report, run.wording));
             writer.writeEndElement();
-        } else if (!report.errors.isEmpty() || !report.ruleFindings.isEmpty()) {
+        } else if (!report.errors.isEmpty() || !report.ruleFindings.isEmpty() ||
+                   !report.refFindings.isEmpty()) {
             // A conforming document's warnings stay where a reader of the run can see them.
             writer.writeTextElement(QStringLiteral("system-out"),
                                     diagnosticLines(report, run.wording));

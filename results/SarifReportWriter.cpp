@@ -19,7 +19,7 @@ QString sarifLevel(ValidatorError::Level level)
     return level == ValidatorError::Warning ? QStringLiteral("warning") : QStringLiteral("error");
 }
 
-QJsonObject rules(QJsonArray& descriptors, bool businessRules)
+QJsonObject rules(QJsonArray& descriptors, bool businessRules, bool references)
 {
     QJsonObject indexes;
     std::vector<DiagnosticRule::Description> described(std::begin(DiagnosticRule::all),
@@ -27,6 +27,10 @@ QJsonObject rules(QJsonArray& descriptors, bool businessRules)
     if (businessRules) {
         described.insert(described.end(), std::begin(DiagnosticRule::businessRules),
                          std::end(DiagnosticRule::businessRules));
+    }
+    if (references) {
+        described.insert(described.end(), std::begin(DiagnosticRule::references),
+                         std::end(DiagnosticRule::references));
     }
     for (const DiagnosticRule::Description& rule : described) {
         indexes.insert(QLatin1String(rule.id), descriptors.size());
@@ -61,7 +65,8 @@ QJsonObject location(const FileValidationReport& report, const ValidatorError& r
                     record.getLine(), record.getCol());
 }
 
-// A business-rule finding, its rule in the BREX file as the related place.
+// A business-rule or reference finding; a business rule's place in its BREX file is the related
+// place.
 QJsonObject findingResult(const FileValidationReport& report, const RuleFinding& finding,
                           const QJsonObject& ruleIndexes)
 {
@@ -91,7 +96,10 @@ QByteArray SarifReportWriter::write(const QVector<FileValidationReport>& reports
     const bool businessRules =
         std::any_of(reports.cbegin(), reports.cend(),
                     [](const FileValidationReport& report) { return report.rulesChecked; });
-    const QJsonObject ruleIndexes = rules(descriptors, businessRules);
+    const bool references =
+        std::any_of(reports.cbegin(), reports.cend(),
+                    [](const FileValidationReport& report) { return report.refsChecked; });
+    const QJsonObject ruleIndexes = rules(descriptors, businessRules, references);
 
     QJsonArray results;
     for (const FileValidationReport& report : reports) {
@@ -109,7 +117,8 @@ QByteArray SarifReportWriter::write(const QVector<FileValidationReport>& reports
             }
             results.append(result);
         }
-        for (const RuleFinding& finding : report.ruleFindings)
+        const QVector<RuleFinding> findings = report.findings();
+        for (const RuleFinding& finding : findings)
             results.append(findingResult(report, finding, ruleIndexes));
     }
 

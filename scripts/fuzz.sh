@@ -10,7 +10,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="$ROOT/build-fuzz"
 SECONDS_PER_TARGET="${FUZZ_SECONDS:-60}"
 TARGETS=(fuzz_document fuzz_schema_location fuzz_text_reader fuzz_file_names fuzz_drop
-    fuzz_highlighter fuzz_version_file fuzz_brex)
+    fuzz_highlighter fuzz_version_file fuzz_brex fuzz_refs)
 
 ZORVANE_BUILD_TARGETS="${TARGETS[*]}" ASAN_OPTIONS=detect_leaks=0 \
     "$ROOT/scripts/setup.sh" "$BUILD" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \

@@ -48,6 +48,7 @@ private slots:
     void stuckCheckEndsAtTheTimeLimit();
     void businessRules_data();
     void businessRules();
+    void references();
 
 private:
     struct Result
@@ -275,6 +276,12 @@ void tst_CheckCommand::exitStatus_data()
     QTest::newRow("rules of documents that name none")
         << QStringList{"--check", "--brex", s, schemas, "ok"} << 0
         << "соответствуют схеме и бизнес-правилам 2";
+    QTest::newRow("missing reference folder")
+        << QStringList{"--check", "--refs-dir", "nowhere", s, schemas, "ok"} << 2
+        << "Папка ссылок nowhere не найдена.";
+    QTest::newRow("references of documents that make none")
+        << QStringList{"--check", "--refs", s, schemas, "ok"} << 0
+        << "соответствуют схеме и проверке ссылок 2";
     QTest::newRow("help") << QStringList{"--help"} << 0 << "zorvane --check";
     QTest::newRow("version") << QStringList{"--version"} << 0 << "Zorvane 1.0";
 }
@@ -1017,6 +1024,115 @@ void tst_CheckCommand::businessRules()
     QVERIFY2(junit.contains(QStringLiteral("<failure message=\"Несоответствий схеме: 0; "
                                            "нарушений бизнес-правил: 1\" type=\"brex\">")),
              qPrintable(junit));
+}
+
+// One folder checked with the business rules and the references at once: each document's
+// reference findings follow its rule findings in every output, and count against it.
+void tst_CheckCommand::references()
+{
+    using F = BrexFixtures;
+    const QString brexCode = QStringLiteral("ZV-A-00-00-00-00A-022A-D");
+    const QString present = QStringLiteral("ZV-A-00-00-00-00A-040A-D");
+    const QString absent = QStringLiteral("ZV-A-00-00-00-00A-099A-D");
+    write(QStringLiteral("refs-run/schemas/descript.xsd"),
+          "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">\n<xs:element "
+          "name=\"dmodule\"><xs:complexType><xs:sequence><xs:any processContents=\"skip\" "
+          "minOccurs=\"0\" maxOccurs=\"unbounded\"/></xs:sequence></xs:complexType>"
+          "</xs:element>\n</xs:schema>\n");
+    write(QStringLiteral("refs-run/library/DMC-%1_001-00_RU-RU.XML").arg(brexCode),
+          F::brex(brexCode, QString(), F::context(F::rule("ZV-7", "//forbidden", 0, "Нельзя"))));
+    const auto reference = [](const QString& code) {
+        return QStringLiteral("<dmRef><dmRefIdent>%1</dmRefIdent></dmRef>").arg(F::dmCode(code));
+    };
+    write(QStringLiteral("refs-run/library/DMC-%1_001-00_RU-RU.XML").arg(present),
+          F::document(brexCode, "<para/>"));
+    const QByteArray broken =
+        F::document(brexCode, "<forbidden/>\n" + reference(present) + "\n" + reference(absent));
+    write(QStringLiteral("refs-run/docs/broken.xml"), broken);
+    write(QStringLiteral("refs-run/docs/clean.xml"), F::document(brexCode, reference(present)));
+    const QString docs = m_dir.filePath(QStringLiteral("refs-run/docs"));
+    const QString brokenPath = docs + QStringLiteral("/broken.xml");
+    const int absentLine = broken.left(broken.lastIndexOf("</dmRef>")).count('\n') + 1;
+
+    QProcess process;
+    const auto run = [&](const QStringList& extra) {
+        process.setWorkingDirectory(m_dir.filePath(QStringLiteral("refs-run")));
+        process.start(QStringLiteral(ZV_PROGRAM),
+                      QStringList{"--check", "--schemas", "schemas", "--brex-dir", "library",
+                                  "--refs-dir", "library", "docs"} +
+                          extra);
+        process.waitForFinished(60000);
+        return QString::fromUtf8(process.readAllStandardOutput());
+    };
+
+    const QStringList text = run({}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(process.exitCode(), 1);
+    const QString findingLine =
+        QStringLiteral("%1:%2:%3: error: [ref-dm] Ссылка на модуль данных DMC-%4: модуль не найден")
+            .arg(brokenPath)
+            .arg(absentLine)
+            .arg(QStringLiteral("<dmRef>").size() + 1)
+            .arg(absent);
+    const int summaryAt =
+        text.indexOf(QStringLiteral("Файл broken.xml соответствует схеме; нарушений бизнес-правил: "
+                                    "1; неразрешённых ссылок: 1"));
+    QVERIFY2(summaryAt >= 0, qPrintable(text.join(QLatin1Char('\n'))));
+    QVERIFY(text.value(summaryAt + 1).contains(QStringLiteral("[ZV-7]")));
+    QCOMPARE(text.value(summaryAt + 2), findingLine);
+    QCOMPARE(text.last(),
+             QStringLiteral("Итого: проверено документов 2, соответствуют схеме, "
+                            "бизнес-правилам и проверке ссылок 1, не соответствуют 1"));
+
+    const QStringList json = run({"--format", "json"}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(json.size(), 3);
+    QJsonObject document;
+    for (const QString& line : json) {
+        const QJsonObject object = QJsonDocument::fromJson(line.toUtf8()).object();
+        if (object.value(QStringLiteral("path")).toString() == brokenPath)
+            document = object;
+    }
+    QCOMPARE(document.value(QStringLiteral("refsConform")).toBool(true), false);
+    QCOMPARE(document.value(QStringLiteral("rulesConform")).toBool(true), false);
+    const QJsonArray findings = document.value(QStringLiteral("refFindings")).toArray();
+    QCOMPARE(findings.size(), 1);
+    const QJsonObject finding = findings.at(0).toObject();
+    QCOMPARE(finding.value(QStringLiteral("rule")).toString(), QStringLiteral("ref-dm"));
+    QCOMPARE(finding.value(QStringLiteral("kind")).toString(), QStringLiteral("ref-dm"));
+    QCOMPARE(finding.value(QStringLiteral("line")).toInt(), absentLine);
+    QCOMPARE(finding.value(QStringLiteral("column")).toInt(), QStringLiteral("<dmRef>").size() + 1);
+    QCOMPARE(finding.value(QStringLiteral("level")).toString(), QStringLiteral("error"));
+    QCOMPARE(finding.value(QStringLiteral("brexFile")).toString(), QString());
+    const QJsonObject totals =
+        QJsonDocument::fromJson(json.last().toUtf8()).object().value("totals").toObject();
+    QCOMPARE(totals.value(QStringLiteral("refFindings")).toInt(-1), 1);
+    QCOMPARE(totals.value(QStringLiteral("ruleFindings")).toInt(-1), 1);
+
+    // SARIF describes the reference rules and points at the referring line; JUnit fails the
+    // document for the reference too.
+    const QJsonObject sarif = QJsonDocument::fromJson(run({"--format", "sarif"}).toUtf8())
+                                  .object()
+                                  .value("runs")
+                                  .toArray()
+                                  .at(0)
+                                  .toObject();
+    const QJsonArray descriptors = sarif["tool"]["driver"]["rules"].toArray();
+    const QJsonArray results = sarif.value(QStringLiteral("results")).toArray();
+    const auto refResult = std::find_if(results.begin(), results.end(), [](const QJsonValue& r) {
+        return r[QStringLiteral("ruleId")].toString() == QLatin1String("ref-dm");
+    });
+    QVERIFY(refResult != results.end());
+    const int index = (*refResult)[QStringLiteral("ruleIndex")].toInt(-1);
+    QCOMPARE(descriptors.at(index)[QStringLiteral("id")].toString(), QStringLiteral("ref-dm"));
+    QCOMPARE((*refResult)[QStringLiteral("locations")][0][QStringLiteral("physicalLocation")]
+                         [QStringLiteral("region")][QStringLiteral("startLine")]
+                             .toInt(),
+             absentLine);
+    const QString junit = run({"--format", "junit"});
+    QVERIFY2(
+        junit.contains(QStringLiteral("<failure message=\"Несоответствий схеме: 0; "
+                                      "нарушений бизнес-правил: 1; неразрешённых ссылок: 1\"")),
+        qPrintable(junit));
+    QVERIFY(junit.contains(findingLine.mid(brokenPath.size() + 1)));
 }
 
 QTEST_GUILESS_MAIN(tst_CheckCommand)

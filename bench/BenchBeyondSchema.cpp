@@ -1,8 +1,10 @@
-// The business-rules check beside the schema check: runs the controller over a folder with the
-// schemas alone and with the rules of a BREX folder too, each in a process of its own, and
-// checks the documents against the rules alone on one thread. Prints times and peak memory.
+// The checks beyond the schema beside the schema check: runs the controller over a folder with
+// the schemas alone, with the rules of a BREX folder too, with the references too, and with
+// both, each in a process of its own, and runs the rules and the references alone on one thread.
+// Prints times and peak memory.
 #include "app/XmlComponent.h"
 #include "brex/BrexCheck.h"
+#include "refs/ReferenceCheck.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,8 +43,15 @@ QStringList documentsOf(const QString& folder)
     return files;
 }
 
-// One run of the controller; prints "seconds peak-MiB findings".
-int runController(const QStringList& files, const QString& schemas, const QString& rules, int jobs)
+int findingsOf(const FileValidationReport& report)
+{
+    return report.ruleViolationCount + report.refViolationCount;
+}
+
+// One run of the controller, with the rules and the references of the folders given (none when
+// empty); prints "seconds processor-seconds peak-MiB findings".
+int runController(const QStringList& files, const QString& schemas, const QString& rules,
+                  const QString& library, int jobs)
 {
     XmlComponent component;
     ValidationOptions options;
@@ -50,11 +59,13 @@ int runController(const QStringList& files, const QString& schemas, const QStrin
     component.setValidationOptions(options);
     component.setBusinessRules(!rules.isEmpty(),
                                rules.isEmpty() ? QStringList() : QStringList{rules});
+    component.setReferences(!library.isEmpty(),
+                            library.isEmpty() ? QStringList() : QStringList{library});
     component.setSchemaDir(QDir(schemas).absolutePath(), SchemaSource::Local);
     int findings = 0;
     QObject::connect(
         &component, &XmlComponent::errorsForFile,
-        [&findings](const FileValidationReport& report) { findings += report.ruleViolationCount; });
+        [&findings](const FileValidationReport& report) { findings += findingsOf(report); });
     QElapsedTimer timer;
     QTextStream out(stdout);
     QObject::connect(&component, &XmlComponent::validationComplete, [&] {
@@ -69,10 +80,9 @@ int runController(const QStringList& files, const QString& schemas, const QStrin
     return QCoreApplication::exec();
 }
 
-// The rules alone, document after document on this thread.
-int runRulesAlone(const QStringList& files, const QString& rules)
+// One check alone, document after document on this thread.
+int runAlone(const QStringList& files, LibxmlCheck& check)
 {
-    BrexCheck check({rules});
     QElapsedTimer timer;
     timer.start();
     check.startRun();
@@ -80,7 +90,7 @@ int runRulesAlone(const QStringList& files, const QString& rules)
     for (const QString& file : files) {
         FileValidationReport report(file, QVector<ValidatorError>(), false);
         check.check(file, QString(), report);
-        findings += report.ruleViolationCount;
+        findings += findingsOf(report);
     }
     QTextStream(stdout) << timer.nsecsElapsed() / 1e9 << ' ' << cpuSeconds() << ' ' << peakMiB()
                         << ' ' << findings << '\n';
@@ -130,40 +140,62 @@ int main(int argc, char** argv)
         return value;
     };
     const QString mode = option("--mode", QString());
+    const QString library = option("--refs-dir", QString());
     const int jobs = option("--jobs", QStringLiteral("2")).toInt();
     const int runs = option("--runs", QStringLiteral("3")).toInt();
-    if (args.size() != 4 || jobs < 1 || runs < 1) {
-        QTextStream(stdout) << "usage: zorvane_bench_business_rules [--jobs N] [--runs N] "
-                               "DOCUMENT_DIR SCHEMA_DIR BREX_DIR\n"
-                               "(bench/corpus/gen_brex.py writes such folders)\n";
+    if (args.size() != 4 || library.isEmpty() || jobs < 1 || runs < 1) {
+        QTextStream(stdout) << "usage: zorvane_bench_beyond_schema [--jobs N] [--runs N] "
+                               "--refs-dir LIBRARY_DIR DOCUMENT_DIR SCHEMA_DIR BREX_DIR\n"
+                               "(bench/corpus/gen_brex.py and gen_refs.py write such folders)\n";
         return 2;
     }
     const QStringList files = documentsOf(args.at(1));
     const QString& schemas = args.at(2);
     const QString& rules = args.at(3);
     if (mode == QLatin1String("schemas"))
-        return runController(files, schemas, QString(), jobs);
-    if (mode == QLatin1String("both"))
-        return runController(files, schemas, rules, jobs);
+        return runController(files, schemas, QString(), QString(), jobs);
     if (mode == QLatin1String("rules"))
-        return runRulesAlone(files, rules);
+        return runController(files, schemas, rules, QString(), jobs);
+    if (mode == QLatin1String("refs"))
+        return runController(files, schemas, QString(), library, jobs);
+    if (mode == QLatin1String("both"))
+        return runController(files, schemas, rules, library, jobs);
+    if (mode == QLatin1String("rules-alone")) {
+        BrexCheck check({rules});
+        return runAlone(files, check);
+    }
+    if (mode == QLatin1String("refs-alone")) {
+        ReferenceCheck check({library});
+        return runAlone(files, check);
+    }
 
     const QStringList common{args.at(1), schemas, rules, QStringLiteral("--jobs"),
-                             QString::number(jobs)};
+                             QString::number(jobs), QStringLiteral("--refs-dir"), library};
     const Figures alone = measure(common + QStringList{"--mode", "schemas"}, runs);
-    const Figures both = measure(common + QStringList{"--mode", "both"}, runs);
-    const Figures rulesOnly = measure(common + QStringList{"--mode", "rules"}, runs);
     QTextStream out(stdout);
     out << files.size() << " documents, " << jobs << " jobs, best of " << runs << " runs\n"
-        << "schemas alone:         " << alone.seconds << " s (processor " << alone.cpu
-        << " s), peak " << alone.memory << " MiB\n"
-        << "schemas and rules:     " << both.seconds << " s (processor " << both.cpu << " s), peak "
-        << both.memory << " MiB, " << both.findings << " findings\n"
-        << "rules add:             " << (both.seconds - alone.seconds) / alone.seconds
-        << " x the schema check's time (processor: " << (both.cpu - alone.cpu) / alone.cpu
-        << " x)\n"
-        << "rules alone, 1 thread: " << rulesOnly.seconds << " s (processor " << rulesOnly.cpu
-        << " s), " << rulesOnly.seconds * 1000 / std::max<qsizetype>(1, files.size())
-        << " ms per document, peak " << rulesOnly.memory << " MiB\n";
+        << "schemas alone:              " << alone.seconds << " s (processor " << alone.cpu
+        << " s), peak " << alone.memory << " MiB\n";
+    const auto beside = [&](const char* what, const char* mode) {
+        const Figures with = measure(common + QStringList{"--mode", mode}, runs);
+        out << what << with.seconds << " s (processor " << with.cpu << " s), peak "
+            << with.memory << " MiB, " << with.findings << " findings; "
+            << with.seconds / alone.seconds << " x the schema check's time (processor "
+            << with.cpu / alone.cpu << " x)\n";
+        out.flush();
+    };
+    beside("schemas and rules:          ", "rules");
+    beside("schemas and references:     ", "refs");
+    beside("schemas, rules, references: ", "both");
+    const auto single = [&](const char* what, const char* mode) {
+        const Figures with = measure(common + QStringList{"--mode", mode}, runs);
+        out << what << with.seconds << " s (processor " << with.cpu << " s), "
+            << with.seconds * 1000 / std::max<qsizetype>(1, files.size())
+            << " ms per document, peak " << with.memory << " MiB, " << with.findings
+            << " findings\n";
+        out.flush();
+    };
+    single("rules alone, 1 thread:      ", "rules-alone");
+    single("references alone, 1 thread: ", "refs-alone");
     return 0;
 }

@@ -1,0 +1,405 @@
+#include "../brex/BrexFixtures.h"
+#include "../results/UnprivilegedFileAccess.h"
+#include "brex/BrexCheck.h"
+#include "brex/CombinedCheck.h"
+#include "refs/ReferenceCheck.h"
+#include "validation/DiagnosticRule.h"
+#include "validation/ParserMessageCatalogue.h"
+
+#include <QTest>
+
+#include <xercesc/framework/XMLValidityCodes.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+
+#include <sys/stat.h>
+
+// Codes of the fixture folder's modules.
+const QString present = QStringLiteral("ZV-A-00-00-00-00A-040A-D");
+const QString lowerCaseName = QStringLiteral("ZV-A-00-00-00-00A-041A-D");
+const QString namedInside = QStringLiteral("ZV-A-00-00-00-00A-042A-D");
+const QString folderInPlace = QStringLiteral("ZV-A-00-00-00-00A-043A-D");
+const QString unreadable = QStringLiteral("ZV-A-00-00-00-00A-044A-D");
+const QString inReferenceFolder = QStringLiteral("ZV-A-00-00-00-00A-045A-D");
+const QString absent = QStringLiteral("ZV-A-00-00-00-00A-099A-D");
+
+class tst_ReferenceCheck : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void references_data();
+    void references();
+    void findingIsAtTheReferringTag();
+    void idsTheSchemaReportedAreNotRepeated();
+    void brexReferenceIsLeftToTheRulesWhenTheyAreChecked();
+    void filesDeliveredBetweenRunsAreFound();
+    void sharesTheReadingWithOtherChecks();
+
+private:
+    // A document of the fixture folder whose content holds body, after the internal subset.
+    QString document(const QString& name, const QString& body, const QString& subset = QString());
+    FileValidationReport check(const QString& path, const QStringList& folders) const;
+
+    BrexFixtures m_files;
+    QString m_referenceFolder;
+};
+
+namespace {
+
+QString dmRef(const QString& code, const QString& extra = QString())
+{
+    return QStringLiteral("<dmRef><dmRefIdent>%1%2</dmRefIdent></dmRef>")
+        .arg(BrexFixtures::dmCode(code), extra);
+}
+
+QString pmRef(const QString& number, const QString& extra = QString())
+{
+    return QStringLiteral("<pmRef><pmRefIdent><pmCode modelIdentCode=\"ZV\" pmIssuer=\"AAAAA\" "
+                          "pmNumber=\"%1\" pmVolume=\"00\"/>%2</pmRefIdent></pmRef>")
+        .arg(number, extra);
+}
+
+QString issue(const char* number)
+{
+    return QStringLiteral("<issueInfo issueNumber=\"%1\" inWork=\"00\"/>")
+        .arg(QLatin1String(number));
+}
+
+QString language(const char* code, const char* country)
+{
+    return QStringLiteral("<language languageIsoCode=\"%1\" countryIsoCode=\"%2\"/>")
+        .arg(QLatin1String(code), QLatin1String(country));
+}
+
+QByteArray module(const QString& ident, const QString& body, const QString& subset = QString(),
+                  const char* root = "dmodule")
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n%4"
+                          "<%1><identAndStatusSection><%2Address><%2Ident>%3</%2Ident>"
+                          "</%2Address></identAndStatusSection>\n<content>%5</content></%1>\n")
+        .arg(QLatin1String(root), QLatin1String(qstrcmp(root, "pm") == 0 ? "pm" : "dm"), ident,
+             subset.isEmpty()
+                 ? QString()
+                 : QStringLiteral("<!DOCTYPE %1 [\n%2]>\n").arg(QLatin1String(root), subset),
+             body)
+        .toUtf8();
+}
+
+const QString icnSubset =
+    QStringLiteral("<!NOTATION cgm SYSTEM \"cgm\">\n"
+                   "<!ENTITY ICN-BESIDE SYSTEM \"ICN-BESIDE.CGM\" NDATA cgm>\n"
+                   "<!ENTITY ICN-SUB SYSTEM \"graphics/ICN-SUB.CGM\" NDATA cgm>\n"
+                   "<!ENTITY ICN-ELSEWHERE SYSTEM \"ICN-ELSEWHERE.CGM\" NDATA cgm>\n"
+                   "<!ENTITY ICN-LOST SYSTEM \"ICN-LOST.CGM\" NDATA cgm>\n"
+                   "<!ENTITY ICN-WEB SYSTEM \"http://127.0.0.1:9/ICN-WEB.CGM\" NDATA cgm>\n"
+                   "<!ENTITY ICN-DIR SYSTEM \"ICN-DIR.CGM\" NDATA cgm>\n"
+                   "<!ENTITY text \"просто текст\">\n");
+
+} // namespace
+
+void tst_ReferenceCheck::initTestCase()
+{
+    using F = BrexFixtures;
+    // The parser's messages, which the schema check's records are matched against, are its.
+    xercesc::XMLPlatformUtils::Initialize();
+    // Open to everyone, so that the checks run as an ordinary user reach the files in it.
+    QVERIFY(QFile::setPermissions(m_files.path(QString()), QFile::ReadOwner | QFile::WriteOwner |
+                                                               QFile::ExeOwner | QFile::ReadOther |
+                                                               QFile::ExeOther));
+    m_files.write(QStringLiteral("docs/DMC-%1_001-00_RU-RU.XML").arg(present),
+                  module(F::dmCode(present), "<para/>"));
+    m_files.write(QStringLiteral("docs/DMC-%1_002-01_EN-US.XML").arg(present),
+                  module(F::dmCode(present), "<para/>"));
+    m_files.write(QStringLiteral("docs/dmc-%1_001-00_ru-ru.xml").arg(lowerCaseName.toLower()),
+                  module(F::dmCode(lowerCaseName), "<para/>"));
+    m_files.write(QStringLiteral("docs/renamed module.xml"),
+                  module(F::dmCode(namedInside) + issue("003") + language("ru", "RU"), "<para/>"));
+    m_files.write(QStringLiteral("docs/PMC-ZV-AAAAA-00001-00_001-00_RU-RU.XML"),
+                  module("<pmCode/>", "<pmEntry/>", QString(), "pm"));
+    m_files.write(QStringLiteral("docs/publication.xml"),
+                  module("<pmCode modelIdentCode=\"ZV\" pmIssuer=\"AAAAA\" pmNumber=\"00002\" "
+                         "pmVolume=\"00\"/>" +
+                             issue("004") + language("ru", "RU"),
+                         "<pmEntry/>", QString(), "pm"));
+    QVERIFY(QDir(m_files.path(QStringLiteral("docs")))
+                .mkpath(QStringLiteral("DMC-%1_001-00_RU-RU.XML").arg(folderInPlace)));
+    const QString locked = m_files.write(
+        QStringLiteral("docs/DMC-%1_001-00_RU-RU.XML").arg(unreadable), module(QString(), ""));
+    QCOMPARE(chmod(QFile::encodeName(locked).constData(), 0), 0);
+    m_files.write(QStringLiteral("docs/ICN-BESIDE.CGM"), "cgm");
+    m_files.write(QStringLiteral("docs/graphics/icn-sub.cgm"), "cgm");
+    QVERIFY(QDir(m_files.path(QStringLiteral("docs"))).mkpath(QStringLiteral("ICN-DIR.CGM")));
+    m_files.write(QStringLiteral("refs/DMC-%1_001-00_RU-RU.XML").arg(inReferenceFolder),
+                  module(F::dmCode(inReferenceFolder), "<para/>"));
+    m_files.write(QStringLiteral("refs/ICN-ELSEWHERE.CGM"), "cgm");
+    m_referenceFolder = m_files.path(QStringLiteral("refs"));
+}
+
+QString tst_ReferenceCheck::document(const QString& name, const QString& body,
+                                     const QString& subset)
+{
+    return m_files.write(QStringLiteral("docs/") + name,
+                         module(BrexFixtures::dmCode(present), body, subset));
+}
+
+FileValidationReport tst_ReferenceCheck::check(const QString& path,
+                                               const QStringList& folders) const
+{
+    FileValidationReport report;
+    // Permissions hold for the check as for the user who runs the program, root or not.
+    const UnprivilegedFileAccess unprivileged;
+    const ReferenceCheck references(folders);
+    references.check(path, QStringLiteral("descript.xsd"), report);
+    return report;
+}
+
+void tst_ReferenceCheck::references_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<bool>("withReferenceFolder");
+    // "kind message" of each finding, in the document's order.
+    QTest::addColumn<QStringList>("findings");
+
+    const QString dm = QStringLiteral("ref-dm Ссылка на модуль данных DMC-");
+    const QString pm = QStringLiteral("ref-pm Ссылка на публикацию PMC-ZV-AAAAA-");
+    QTest::newRow("module by its name") << dmRef(present) << false << QStringList();
+    QTest::newRow("name in other letter case") << dmRef(lowerCaseName) << false << QStringList();
+    QTest::newRow("issue the folder has")
+        << dmRef(present, issue("002").replace("00\"/>", "01\"/>")) << false << QStringList();
+    QTest::newRow("issue the folder lacks")
+        << dmRef(present, issue("003")) << false
+        << QStringList{dm + present + "_003-00: модуль не найден"};
+    QTest::newRow("language the folder has")
+        << dmRef(present, language("en", "US")) << false << QStringList();
+    QTest::newRow("issue of one language, language of another")
+        << dmRef(present, issue("001") + language("en", "US")) << false
+        << QStringList{dm + present + "_001-00_EN-US: модуль не найден"};
+    QTest::newRow("module by its own identification")
+        << dmRef(namedInside, issue("003") + language("ru", "RU")) << false << QStringList();
+    QTest::newRow("other issue of a module named inside")
+        << dmRef(namedInside, issue("001")) << false
+        << QStringList{dm + namedInside + "_001-00: модуль не найден"};
+    QTest::newRow("module absent")
+        << dmRef(absent) << false << QStringList{dm + absent + ": модуль не найден"};
+    QTest::newRow("a folder in the module's place")
+        << dmRef(folderInPlace) << false
+        << QStringList{dm + folderInPlace + ": модуль не найден (" +
+                       QDir::toNativeSeparators(m_files.path(
+                           QStringLiteral("docs/DMC-%1_001-00_RU-RU.XML").arg(folderInPlace))) +
+                       " — папка, а не файл)"};
+    QTest::newRow("a module that cannot be read")
+        << dmRef(unreadable) << false
+        << QStringList{
+               dm + unreadable + ": модуль не найден (файл " +
+               m_files.path(QStringLiteral("docs/DMC-%1_001-00_RU-RU.XML").arg(unreadable)) +
+               " не удаётся прочитать)"};
+    QTest::newRow("module in the reference folder")
+        << dmRef(inReferenceFolder) << true << QStringList();
+    QTest::newRow("module of the reference folder, that folder not given")
+        << dmRef(inReferenceFolder) << false
+        << QStringList{dm + inReferenceFolder + ": модуль не найден"};
+    QTest::newRow("publication by its name")
+        << pmRef("00001", issue("001")) << false << QStringList();
+    QTest::newRow("publication by its own identification")
+        << pmRef("00002", issue("004")) << false << QStringList();
+    QTest::newRow("publication absent")
+        << pmRef("00003") << false << QStringList{pm + "00003-00: публикация не найдена"};
+    QTest::newRow("incomplete code: the schema's to tell")
+        << "<dmRef><dmRefIdent><dmCode modelIdentCode=\"ZV\"/></dmRefIdent></dmRef>" << false
+        << QStringList();
+
+    const QString icn = QStringLiteral("ref-icn Ссылка на иллюстрацию ");
+    const QString unused = QStringLiteral(
+        "ref-icn Сущность %1 (файл %2) объявлена, но ни один элемент на неё не ссылается");
+    // Every entity but the ones a row uses is unused: those warnings come first, at their lines.
+    const auto others = [&unused](const QStringList& used) {
+        const QStringList all{"ICN-BESIDE", "ICN-SUB", "ICN-ELSEWHERE",
+                              "ICN-LOST",   "ICN-WEB", "ICN-DIR"};
+        const QStringList files{
+            "ICN-BESIDE.CGM", "graphics/ICN-SUB.CGM",           "ICN-ELSEWHERE.CGM",
+            "ICN-LOST.CGM",   "http://127.0.0.1:9/ICN-WEB.CGM", "ICN-DIR.CGM"};
+        QStringList warnings;
+        for (int i = 0; i < all.size(); ++i) {
+            if (!used.contains(all.at(i)))
+                warnings << unused.arg(all.at(i), files.at(i));
+        }
+        return warnings;
+    };
+    const auto graphics = [](const QStringList& entities) {
+        QString body;
+        for (const QString& entity : entities)
+            body +=
+                QStringLiteral("<figure><graphic infoEntityIdent=\"%1\"/></figure>").arg(entity);
+        return body;
+    };
+    QTest::newRow("illustrations beside, in a sub-folder, in the reference folder")
+        << graphics({"ICN-BESIDE", "ICN-SUB", "ICN-ELSEWHERE", "ICN-LOST", "ICN-WEB", "ICN-DIR"})
+        << true
+        << QStringList{icn + "ICN-LOST: файл ICN-LOST.CGM не найден",
+                       icn + "ICN-WEB: файл назван адресом http://127.0.0.1:9/ICN-WEB.CGM, его "
+                             "наличие не проверено",
+                       icn + "ICN-DIR: файл ICN-DIR.CGM не найден (" +
+                           m_files.path(QStringLiteral("docs/ICN-DIR.CGM")) +
+                           " — папка, а не файл)"};
+    QTest::newRow("illustration of the reference folder, that folder not given")
+        << graphics({"ICN-ELSEWHERE"}) << false
+        << others({"ICN-ELSEWHERE"}) + QStringList{icn + "ICN-ELSEWHERE: файл ICN-ELSEWHERE.CGM "
+                                                         "не найден"};
+    QTest::newRow("entity not declared, entity that names no file")
+        << "<multimediaObject infoEntityIdent=\"ICN-NONE\"/><symbol infoEntityIdent=\"text\"/>"
+        << true
+        << others({}) + QStringList{"ref-icn Ссылка на мультимедийный объект ICN-NONE: сущность "
+                                    "ICN-NONE не объявлена в документе",
+                                    icn + "text: сущность text не называет файл"};
+
+    const QString internal = QStringLiteral("ref-internal Ссылка %1 на «%2»: в документе нет "
+                                            "элемента с таким id");
+    QTest::newRow("ids of the document")
+        << "<para id=\"p1\" applicRefId=\"a1\"><internalRef internalRefId=\"p1\"/></para>"
+           "<applic id=\"a1\"/><warning xml:id=\"w1\"/><para warningRefs=\" w1\n\"/>"
+        << false << QStringList();
+    QTest::newRow("ids the document lacks")
+        << "<para id=\"p1\"><internalRef internalRefId=\"p9\"/></para>"
+           "<para warningRefs=\"p1 w8 w9\" cautionRefs=\"\"/>"
+        << false
+        << QStringList{internal.arg("internalRefId", "p9"), internal.arg("warningRefs", "w8"),
+                       internal.arg("warningRefs", "w9")};
+}
+
+void tst_ReferenceCheck::references()
+{
+    QFETCH(QString, body);
+    QFETCH(bool, withReferenceFolder);
+    QFETCH(QStringList, findings);
+
+    const QString path = document(QStringLiteral("doc.xml"), body,
+                                  body.contains("infoEntityIdent") ? icnSubset : "");
+    const FileValidationReport report =
+        check(path, withReferenceFolder ? QStringList{m_referenceFolder} : QStringList());
+    QStringList found;
+    int errors = 0;
+    for (const RuleFinding& finding : report.refFindings) {
+        found << finding.kind + QLatin1Char(' ') + finding.message;
+        QVERIFY(finding.rule.isEmpty());
+        errors += finding.level == ValidatorError::Error ? 1 : 0;
+        const bool warning = finding.message.startsWith(QStringLiteral("Сущность")) ||
+                             finding.message.contains(QStringLiteral("назван адресом"));
+        QCOMPARE(finding.level, warning ? ValidatorError::Warning : ValidatorError::Error);
+    }
+    QCOMPARE(found, findings);
+    QVERIFY(report.refsChecked);
+    QCOMPARE(report.refViolationCount, errors);
+    QVERIFY(!report.rulesChecked);
+}
+
+// Line and column are those the schema check would give the referring element: just after its
+// start tag, counted in characters, whatever comes before it on the line.
+void tst_ReferenceCheck::findingIsAtTheReferringTag()
+{
+    const QString body = QStringLiteral(
+        "\n<para id=\"п1\">Ссылки: <internalRef internalRefId=\"п1\"/> и <internalRef\n"
+        "  internalRefId=\"п2\"/><internalRef internalRefId='x>y'>т</internalRef></para>\n"
+        "<graphic infoEntityIdent=\"ICN-Z\"/>");
+    const FileValidationReport report = check(document(QStringLiteral("place.xml"), body), {});
+    QCOMPARE(report.refFindings.size(), 3);
+    const RuleFinding& multiLine = report.refFindings.at(0);
+    QCOMPARE(multiLine.line, uint64_t(5));
+    // The start tag began a line earlier: its column cannot be told from its line.
+    QCOMPARE(multiLine.column, uint64_t(0));
+    const RuleFinding& second = report.refFindings.at(1);
+    QCOMPARE(second.line, uint64_t(5));
+    QCOMPARE(second.column, uint64_t(QStringLiteral("  internalRefId=\"п2\"/><internalRef "
+                                                    "internalRefId='x>y'>")
+                                         .size() +
+                                     1));
+    QCOMPARE(report.refFindings.at(2).line, uint64_t(6));
+    QCOMPARE(report.refFindings.at(2).column,
+             uint64_t(QStringLiteral("<graphic infoEntityIdent=\"ICN-Z\"/>").size() + 1));
+}
+
+void tst_ReferenceCheck::idsTheSchemaReportedAreNotRepeated()
+{
+    const QString path =
+        document(QStringLiteral("idref.xml"), "<internalRef internalRefId=\"gone\"/>"
+                                              "<internalRef internalRefId=\"lost\"/>");
+    FileValidationReport report;
+    const QString told =
+        ParserMessageCatalogue::instance()
+            .templateText(ParserMessageCatalogue::Validity, xercesc::XMLValid::IDNotDeclared)
+            .replace(QStringLiteral("{0}"), QStringLiteral("gone"));
+    QVERIFY(told.contains(QStringLiteral("gone")));
+    report.errors.append(
+        ValidatorError(path, QStringLiteral("Ссылка на id"), ValidatorError::Error, told));
+    ReferenceCheck({}).check(path, QString(), report);
+    QCOMPARE(report.refFindings.size(), 1);
+    QVERIFY(report.refFindings.first().message.contains(QStringLiteral("«lost»")));
+}
+
+void tst_ReferenceCheck::brexReferenceIsLeftToTheRulesWhenTheyAreChecked()
+{
+    const QString path = m_files.write(QStringLiteral("docs/governed.xml"),
+                                       BrexFixtures::document(absent, dmRef(present)));
+    for (const bool rulesChecked : {false, true}) {
+        FileValidationReport report;
+        ReferenceCheck({}, rulesChecked).check(path, QString(), report);
+        QStringList messages;
+        for (const RuleFinding& finding : report.refFindings)
+            messages << finding.message;
+        QCOMPARE(messages, rulesChecked
+                               ? QStringList()
+                               : QStringList{QStringLiteral("Ссылка на модуль данных DMC-") +
+                                             absent + QStringLiteral(": модуль не найден")});
+    }
+}
+
+// Each run lists the folders afresh: a module delivered after a run is found by the next.
+void tst_ReferenceCheck::filesDeliveredBetweenRunsAreFound()
+{
+    const QString later = QStringLiteral("ZV-A-00-00-00-00A-050A-D");
+    const QString path = document(QStringLiteral("later.xml"), dmRef(later));
+    ReferenceCheck references({});
+    FileValidationReport before;
+    references.check(path, QString(), before);
+    QCOMPARE(before.refViolationCount, 1);
+
+    m_files.write(QStringLiteral("docs/DMC-%1_001-00_RU-RU.XML").arg(later),
+                  module(BrexFixtures::dmCode(later), "<para/>"));
+    FileValidationReport sameRun;
+    references.check(path, QString(), sameRun);
+    QCOMPARE(sameRun.refViolationCount, 1);
+    references.startRun();
+    FileValidationReport nextRun;
+    references.check(path, QString(), nextRun);
+    QCOMPARE(nextRun.refViolationCount, 0);
+}
+
+// With the business rules, one reading serves both; a document neither can read is told to each.
+void tst_ReferenceCheck::sharesTheReadingWithOtherChecks()
+{
+    auto brex = std::make_shared<BrexCheck>(QStringList());
+    auto references = std::make_shared<ReferenceCheck>(QStringList());
+    const CombinedCheck both(QVector<std::shared_ptr<LibxmlCheck>>{brex, references});
+    const QString path =
+        m_files.write(QStringLiteral("docs/both.xml"),
+                      BrexFixtures::document(present, dmRef(absent), "descript.xsd"));
+    FileValidationReport report;
+    both.check(path, QStringLiteral("descript.xsd"), report);
+    QVERIFY(report.rulesChecked);
+    QVERIFY(report.refsChecked);
+    QCOMPARE(report.refFindings.size(), 1);
+
+    const QString broken = m_files.write(QStringLiteral("docs/broken.xml"), "<dmodule>");
+    FileValidationReport unread;
+    both.check(broken, QString(), unread);
+    QCOMPARE(unread.ruleFindings.size(), 1);
+    QCOMPARE(unread.refFindings.size(), 1);
+    QCOMPARE(unread.refFindings.first().kind, QString::fromLatin1(DiagnosticRule::refError));
+    QVERIFY(unread.refFindings.first().message.startsWith(
+        QStringLiteral("Ссылки документа не проверены: документ не удалось прочитать: ")));
+    QCOMPARE(unread.refViolationCount, 1);
+    QCOMPARE(unread.ruleViolationCount, 1);
+}
+
+QTEST_GUILESS_MAIN(tst_ReferenceCheck)
+#include "tst_ReferenceCheck.moc"
