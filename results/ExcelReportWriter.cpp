@@ -101,16 +101,18 @@ struct FindingColumn
     QVector<RuleFinding> FileValidationReport::*findings;
 };
 
-// The errors' count, then each finding on a line of its own.
+// The errors' count, then each finding on a line of its own. A finding about the whole document
+// (a rule set or the document not read) names no line, as in the window's card.
 QString findingsText(const FileValidationReport& report, const FindingColumn& column)
 {
     if (!(report.*column.checked))
         return QStringLiteral("-");
     QString text = QString::number(report.*column.errorCount);
     for (const RuleFinding& finding : report.*column.findings) {
-        text += QStringLiteral("\nСтрока %1: %2")
-                    .arg(finding.line)
-                    .arg(DiagnosticText::ruleText(finding));
+        text += QLatin1Char('\n');
+        if (finding.line > 0)
+            text += QStringLiteral("Строка %1: ").arg(finding.line);
+        text += DiagnosticText::ruleText(finding);
     }
     return text;
 }

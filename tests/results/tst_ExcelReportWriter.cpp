@@ -352,8 +352,9 @@ void tst_ExcelReportWriter::findingColumns_data()
 
     const QString rulesCell = QStringLiteral("1\nСтрока 12: [BR-1] Пункт без заголовка");
     const QString refsCell = QStringLiteral(
-        "1\nСтрока 4: [ref-icn] Сущность ICN-1 объявлена, но ни один элемент на неё не "
-        "ссылается\nСтрока 30: [ref-dm] Ссылка на модуль данных DMC-X: модуль не найден");
+        "2\nСтрока 4: [ref-icn] Сущность ICN-1 объявлена, но ни один элемент на неё не "
+        "ссылается\nСтрока 30: [ref-dm] Ссылка на модуль данных DMC-X: модуль не найден\n"
+        "[ref-error] Ссылки документа не проверены: нет памяти");
     QTest::newRow("schema only") << false << false << QStringList{} << QStringList{};
     QTest::newRow("business rules")
         << true << false << QStringList{"Бизнес-правила"} << QStringList{rulesCell};
@@ -386,8 +387,11 @@ void tst_ExcelReportWriter::findingColumns()
              QStringLiteral("Сущность ICN-1 объявлена, но ни один элемент на неё не ссылается"),
              QString(), 0},
             {QString(), QStringLiteral("ref-dm"), 30, 9, ValidatorError::Error,
-             QStringLiteral("Ссылка на модуль данных DMC-X: модуль не найден"), QString(), 0}};
-        report.refViolationCount = 1;
+             QStringLiteral("Ссылка на модуль данных DMC-X: модуль не найден"), QString(), 0},
+            // About the whole document: no line to name.
+            {QString(), QStringLiteral("ref-error"), 0, 0, ValidatorError::Error,
+             QStringLiteral("Ссылки документа не проверены: нет памяти"), QString(), 0}};
+        report.refViolationCount = 2;
     }
     const FileValidationReport malformed(QStringLiteral("/data/documents/broken.xml"),
                                          diagnostics(doc, {QStringLiteral("a")}), true);
