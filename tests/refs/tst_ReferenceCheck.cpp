@@ -13,6 +13,8 @@
 
 #include <sys/stat.h>
 
+#include <thread>
+
 // Codes of the fixture folder's modules.
 const QString present = QStringLiteral("ZV-A-00-00-00-00A-040A-D");
 const QString lowerCaseName = QStringLiteral("ZV-A-00-00-00-00A-041A-D");
@@ -35,6 +37,7 @@ private slots:
     void brexReferenceIsLeftToTheRulesWhenTheyAreChecked();
     void filesDeliveredBetweenRunsAreFound();
     void sharesTheReadingWithOtherChecks();
+    void threadsShareTheFolderIndexes();
 
 private:
     // A document of the fixture folder whose content holds body, after the internal subset.
@@ -399,6 +402,41 @@ void tst_ReferenceCheck::sharesTheReadingWithOtherChecks()
         QStringLiteral("Ссылки документа не проверены: документ не удалось прочитать: ")));
     QCOMPARE(unread.refViolationCount, 1);
     QCOMPARE(unread.ruleViolationCount, 1);
+}
+
+// Checking threads share one run's folder indexes, the reading of files named otherwise
+// included: each finds what one thread alone finds.
+void tst_ReferenceCheck::threadsShareTheFolderIndexes()
+{
+    QStringList documents;
+    const QStringList codes{present, namedInside, absent, inReferenceFolder, lowerCaseName};
+    for (int i = 0; i < 16; ++i) {
+        documents << document(QStringLiteral("thread-doc%1.xml").arg(i),
+                              dmRef(codes.at(i % codes.size())) + dmRef(codes.at((i + 2) % 5)) +
+                                  pmRef(i % 2 ? QStringLiteral("00002") : QStringLiteral("00009")));
+    }
+    const auto checkAll = [&documents](const ReferenceCheck& references) {
+        QVector<int> counts;
+        for (const QString& path : qAsConst(documents)) {
+            FileValidationReport report;
+            references.check(path, QString(), report);
+            counts << report.refViolationCount;
+        }
+        return counts;
+    };
+    const QVector<int> alone = checkAll(ReferenceCheck({m_referenceFolder}));
+    QVERIFY(alone.contains(0));
+    QVERIFY(alone.contains(2));
+
+    const ReferenceCheck shared({m_referenceFolder});
+    QVector<QVector<int>> seen(4);
+    std::vector<std::thread> threads;
+    for (QVector<int>& counts : seen)
+        threads.emplace_back([&] { counts = checkAll(shared); });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const QVector<int>& counts : qAsConst(seen))
+        QCOMPARE(counts, alone);
 }
 
 QTEST_GUILESS_MAIN(tst_ReferenceCheck)
