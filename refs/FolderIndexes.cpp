@@ -4,17 +4,22 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 
-FolderIndexes::FolderIndexes(QStringList referenceFolders)
-    : m_referenceFolders(std::move(referenceFolders))
-{}
+FolderIndexes::FolderIndexes(QStringList folders)
+{
+    for (const QString& folder : folders) {
+        const QString absolute = QDir(folder).absolutePath();
+        if (!m_folders.contains(absolute))
+            m_folders.append(absolute);
+    }
+}
 
 QStringList FolderIndexes::foldersFor(const QString& documentFolder) const
 {
-    QStringList folders{QDir(documentFolder).absolutePath()};
-    for (const QString& folder : m_referenceFolders) {
-        const QString absolute = QDir(folder).absolutePath();
-        if (!folders.contains(absolute))
-            folders.append(absolute);
+    const QString own = QDir(documentFolder).absolutePath();
+    QStringList folders{own};
+    for (const QString& folder : m_folders) {
+        if (folder != own)
+            folders.append(folder);
     }
     return folders;
 }

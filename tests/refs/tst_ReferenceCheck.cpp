@@ -36,6 +36,7 @@ private slots:
     void idsTheSchemaReportedAreNotRepeated();
     void brexReferenceIsLeftToTheRulesWhenTheyAreChecked();
     void filesDeliveredBetweenRunsAreFound();
+    void foldersOfTheRunCount();
     void sharesTheReadingWithOtherChecks();
     void threadsShareTheFolderIndexes();
 
@@ -375,6 +376,22 @@ void tst_ReferenceCheck::filesDeliveredBetweenRunsAreFound()
     FileValidationReport nextRun;
     references.check(path, QString(), nextRun);
     QCOMPARE(nextRun.refViolationCount, 0);
+}
+
+// A module of another folder of the same run is in the set: a delivery may keep its data
+// modules and its publications apart.
+void tst_ReferenceCheck::foldersOfTheRunCount()
+{
+    const QString path = m_files.write(QStringLiteral("docs/publications/pm.xml"),
+                                       module(QString(), dmRef(present)));
+    const QString other = m_files.path(QStringLiteral("docs/renamed module.xml"));
+    ReferenceCheck references({});
+    for (const QStringList& run : {QStringList{path}, QStringList{path, other}}) {
+        references.startRun(run);
+        FileValidationReport report;
+        references.check(path, QString(), report);
+        QCOMPARE(report.refViolationCount, run.size() == 1 ? 1 : 0);
+    }
 }
 
 // With the business rules, one reading serves both; a document neither can read is told to each.
