@@ -19,9 +19,9 @@ public:
     explicit FolderIndexes(QStringList folders);
 
     ModuleFolderIndex::Found findModule(const ModuleName& wanted, const QString& documentFolder);
-    // A file by its path relative to the document's folder, then by its name alone in the
-    // reference folders.
-    ModuleFolderIndex::Found findFile(const QString& relativePath, const QString& documentFolder);
+    // A file by its path (relative to the document's folder, or absolute), then by its name
+    // alone in the other folders.
+    ModuleFolderIndex::Found findFile(const QString& path, const QString& documentFolder);
 
 private:
     QStringList foldersFor(const QString& documentFolder) const;

@@ -98,6 +98,7 @@ const QString icnSubset =
                    "<!ENTITY ICN-LOST SYSTEM \"ICN-LOST.CGM\" NDATA cgm>\n"
                    "<!ENTITY ICN-WEB SYSTEM \"http://127.0.0.1:9/ICN-WEB.CGM\" NDATA cgm>\n"
                    "<!ENTITY ICN-DIR SYSTEM \"ICN-DIR.CGM\" NDATA cgm>\n"
+                   "<!ENTITY ICN-UP SYSTEM \"../ICN-UP.CGM\" NDATA cgm>\n"
                    "<!ENTITY text \"просто текст\">\n");
 
 } // namespace
@@ -132,6 +133,7 @@ void tst_ReferenceCheck::initTestCase()
         QStringLiteral("docs/DMC-%1_001-00_RU-RU.XML").arg(unreadable), module(QString(), ""));
     QCOMPARE(chmod(QFile::encodeName(locked).constData(), 0), 0);
     m_files.write(QStringLiteral("docs/ICN-BESIDE.CGM"), "cgm");
+    m_files.write(QStringLiteral("ICN-UP.CGM"), "cgm");
     m_files.write(QStringLiteral("docs/graphics/icn-sub.cgm"), "cgm");
     QVERIFY(QDir(m_files.path(QStringLiteral("docs"))).mkpath(QStringLiteral("ICN-DIR.CGM")));
     m_files.write(QStringLiteral("refs/DMC-%1_001-00_RU-RU.XML").arg(inReferenceFolder),
@@ -218,11 +220,12 @@ void tst_ReferenceCheck::references_data()
         "ref-icn Сущность %1 (файл %2) объявлена, но ни один элемент на неё не ссылается");
     // Every entity but the ones a row uses is unused: those warnings come first, at their lines.
     const auto others = [&unused](const QStringList& used) {
-        const QStringList all{"ICN-BESIDE", "ICN-SUB", "ICN-ELSEWHERE",
-                              "ICN-LOST",   "ICN-WEB", "ICN-DIR"};
+        const QStringList all{"ICN-BESIDE", "ICN-SUB", "ICN-ELSEWHERE", "ICN-LOST",
+                              "ICN-WEB",    "ICN-DIR", "ICN-UP"};
         const QStringList files{
             "ICN-BESIDE.CGM", "graphics/ICN-SUB.CGM",           "ICN-ELSEWHERE.CGM",
-            "ICN-LOST.CGM",   "http://127.0.0.1:9/ICN-WEB.CGM", "ICN-DIR.CGM"};
+            "ICN-LOST.CGM",   "http://127.0.0.1:9/ICN-WEB.CGM", "ICN-DIR.CGM",
+            "../ICN-UP.CGM"};
         QStringList warnings;
         for (int i = 0; i < all.size(); ++i) {
             if (!used.contains(all.at(i)))
@@ -237,8 +240,9 @@ void tst_ReferenceCheck::references_data()
                 QStringLiteral("<figure><graphic infoEntityIdent=\"%1\"/></figure>").arg(entity);
         return body;
     };
-    QTest::newRow("illustrations beside, in a sub-folder, in the reference folder")
-        << graphics({"ICN-BESIDE", "ICN-SUB", "ICN-ELSEWHERE", "ICN-LOST", "ICN-WEB", "ICN-DIR"})
+    QTest::newRow("illustrations beside, below, above, in the reference folder")
+        << graphics({"ICN-BESIDE", "ICN-SUB", "ICN-ELSEWHERE", "ICN-LOST", "ICN-WEB", "ICN-DIR",
+                     "ICN-UP"})
         << true
         << QStringList{icn + "ICN-LOST: файл ICN-LOST.CGM не найден",
                        icn + "ICN-WEB: файл назван адресом http://127.0.0.1:9/ICN-WEB.CGM, его "
