@@ -85,7 +85,7 @@ int runAlone(const QStringList& files, LibxmlCheck& check)
 {
     QElapsedTimer timer;
     timer.start();
-    check.startRun();
+    check.startRun(files);
     int findings = 0;
     for (const QString& file : files) {
         FileValidationReport report(file, QVector<ValidatorError>(), false);

@@ -22,7 +22,7 @@ BrexCheck::BrexCheck(QStringList rulesFolders)
 
 BrexCheck::~BrexCheck() = default;
 
-void BrexCheck::startRun()
+void BrexCheck::startRun(const QStringList& /*documents*/)
 {
     m_library = std::make_shared<const BrexLibrary>(m_rulesFolders);
 }

@@ -17,7 +17,7 @@ public:
     explicit BrexCheck(QStringList rulesFolders);
     ~BrexCheck() override;
 
-    void startRun() override;
+    void startRun(const QStringList& documents = {}) override;
     void checkRead(const LibxmlDocument& document, const QString& filename,
                    const QString& schemaName, FileValidationReport& report) const override;
     void failed(const QString& why, FileValidationReport& report) const override;

@@ -4,10 +4,10 @@ CombinedCheck::CombinedCheck(QVector<std::shared_ptr<LibxmlCheck>> checks)
     : m_checks(std::move(checks))
 {}
 
-void CombinedCheck::startRun()
+void CombinedCheck::startRun(const QStringList& documents)
 {
     for (const auto& check : m_checks)
-        check->startRun();
+        check->startRun(documents);
 }
 
 void CombinedCheck::check(const QString& filename, const QString& schemaName,

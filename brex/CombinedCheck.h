@@ -13,7 +13,7 @@ class CombinedCheck : public DocumentRules
 public:
     explicit CombinedCheck(QVector<std::shared_ptr<LibxmlCheck>> checks);
 
-    void startRun() override;
+    void startRun(const QStringList& documents) override;
     void check(const QString& filename, const QString& schemaName,
                FileValidationReport& report) const override;
     void failed(const QString& why, FileValidationReport& report) const override;

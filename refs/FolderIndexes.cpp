@@ -1,20 +1,28 @@
 #include "FolderIndexes.h"
 
+#include "validation/RegularFile.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
 
-FolderIndexes::FolderIndexes(QStringList referenceFolders)
-    : m_referenceFolders(std::move(referenceFolders))
-{}
+FolderIndexes::FolderIndexes(QStringList folders)
+{
+    for (const QString& folder : folders) {
+        const QString absolute = QDir(folder).absolutePath();
+        if (!m_folders.contains(absolute))
+            m_folders.append(absolute);
+    }
+}
 
 QStringList FolderIndexes::foldersFor(const QString& documentFolder) const
 {
-    QStringList folders{QDir(documentFolder).absolutePath()};
-    for (const QString& folder : m_referenceFolders) {
-        const QString absolute = QDir(folder).absolutePath();
-        if (!folders.contains(absolute))
-            folders.append(absolute);
+    const QString own = QDir(documentFolder).absolutePath();
+    QStringList folders{own};
+    for (const QString& folder : m_folders) {
+        if (folder != own)
+            folders.append(folder);
     }
     return folders;
 }
@@ -50,15 +58,29 @@ ModuleFolderIndex::Found FolderIndexes::findModule(const ModuleName& wanted,
                       [&wanted](ModuleFolderIndex& index) { return index.findModule(wanted); });
 }
 
-ModuleFolderIndex::Found FolderIndexes::findFile(const QString& relativePath,
-                                                 const QString& documentFolder)
+ModuleFolderIndex::Found FolderIndexes::findFile(const QString& path, const QString& documentFolder)
 {
-    const QFileInfo beside(QDir(documentFolder).filePath(relativePath));
-    QStringList folders{beside.absolutePath()};
-    for (const QString& folder : foldersFor(documentFolder).mid(1)) {
-        if (!folders.contains(folder))
-            folders.append(folder);
-    }
+    const QString own = QDir(documentFolder).absolutePath();
+    const QFileInfo beside(QDir(own).filePath(path));
     const QString name = beside.fileName();
-    return firstFound(folders, [&name](ModuleFolderIndex& index) { return index.findFile(name); });
+    const QString besideFolder = QDir::cleanPath(beside.absolutePath());
+    // Only the document's folder and those below it are listed for a path a document gives:
+    // a document may name any folder of the machine, and listing those is not its to ask.
+    ModuleFolderIndex::Found found;
+    QStringList folders = foldersFor(documentFolder).mid(1);
+    if (besideFolder == own || besideFolder.startsWith(own + QLatin1Char('/'))) {
+        folders.prepend(besideFolder);
+    } else if (beside.isFile()) {
+        QFile file;
+        if (RegularFile::open(file, beside.absoluteFilePath()))
+            return {beside.absoluteFilePath(), QString()};
+        found.unusable = beside.absoluteFilePath();
+    } else if (beside.exists()) {
+        found.unusable = beside.absoluteFilePath();
+    }
+    const ModuleFolderIndex::Found elsewhere =
+        firstFound(folders, [&name](ModuleFolderIndex& index) { return index.findFile(name); });
+    if (!elsewhere.path.isEmpty() || found.unusable.isEmpty())
+        return elsewhere;
+    return found;
 }

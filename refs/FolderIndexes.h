@@ -9,17 +9,19 @@
 #include <map>
 #include <memory>
 
-// Where a run looks for what references lead to: each document's own folder, then the
-// reference folders. Every folder is indexed once per run, when first needed; any thread may ask.
+// Where a run looks for what references lead to: each document's own folder, then the folders
+// of the run's other documents and the reference folders. Every folder is indexed once per run,
+// when first needed; any thread may ask.
 class FolderIndexes
 {
 public:
-    explicit FolderIndexes(QStringList referenceFolders);
+    // folders: those looked in after each document's own, in that order.
+    explicit FolderIndexes(QStringList folders);
 
     ModuleFolderIndex::Found findModule(const ModuleName& wanted, const QString& documentFolder);
-    // A file by its path relative to the document's folder, then by its name alone in the
-    // reference folders.
-    ModuleFolderIndex::Found findFile(const QString& relativePath, const QString& documentFolder);
+    // A file by its path (relative to the document's folder, or absolute), then by its name
+    // alone in the other folders.
+    ModuleFolderIndex::Found findFile(const QString& path, const QString& documentFolder);
 
 private:
     QStringList foldersFor(const QString& documentFolder) const;
@@ -30,7 +32,7 @@ private:
     firstFound(const QStringList& folders,
                const std::function<ModuleFolderIndex::Found(ModuleFolderIndex&)>& find);
 
-    const QStringList m_referenceFolders;
+    QStringList m_folders;
     QMutex m_mutex;
     std::map<QString, std::unique_ptr<ModuleFolderIndex>> m_indexes;
 };

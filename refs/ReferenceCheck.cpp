@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <xercesc/framework/XMLValidityCodes.hpp>
 
@@ -73,10 +74,19 @@ ReferenceCheck::ReferenceCheck(QStringList referenceFolders, bool brexReferenceC
 
 ReferenceCheck::~ReferenceCheck() = default;
 
-void ReferenceCheck::startRun()
+void ReferenceCheck::startRun(const QStringList& documents)
 {
+    QStringList runFolders;
+    QSet<QString> seen;
+    for (const QString& document : documents) {
+        const QString folder = QFileInfo(document).absolutePath();
+        if (!seen.contains(folder)) {
+            seen.insert(folder);
+            runFolders.append(folder);
+        }
+    }
     // Folders are listed afresh, so that files delivered between runs are found.
-    m_indexes = std::make_shared<FolderIndexes>(m_referenceFolders);
+    m_indexes = std::make_shared<FolderIndexes>(runFolders + m_referenceFolders);
 }
 
 void ReferenceCheck::failed(const QString& why, FileValidationReport& report) const

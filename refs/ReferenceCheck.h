@@ -21,7 +21,8 @@ public:
     explicit ReferenceCheck(QStringList referenceFolders, bool brexReferenceChecked = false);
     ~ReferenceCheck() override;
 
-    void startRun() override;
+    // The folders of the run's documents are looked in after each document's own.
+    void startRun(const QStringList& documents = {}) override;
     void checkRead(const LibxmlDocument& document, const QString& filename,
                    const QString& schemaName, FileValidationReport& report) const override;
     void failed(const QString& why, FileValidationReport& report) const override;

@@ -7,7 +7,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 WORK="$ROOT/build-tsan-xerces"
 BUILD="$ROOT/build-tsan"
-TESTS=(tst_SharedGrammars)
+TESTS=(tst_SharedGrammars tst_ReferenceCheck)
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi

@@ -108,7 +108,7 @@ void XmlValidationWorker::run(QStringList xmlFiles)
         context->grammars->loadAhead(files, schemaOfDocument(schemas));
     }
     if (m_options.rules)
-        m_options.rules->startRun();
+        m_options.rules->startRun(files);
     context->rules = m_options.rules;
     DocumentQueue queue(files, m_options.jobs,
                         [context = std::shared_ptr<const CheckContext>(std::move(context))](

@@ -13,6 +13,8 @@
 
 #include <sys/stat.h>
 
+#include <thread>
+
 // Codes of the fixture folder's modules.
 const QString present = QStringLiteral("ZV-A-00-00-00-00A-040A-D");
 const QString lowerCaseName = QStringLiteral("ZV-A-00-00-00-00A-041A-D");
@@ -34,7 +36,9 @@ private slots:
     void idsTheSchemaReportedAreNotRepeated();
     void brexReferenceIsLeftToTheRulesWhenTheyAreChecked();
     void filesDeliveredBetweenRunsAreFound();
+    void foldersOfTheRunCount();
     void sharesTheReadingWithOtherChecks();
+    void threadsShareTheFolderIndexes();
 
 private:
     // A document of the fixture folder whose content holds body, after the internal subset.
@@ -94,6 +98,7 @@ const QString icnSubset =
                    "<!ENTITY ICN-LOST SYSTEM \"ICN-LOST.CGM\" NDATA cgm>\n"
                    "<!ENTITY ICN-WEB SYSTEM \"http://127.0.0.1:9/ICN-WEB.CGM\" NDATA cgm>\n"
                    "<!ENTITY ICN-DIR SYSTEM \"ICN-DIR.CGM\" NDATA cgm>\n"
+                   "<!ENTITY ICN-UP SYSTEM \"../ICN-UP.CGM\" NDATA cgm>\n"
                    "<!ENTITY text \"просто текст\">\n");
 
 } // namespace
@@ -128,6 +133,7 @@ void tst_ReferenceCheck::initTestCase()
         QStringLiteral("docs/DMC-%1_001-00_RU-RU.XML").arg(unreadable), module(QString(), ""));
     QCOMPARE(chmod(QFile::encodeName(locked).constData(), 0), 0);
     m_files.write(QStringLiteral("docs/ICN-BESIDE.CGM"), "cgm");
+    m_files.write(QStringLiteral("ICN-UP.CGM"), "cgm");
     m_files.write(QStringLiteral("docs/graphics/icn-sub.cgm"), "cgm");
     QVERIFY(QDir(m_files.path(QStringLiteral("docs"))).mkpath(QStringLiteral("ICN-DIR.CGM")));
     m_files.write(QStringLiteral("refs/DMC-%1_001-00_RU-RU.XML").arg(inReferenceFolder),
@@ -214,11 +220,12 @@ void tst_ReferenceCheck::references_data()
         "ref-icn Сущность %1 (файл %2) объявлена, но ни один элемент на неё не ссылается");
     // Every entity but the ones a row uses is unused: those warnings come first, at their lines.
     const auto others = [&unused](const QStringList& used) {
-        const QStringList all{"ICN-BESIDE", "ICN-SUB", "ICN-ELSEWHERE",
-                              "ICN-LOST",   "ICN-WEB", "ICN-DIR"};
+        const QStringList all{"ICN-BESIDE", "ICN-SUB", "ICN-ELSEWHERE", "ICN-LOST",
+                              "ICN-WEB",    "ICN-DIR", "ICN-UP"};
         const QStringList files{
             "ICN-BESIDE.CGM", "graphics/ICN-SUB.CGM",           "ICN-ELSEWHERE.CGM",
-            "ICN-LOST.CGM",   "http://127.0.0.1:9/ICN-WEB.CGM", "ICN-DIR.CGM"};
+            "ICN-LOST.CGM",   "http://127.0.0.1:9/ICN-WEB.CGM", "ICN-DIR.CGM",
+            "../ICN-UP.CGM"};
         QStringList warnings;
         for (int i = 0; i < all.size(); ++i) {
             if (!used.contains(all.at(i)))
@@ -233,8 +240,9 @@ void tst_ReferenceCheck::references_data()
                 QStringLiteral("<figure><graphic infoEntityIdent=\"%1\"/></figure>").arg(entity);
         return body;
     };
-    QTest::newRow("illustrations beside, in a sub-folder, in the reference folder")
-        << graphics({"ICN-BESIDE", "ICN-SUB", "ICN-ELSEWHERE", "ICN-LOST", "ICN-WEB", "ICN-DIR"})
+    QTest::newRow("illustrations beside, below, above, in the reference folder")
+        << graphics({"ICN-BESIDE", "ICN-SUB", "ICN-ELSEWHERE", "ICN-LOST", "ICN-WEB", "ICN-DIR",
+                     "ICN-UP"})
         << true
         << QStringList{icn + "ICN-LOST: файл ICN-LOST.CGM не найден",
                        icn + "ICN-WEB: файл назван адресом http://127.0.0.1:9/ICN-WEB.CGM, его "
@@ -374,6 +382,22 @@ void tst_ReferenceCheck::filesDeliveredBetweenRunsAreFound()
     QCOMPARE(nextRun.refViolationCount, 0);
 }
 
+// A module of another folder of the same run is in the set: a delivery may keep its data
+// modules and its publications apart.
+void tst_ReferenceCheck::foldersOfTheRunCount()
+{
+    const QString path = m_files.write(QStringLiteral("docs/publications/pm.xml"),
+                                       module(QString(), dmRef(present)));
+    const QString other = m_files.path(QStringLiteral("docs/renamed module.xml"));
+    ReferenceCheck references({});
+    for (const QStringList& run : {QStringList{path}, QStringList{path, other}}) {
+        references.startRun(run);
+        FileValidationReport report;
+        references.check(path, QString(), report);
+        QCOMPARE(report.refViolationCount, run.size() == 1 ? 1 : 0);
+    }
+}
+
 // With the business rules, one reading serves both; a document neither can read is told to each.
 void tst_ReferenceCheck::sharesTheReadingWithOtherChecks()
 {
@@ -399,6 +423,41 @@ void tst_ReferenceCheck::sharesTheReadingWithOtherChecks()
         QStringLiteral("Ссылки документа не проверены: документ не удалось прочитать: ")));
     QCOMPARE(unread.refViolationCount, 1);
     QCOMPARE(unread.ruleViolationCount, 1);
+}
+
+// Checking threads share one run's folder indexes, the reading of files named otherwise
+// included: each finds what one thread alone finds.
+void tst_ReferenceCheck::threadsShareTheFolderIndexes()
+{
+    QStringList documents;
+    const QStringList codes{present, namedInside, absent, inReferenceFolder, lowerCaseName};
+    for (int i = 0; i < 16; ++i) {
+        documents << document(QStringLiteral("thread-doc%1.xml").arg(i),
+                              dmRef(codes.at(i % codes.size())) + dmRef(codes.at((i + 2) % 5)) +
+                                  pmRef(i % 2 ? QStringLiteral("00002") : QStringLiteral("00009")));
+    }
+    const auto checkAll = [&documents](const ReferenceCheck& references) {
+        QVector<int> counts;
+        for (const QString& path : qAsConst(documents)) {
+            FileValidationReport report;
+            references.check(path, QString(), report);
+            counts << report.refViolationCount;
+        }
+        return counts;
+    };
+    const QVector<int> alone = checkAll(ReferenceCheck({m_referenceFolder}));
+    QVERIFY(alone.contains(0));
+    QVERIFY(alone.contains(2));
+
+    const ReferenceCheck shared({m_referenceFolder});
+    QVector<QVector<int>> seen(4);
+    std::vector<std::thread> threads;
+    for (QVector<int>& counts : seen)
+        threads.emplace_back([&] { counts = checkAll(shared); });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const QVector<int>& counts : qAsConst(seen))
+        QCOMPARE(counts, alone);
 }
 
 QTEST_GUILESS_MAIN(tst_ReferenceCheck)

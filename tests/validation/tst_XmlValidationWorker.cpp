@@ -374,7 +374,11 @@ namespace {
 class NotingRules : public DocumentRules
 {
 public:
-    void startRun() override { ++runs; }
+    void startRun(const QStringList& documents) override
+    {
+        ++runs;
+        runDocuments = documents.size();
+    }
     void check(const QString& filename, const QString& schemaName,
                FileValidationReport& report) const override
     {
@@ -404,6 +408,7 @@ public:
     }
 
     int runs = 0;
+    int runDocuments = 0;
     mutable QMutex mutex;
     mutable QStringList asked;
 };
@@ -438,6 +443,7 @@ void tst_XmlValidationWorker::rulesFollowTheSchemaCheck()
     worker.run({ok, broken, missing, throws});
 
     QCOMPARE(rules->runs, 1);
+    QCOMPARE(rules->runDocuments, 4);
     rules->asked.sort();
     QCOMPARE(rules->asked, QStringList({"ok.xml doc.xsd", "throws.xml doc.xsd"}));
     QCOMPARE(reports.size(), 4);
