@@ -11,7 +11,7 @@ class FileDialogs;
 class XmlComponent;
 
 // The window's choice of one check beyond the schema: whether the runs make it, and the folder
-// looked in after each document's own for what the check needs (BREX files, the modules and
+// looked in after the documents' own for what the check needs (BREX files, the modules and
 // illustrations referred to). Both are remembered from one start to the next and handed to the
 // controller as they change.
 class CheckChoice : public QObject

@@ -115,8 +115,8 @@ Rectangle {
                 switchObjectName: "checkRefsSwitch"
                 folderButtonObjectName: "refsFolderButton"
                 folderLabel: "Модули и иллюстрации для ссылок"
-                withFolderText: "Из папки документа, затем из папки"
-                withoutFolderText: "Ищутся в папке документа;\nвыберите папку, где их искать ещё"
+                withFolderText: "Модули — из папок проверяемых документов,\nиллюстрации — из папки документа; затем из папки"
+                withoutFolderText: "Модули — из папок проверяемых документов,\nиллюстрации — из папки документа;\nвыберите папку, где искать ещё"
             }
         }
     }
