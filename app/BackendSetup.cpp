@@ -1,6 +1,6 @@
 #include "BackendSetup.h"
 
-#include "BusinessRulesChoice.h"
+#include "CheckChoice.h"
 #include "RememberedFolders.h"
 #include "Settings.h"
 #include "Utils.h"
@@ -87,8 +87,10 @@ void setupBackend(QCoreApplication& app, QQmlApplicationEngine& engine)
     QObject::connect(xmlComponent, &XmlComponent::schemaDirLost, xsdDirFileChooserModel,
                      &FileChooserModel::cdToDefaultSchemaLocation);
 
-    auto* businessRules = new BusinessRulesChoice(xmlComponent, &app);
+    auto* businessRules = new CheckChoice(CheckChoice::BusinessRules, xmlComponent, &app);
     context->setContextProperty(QStringLiteral("businessRules"), businessRules);
+    auto* references = new CheckChoice(CheckChoice::References, xmlComponent, &app);
+    context->setContextProperty(QStringLiteral("references"), references);
 
     auto* utils = new Utils(&app);
     context->setContextProperty(QStringLiteral("utils"), utils);
@@ -115,7 +117,8 @@ void setDialogParent(QQmlApplicationEngine& engine, QWindow* window)
     if (auto* component =
             context->contextProperty(QStringLiteral("xmlComponent")).value<XmlComponent*>())
         component->setDialogParent(window);
-    if (auto* rules =
-            context->contextProperty(QStringLiteral("businessRules")).value<BusinessRulesChoice*>())
-        rules->setDialogParent(window);
+    for (const char* name : {"businessRules", "references"}) {
+        if (auto* choice = context->contextProperty(QLatin1String(name)).value<CheckChoice*>())
+            choice->setDialogParent(window);
+    }
 }

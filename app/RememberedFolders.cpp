@@ -7,6 +7,7 @@ namespace {
 const QString schemaKey = QStringLiteral("folders/schemas");
 const QString documentKey = QStringLiteral("folders/documents");
 const QString rulesKey = QStringLiteral("folders/businessRules");
+const QString referencesKey = QStringLiteral("folders/references");
 
 void store(const QString& key, const QString& folder)
 {
@@ -47,4 +48,14 @@ QString RememberedFolders::rulesFolder()
 void RememberedFolders::setRulesFolder(const QString& folder)
 {
     store(rulesKey, folder);
+}
+
+QString RememberedFolders::referencesFolder()
+{
+    return QSettings().value(referencesKey).toString();
+}
+
+void RememberedFolders::setReferencesFolder(const QString& folder)
+{
+    store(referencesKey, folder);
 }

@@ -4,7 +4,7 @@
 
 // What the program remembers of the user's folders from one start to the next, in the user's
 // settings of the program: the schema folder the user chose, the folder the documents came
-// from last and the folder of business rules.
+// from last, the folder of business rules and the folder references are looked for in.
 class RememberedFolders
 {
 public:
@@ -19,4 +19,7 @@ public:
     // The folder of BREX files the user chose; empty when none.
     static QString rulesFolder();
     static void setRulesFolder(const QString& folder);
+    // The folder of modules and illustrations the user chose for references; empty when none.
+    static QString referencesFolder();
+    static void setReferencesFolder(const QString& folder);
 };

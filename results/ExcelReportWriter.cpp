@@ -13,8 +13,8 @@
 
 namespace {
 
-// The columns of the schema check, and the one of the business rules after them when the run
-// checked those.
+// The columns of the schema check; those of the business rules and of the references follow
+// them when the run checked those.
 constexpr int schemaColumnCount = 5;
 constexpr int headerRowCount = 8;
 // Every column and every row of the sheet has the same size.
@@ -91,16 +91,28 @@ QString descriptionText(const FileValidationReport& report)
     return text;
 }
 
-// The findings' count, then each finding on a line of its own.
-QString rulesText(const FileValidationReport& report)
+// A check beyond the schema as its column shows it: whether the document's run made it, the
+// errors it found and all its findings.
+struct FindingColumn
 {
-    if (!report.rulesChecked)
+    QString name;
+    bool FileValidationReport::*checked;
+    int FileValidationReport::*errorCount;
+    QVector<RuleFinding> FileValidationReport::*findings;
+};
+
+// The errors' count, then each finding on a line of its own. A finding about the whole document
+// (a rule set or the document not read) names no line, as in the window's card.
+QString findingsText(const FileValidationReport& report, const FindingColumn& column)
+{
+    if (!(report.*column.checked))
         return QStringLiteral("-");
-    QString text = QString::number(report.ruleViolationCount);
-    for (const RuleFinding& finding : report.ruleFindings) {
-        text += QStringLiteral("\nСтрока %1: %2")
-                    .arg(finding.line)
-                    .arg(DiagnosticText::ruleText(finding));
+    QString text = QString::number(report.*column.errorCount);
+    for (const RuleFinding& finding : report.*column.findings) {
+        text += QLatin1Char('\n');
+        if (finding.line > 0)
+            text += QStringLiteral("Строка %1: ").arg(finding.line);
+        text += DiagnosticText::ruleText(finding);
     }
     return text;
 }
@@ -277,10 +289,21 @@ bool ExcelReportWriter::write(const QString& path, const QVector<FileValidationR
     if (!workbook.setCellSize(columnWidth, rowHeight) || !formats.isValid())
         return fail(writeErrorText(path, QStringLiteral("не хватает памяти")));
 
-    const bool rulesChecked =
-        std::any_of(reports.cbegin(), reports.cend(),
-                    [](const FileValidationReport& report) { return report.rulesChecked; });
-    const int columnCount = schemaColumnCount + (rulesChecked ? 1 : 0);
+    // A check's column is there when the run made the check, whatever it found.
+    const FindingColumn findingColumns[] = {
+        {QStringLiteral("Бизнес-правила"), &FileValidationReport::rulesChecked,
+         &FileValidationReport::ruleViolationCount, &FileValidationReport::ruleFindings},
+        {QStringLiteral("Ссылки"), &FileValidationReport::refsChecked,
+         &FileValidationReport::refViolationCount, &FileValidationReport::refFindings},
+    };
+    QVector<FindingColumn> checkColumns;
+    for (const FindingColumn& column : findingColumns) {
+        if (std::any_of(
+                reports.cbegin(), reports.cend(),
+                [&column](const FileValidationReport& report) { return report.*column.checked; }))
+            checkColumns.append(column);
+    }
+    const int columnCount = schemaColumnCount + checkColumns.size();
     SheetFiller sheet(workbook.sheet(), columnCount);
     sheet.setMergedText(1, 2, QStringLiteral("ОТЧЁТ"), formats.title, formats.headerFrame);
     sheet.setMergedText(3, 3,
@@ -298,11 +321,13 @@ bool ExcelReportWriter::write(const QString& path, const QVector<FileValidationR
     for (int i = 0; i < infoLines.size(); ++i)
         sheet.setMergedText(4 + i, 4 + i, infoLines.at(i), formats.infoFrame, formats.infoFrame);
 
-    const QStringList columnNames = {
+    QStringList columnNames = {
         QStringLiteral("Электронный документ"), QStringLiteral("Схема данных"),
         QStringLiteral("Заключение"),           QStringLiteral("Количество ошибок"),
-        QStringLiteral("Описание ошибок"),      QStringLiteral("Бизнес-правила"),
+        QStringLiteral("Описание ошибок"),
     };
+    for (const FindingColumn& column : qAsConst(checkColumns))
+        columnNames.append(column.name);
     for (int column = 1; column <= columnCount; ++column)
         sheet.setText(headerRowCount, column, columnNames.at(column - 1), formats.columnName);
 
@@ -316,8 +341,9 @@ bool ExcelReportWriter::write(const QString& path, const QVector<FileValidationR
         sheet.setText(row, 4, judged ? QString::number(report.errorCount) : QStringLiteral("-"),
                       formats.data);
         sheet.setText(row, 5, descriptionText(report), formats.data);
-        if (rulesChecked)
-            sheet.setText(row, 6, rulesText(report), formats.data);
+        for (int i = 0; i < checkColumns.size(); ++i)
+            sheet.setText(row, schemaColumnCount + 1 + i, findingsText(report, checkColumns.at(i)),
+                          formats.data);
     }
 
     if (!sheet.ok())

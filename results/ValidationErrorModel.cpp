@@ -83,7 +83,8 @@ int ValidationErrorModel::rowCount(const QModelIndex& parent) const
         return 0;
     const FileValidationReport& report = m_documents[size_t(parent.row())].report;
     // A conforming document's own row comes first; warnings may follow it.
-    return (report.conforms ? 1 : 0) + int(report.errors.size()) + int(report.ruleFindings.size());
+    return (report.conforms ? 1 : 0) + int(report.errors.size()) + int(report.ruleFindings.size()) +
+           int(report.refFindings.size());
 }
 
 int ValidationErrorModel::columnCount(const QModelIndex&) const
@@ -113,7 +114,7 @@ QVariant ValidationErrorModel::documentData(const Document& document, int role) 
     case ValidationSuccessRole:
         return report.passes();
     case ErrCountRole:
-        return report.errorCount + report.ruleViolationCount;
+        return report.errorCount + report.ruleViolationCount + report.refViolationCount;
     case SchemaFilenameRole:
         return report.schema;
     case XmlStructureErrorRole:
@@ -143,9 +144,15 @@ QVariant ValidationErrorModel::diagnosticData(const Document& document, int row,
         }
     }
     const int diagnosticRow = row - (report.conforms ? 1 : 0);
-    if (diagnosticRow >= report.errors.size())
-        return findingData(document, report.ruleFindings.at(diagnosticRow - report.errors.size()),
+    if (diagnosticRow >= report.errors.size()) {
+        // Business-rule findings, then reference findings, as every output lists them.
+        const int findingRow = diagnosticRow - report.errors.size();
+        return findingData(document,
+                           findingRow < report.ruleFindings.size()
+                               ? report.ruleFindings.at(findingRow)
+                               : report.refFindings.at(findingRow - report.ruleFindings.size()),
                            role);
+    }
     const ValidatorError& diagnostic = report.errors.at(diagnosticRow);
     switch (role) {
     case Qt::DisplayRole:

@@ -10,9 +10,10 @@
 
 // The results of the current run as a tree: one row per checked document and, under it, one
 // row per diagnostic or a single row stating that the document conforms, then one row per
-// business-rule finding. A document with rule findings counts as not conforming. The rows are made
-// from the documents' reports when asked for: a document of hundreds of thousands of
-// diagnostics costs what its report costs, and its diagnostics share their texts.
+// business-rule finding and one per reference finding. A document with an error among those
+// findings counts as not conforming. The rows are made from the documents' reports when asked
+// for: a document of hundreds of thousands of diagnostics costs what its report costs, and its
+// diagnostics share their texts.
 class ValidationErrorModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -32,7 +33,8 @@ public:
         SortRole,
         // A diagnostic that is a warning: listed with the others, not counted as an error.
         WarningRole,
-        // A business-rule finding: the BREX file and the line of the rule in it.
+        // A business-rule finding: the BREX file and the line of the rule in it; empty and 0
+        // for a reference finding, which no rule file stands behind.
         RulesFileRole,
         RulesLineRole,
         // The parser's own text of a diagnostic, for those who know its words.

@@ -60,9 +60,13 @@ Rectangle {
         return true
     }
 
+    // A schema that cannot be shown (one not found in the set is only a name) leaves the pane
+    // without a file: what it showed before, a BREX file perhaps, would pass for the schema.
     function setSchema(schemaFilename) {
         if (schemaTextView.setFile(schemaFilename, false))
             schemasStack.currentIndex = 2
+        else
+            hideSchemaView()
     }
 
     // The BREX file of a business-rule finding in the schema pane, at the rule.

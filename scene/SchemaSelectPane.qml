@@ -2,8 +2,8 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 
 // The choice of the schema set: the official set from the web, the bundled one or the user's
-// own folder; and beside it the business rules: whether they are checked, and the folder of
-// BREX files looked in after each document's own.
+// own folder; and beside it the checks beyond the schema, business rules and references:
+// whether each is made, and the folder looked in after each document's own.
 Rectangle {
     id: rootItem
 
@@ -12,7 +12,7 @@ Rectangle {
     signal chooseLocalSchemas
 
     // The schema sets centred when there is room, right under the address row when there is
-    // not; the business rules follow them, and the choices scroll to what does not fit.
+    // not; the other checks follow them, and the choices scroll to what does not fit.
     function updateContentMargins() {
         if (height > addressRow.height + schemaChoices.implicitHeight + 20)
             choices.anchors.topMargin = (height - addressRow.height - schemaChoices.implicitHeight
@@ -93,25 +93,30 @@ Rectangle {
                 height: 1
                 color: theme.dividerLightColor
             }
-            Switch {
-                id: rulesSwitch
-                objectName: "checkRulesSwitch"
-                text: "Проверять бизнес-правила"
-                font: fonts.errorViewText
-                checked: businessRules.enabled
-                onToggled: businessRules.enabled = checked
-            }
-            DoubleLineButton {
-                objectName: "rulesFolderButton"
+            CheckChoiceControls {
                 width: parent.width
-                enabled: rulesSwitch.checked
-                opacity: enabled ? 1 : 0.5
-                iconSource: "icons/file_user.svg"
-                label: "Бизнес-правила"
-                description: businessRules.folder.length > 0
-                             ? "Модули BREX из папки документа, затем из папки\n" + businessRules.folder
-                             : "Модули BREX ищутся в папке документа;\nвыберите папку, где их искать ещё"
-                onClicked: businessRules.chooseFolder()
+                choice: businessRules
+                switchText: "Проверять бизнес-правила"
+                switchObjectName: "checkRulesSwitch"
+                folderButtonObjectName: "rulesFolderButton"
+                folderLabel: "Бизнес-правила"
+                withFolderText: "Модули BREX из папки документа, затем из папки"
+                withoutFolderText: "Модули BREX ищутся в папке документа;\nвыберите папку, где их искать ещё"
+            }
+            Rectangle {
+                width: parent.width
+                height: 1
+                color: theme.dividerLightColor
+            }
+            CheckChoiceControls {
+                width: parent.width
+                choice: references
+                switchText: "Проверять ссылки"
+                switchObjectName: "checkRefsSwitch"
+                folderButtonObjectName: "refsFolderButton"
+                folderLabel: "Модули и иллюстрации для ссылок"
+                withFolderText: "Модули — из папок проверяемых документов,\nиллюстрации — из папки документа; затем из папки"
+                withoutFolderText: "Модули — из папок проверяемых документов,\nиллюстрации — из папки документа;\nвыберите папку, где искать ещё"
             }
         }
     }

@@ -1,4 +1,5 @@
 #include "app/BackendSetup.h"
+#include "app/CheckChoice.h"
 #include "app/RememberedFolders.h"
 #include "app/Settings.h"
 #include "app/XmlComponent.h"
@@ -16,7 +17,8 @@
 #include <memory>
 
 // What the program takes over from its last start: the user's schema folder while it still
-// holds schemas, and the folder the documents came from.
+// holds schemas, the folder the documents came from, and the checks beyond the schema with
+// their folders.
 class tst_RememberedFolders : public QObject
 {
     Q_OBJECT
@@ -26,6 +28,8 @@ private slots:
     void schemaFolderAtStart_data();
     void schemaFolderAtStart();
     void choicesAreRemembered();
+    void checkChoicesAreRemembered_data();
+    void checkChoicesAreRemembered();
 
 private:
     // The back end as the program sets it up at start.
@@ -36,6 +40,11 @@ private:
         FileChooserModel* documents = nullptr;
         FileChooserModel* schemas = nullptr;
         XmlComponent* component = nullptr;
+
+        CheckChoice* check(const QString& name) const
+        {
+            return engine->rootContext()->contextProperty(name).value<CheckChoice*>();
+        }
 
         ~Backend()
         {
@@ -138,6 +147,47 @@ void tst_RememberedFolders::choicesAreRemembered()
     }
     QCOMPARE(RememberedFolders::schemaFolder(), QString());
     QCOMPARE(RememberedFolders::documentFolder(), documents);
+}
+
+void tst_RememberedFolders::checkChoicesAreRemembered_data()
+{
+    QTest::addColumn<QString>("chosen"); // the check switched on, as the scene names it
+    QTest::addColumn<QString>("other");
+
+    const QString rules = QStringLiteral("businessRules");
+    const QString references = QStringLiteral("references");
+    QTest::newRow("business rules") << rules << references;
+    QTest::newRow("references") << references << rules;
+}
+
+// Each check is remembered on its own, its switch and its folder; a folder deleted since is not
+// taken over.
+void tst_RememberedFolders::checkChoicesAreRemembered()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, other);
+    const QString folder = m_folders.filePath(QStringLiteral("папка проверки"));
+    QVERIFY(QDir().mkpath(folder));
+    {
+        const auto backend = start();
+        for (const QString& name : {chosen, other}) {
+            backend->check(name)->setEnabled(false);
+            backend->check(name)->setFolder(QString());
+        }
+        backend->check(chosen)->setEnabled(true);
+        backend->check(chosen)->setFolder(folder);
+    }
+    {
+        const auto backend = start();
+        QVERIFY(backend->check(chosen)->enabled());
+        QCOMPARE(backend->check(chosen)->folder(), folder);
+        QVERIFY(!backend->check(other)->enabled());
+        QCOMPARE(backend->check(other)->folder(), QString());
+    }
+    QVERIFY(QDir(folder).removeRecursively());
+    const auto backend = start();
+    QVERIFY(backend->check(chosen)->enabled());
+    QCOMPARE(backend->check(chosen)->folder(), QString());
 }
 
 QTEST_MAIN(tst_RememberedFolders)

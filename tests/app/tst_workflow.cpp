@@ -1,6 +1,6 @@
 #include "LoopbackSchemaServer.h"
 #include "app/BackendSetup.h"
-#include "app/BusinessRulesChoice.h"
+#include "app/CheckChoice.h"
 #include "app/RememberedFolders.h"
 #include "app/Settings.h"
 #include "app/XmlComponent.h"
@@ -88,6 +88,7 @@ private slots:
     void markupInNamesAndSkippedEntries();
     void checkStuckInASchemaPattern();
     void businessRuleFindingOpensItsRule();
+    void referenceFindingOpensItsLine();
 
 private:
     QQuickItem* item(const char* objectName) const;
@@ -107,6 +108,11 @@ private:
     void chooseDocuments(const QStringList& names);
     void validate();
     void dropFolderOverResults(const QString& folder);
+    // Switches a check beyond the schema on and chooses its folder in the schema pane.
+    void switchCheckOn(CheckChoice* choice, const char* switchName, const char* folderButton,
+                       const QString& folder);
+    // Clicks a diagnostic row of an expanded card once the card has stopped growing.
+    void clickDiagnostic(QQuickItem* row);
     void leaveShownDocuments(int newCount);
     void screenshot(const QString& name);
     // The name declared on the schema pane's marked line, which must be in sight; empty when
@@ -122,7 +128,8 @@ private:
     XmlComponent* m_xmlComponent = nullptr;
     FileChooserModel* m_documentsModel = nullptr;
     FileChooserModel* m_schemasModel = nullptr;
-    BusinessRulesChoice* m_businessRules = nullptr;
+    CheckChoice* m_businessRules = nullptr;
+    CheckChoice* m_references = nullptr;
     QList<QPointer<QObject>> m_backend;
 };
 
@@ -158,10 +165,13 @@ void TestWorkflow::initTestCase()
     m_documentsModel->setDialogs(
         std::make_unique<ScriptedDialogs>(&m_dialogFiles, &m_dialogFolder));
     m_schemasModel->setDialogs(std::make_unique<ScriptedDialogs>(&m_dialogFiles, &m_dialogFolder));
-    m_businessRules = context->contextProperty("businessRules").value<BusinessRulesChoice*>();
+    m_businessRules = context->contextProperty("businessRules").value<CheckChoice*>();
     m_businessRules->setDialogs(std::make_unique<ScriptedDialogs>(&m_dialogFiles, &m_dialogFolder));
+    m_references = context->contextProperty("references").value<CheckChoice*>();
+    m_references->setDialogs(std::make_unique<ScriptedDialogs>(&m_dialogFiles, &m_dialogFolder));
     // Runs of the steps before are schema checks only, whatever an earlier start left on.
     m_businessRules->setEnabled(false);
+    m_references->setEnabled(false);
     m_xmlComponent->setReportPathDialog([this] { return m_reportPath; });
 
     // The close button's exit is observed, not carried out: the test goes on after it.
@@ -305,6 +315,35 @@ void TestWorkflow::dropFolderOverResults(const QString& folder)
     QObject* noCheck = object("noCheckConfirmation");
     QTRY_VERIFY(noSave->property("opened").toBool() || noCheck->property("opened").toBool());
     clickNamed(noSave->property("opened").toBool() ? "noSaveOpenButton" : "noCheckOpenButton");
+}
+
+void TestWorkflow::switchCheckOn(CheckChoice* choice, const char* switchName,
+                                 const char* folderButton, const QString& folder)
+{
+    clickNamed("chooseSchemasButton");
+    QTRY_COMPARE(item("schemasStack")->property("currentIndex").toInt(), 0);
+    QTest::qWait(100); // the choices have settled in the middle of the pane
+    // In a short pane the user scrolls down to the checks.
+    QQuickItem* choices = item("schemaChoicesFlick");
+    choices->setProperty(
+        "contentY", qMax(0.0, choices->property("contentHeight").toReal() - choices->height()));
+    // The folder waits for the switch.
+    QVERIFY(!item(folderButton)->isEnabled());
+    clickNamed(switchName);
+    QTRY_VERIFY(choice->enabled());
+    QVERIFY(item(folderButton)->isEnabled());
+    m_dialogFolder = folder;
+    clickNamed(folderButton);
+    QTRY_COMPARE(choice->folder(), folder);
+}
+
+void TestWorkflow::clickDiagnostic(QQuickItem* row)
+{
+    QQuickItem* area = findItems(row, QStringLiteral("diagnosticMouseArea")).value(0);
+    QVERIFY(area);
+    QTRY_VERIFY(area->isVisible() && area->width() > 0);
+    waitUntilStill(area);
+    click(area);
 }
 
 void TestWorkflow::screenshot(const QString& name)
@@ -991,21 +1030,8 @@ void TestWorkflow::businessRuleFindingOpensItsRule()
     written.close();
     const int titleLine = document.left(document.indexOf("<title>")).count('\n') + 1;
 
-    // Beside the schema set: the switch, then the folder, which waits for the switch.
-    clickNamed("chooseSchemasButton");
-    QTRY_COMPARE(item("schemasStack")->property("currentIndex").toInt(), 0);
-    QTest::qWait(100); // the choices have settled in the middle of the pane
-    // In a short pane the user scrolls down to the rules.
-    QQuickItem* choices = item("schemaChoicesFlick");
-    choices->setProperty(
-        "contentY", qMax(0.0, choices->property("contentHeight").toReal() - choices->height()));
-    QVERIFY(!item("rulesFolderButton")->isEnabled());
-    clickNamed("checkRulesSwitch");
-    QTRY_VERIFY(m_businessRules->enabled());
-    QVERIFY(item("rulesFolderButton")->isEnabled());
-    m_dialogFolder = rules.path();
-    clickNamed("rulesFolderButton");
-    QTRY_COMPARE(m_businessRules->folder(), rules.path());
+    // Beside the schema set: the switch, then the folder.
+    switchCheckOn(m_businessRules, "checkRulesSwitch", "rulesFolderButton", rules.path());
     // Both are there at the next start.
     QVERIFY(QSettings().value(QStringLiteral("checks/businessRules")).toBool());
     QCOMPARE(RememberedFolders::rulesFolder(), rules.path());
@@ -1052,10 +1078,7 @@ void TestWorkflow::businessRuleFindingOpensItsRule()
     QCOMPARE(findItems(first, QStringLiteral("diagnosticText")).value(0)->property("text"),
              QVariant(QStringLiteral("[ZV-7] Пункты без заголовков")));
 
-    QQuickItem* area = findItems(first, QStringLiteral("diagnosticMouseArea")).value(0);
-    QTRY_VERIFY(area->isVisible() && area->width() > 0);
-    waitUntilStill(area);
-    click(area);
+    clickDiagnostic(first);
     QTRY_VERIFY(item("textEditCol")->isVisible());
     QCOMPARE(item("textEditTitleBar")->property("title").toString(), documentName);
     QCOMPARE(item("xmlTextEdit")->property("errorLine").toInt(), titleLine);
@@ -1081,4 +1104,124 @@ void TestWorkflow::businessRuleFindingOpensItsRule()
 
     m_businessRules->setEnabled(false);
     m_businessRules->setFolder(QString());
+}
+
+// With the references checked, a module referred to that is neither beside the document nor in
+// the chosen folder is a finding of the document's card; clicking it shows the referring line,
+// and the schema pane shows the document's own schema, never what it showed before.
+void TestWorkflow::referenceFindingOpensItsLine()
+{
+    const auto dmRef = [](const char* infoCode) {
+        return QByteArray("<dmRef><dmRefIdent><dmCode modelIdentCode=\"ZVDEMO\" "
+                          "systemDiffCode=\"A\" systemCode=\"21\" subSystemCode=\"1\" "
+                          "subSubSystemCode=\"0\" assyCode=\"00\" disassyCode=\"00\" "
+                          "disassyCodeVariant=\"A\" infoCode=\"") +
+               infoCode + "\" infoCodeVariant=\"A\" itemLocationCode=\"A\"/></dmRefIdent></dmRef>";
+    };
+    QFile sample(documentPath(QStringLiteral("01_descript_valid.xml")));
+    QVERIFY(sample.open(QIODevice::ReadOnly));
+    const QByteArray valid = sample.readAll();
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+
+    // The module 520 lies only in the reference folder; 720 is nowhere.
+    const QString library = m_documents.filePath(QStringLiteral("Справочные модули"));
+    const QString folder = m_documents.filePath(QStringLiteral("Ссылки"));
+    QVERIFY(QDir().mkpath(library) && QDir().mkpath(folder));
+    QVERIFY(write(library + QStringLiteral("/Справочный.xml"),
+                  QByteArray(valid).replace("infoCode=\"040\"", "infoCode=\"520\"")));
+    QByteArray document = valid;
+    document.replace("<para>Система", "<para>См. " + dmRef("520") + ". Система");
+    document.replace("<para>В состав", "<para>См. " + dmRef("720") + ". В состав");
+    const QString documentName = QStringLiteral("Модуль со ссылками.xml");
+    QVERIFY(write(folder + '/' + documentName, document));
+    const int refLine = document.left(document.indexOf("infoCode=\"720\"")).count('\n') + 1;
+    // The same reference from a document whose schema is not in the set: nothing of a schema
+    // can be shown for it.
+    const QString strayName = QStringLiteral("Чужая схема.xml");
+    QVERIFY(write(folder + '/' + strayName,
+                  QByteArray(document).replace("\"descript.xsd\"", "\"nosuch.xsd\"")));
+    const QString missing = QStringLiteral("[ref-dm] Ссылка на модуль данных "
+                                           "DMC-ZVDEMO-A-21-10-00-00A-720A-A: модуль не найден");
+    // The steps after this one check the schema only, whatever becomes of this one.
+    const auto off = qScopeGuard([this] {
+        m_references->setEnabled(false);
+        m_references->setFolder(QString());
+    });
+
+    switchCheckOn(m_references, "checkRefsSwitch", "refsFolderButton", library);
+    QVERIFY(item("refsFolderButton")->property("description").toString().endsWith(library));
+    // Remembered for the next start, apart from the business rules, which stay off.
+    QVERIFY(QSettings().value(QStringLiteral("checks/references")).toBool());
+    QCOMPARE(RememberedFolders::referencesFolder(), library);
+    QVERIFY(!m_businessRules->enabled());
+    QVERIFY(!item("rulesFolderButton")->isEnabled());
+    screenshot(QStringLiteral("22-references-choice"));
+
+    dropFolderOverResults(folder);
+    QTRY_COMPARE(m_documentsModel->fileCount(), 2);
+    validate();
+    QTRY_COMPARE(cards().size(), 2);
+    const QString setTitle = item("schemeSelectTitle")->property("title").toString();
+    const QVector<FileValidationReport>& reports = m_xmlComponent->currentReports();
+    const auto found = std::find_if(reports.cbegin(), reports.cend(), [&](const auto& report) {
+        return report.filename.endsWith(documentName);
+    });
+    QVERIFY(found != reports.cend());
+    // The schema has nothing against the document; the reference to 520 is found in the folder.
+    QVERIFY(found->conforms && found->refsChecked);
+    QCOMPARE(found->refFindings.size(), 1);
+    QQuickItem* documentCard = card(documentName);
+    QCOMPARE(documentCard->property("errorCount").toInt(), 1);
+    QVERIFY(!documentCard->property("fileValid").toBool());
+    QCOMPARE(leftTitle(), QStringLiteral("Электронные документы <font color=\"#9e9e9e\">(</font>"
+                                         "<font color=\"#ef5350\">2</font><font color=\"#9e9e9e\">"
+                                         "/2)</font>"));
+
+    // The finding under the row that says the schema is met.
+    click(findItems(documentCard, QStringLiteral("expandButton")).value(0));
+    QTRY_COMPARE(findItems(documentCard, QStringLiteral("diagnosticText")).size(), 2);
+    QList<QQuickItem*> texts = findItems(documentCard, QStringLiteral("diagnosticText"));
+    std::sort(texts.begin(), texts.end(), [](QQuickItem* a, QQuickItem* b) {
+        return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
+    });
+    QCOMPARE(texts.at(1)->property("text").toString(), missing);
+    QQuickItem* findingRow = texts.at(1)->parentItem();
+    QCOMPARE(findItems(findingRow, QStringLiteral("diagnosticLine")).value(0)->property("text"),
+             QVariant(QStringLiteral("Строка %1: ").arg(refLine)));
+
+    clickDiagnostic(findingRow);
+    QTRY_VERIFY(item("textEditCol")->isVisible());
+    QCOMPARE(item("textEditTitleBar")->property("title").toString(), documentName);
+    QCOMPARE(item("xmlTextEdit")->property("errorLine").toInt(), refLine);
+    QTRY_COMPARE(item("schemasStack")->property("currentIndex").toInt(), 2);
+    QVERIFY(item("schemaAddressIndicator")
+                ->property("text")
+                .toString()
+                .endsWith(QStringLiteral("/descript.xsd")));
+    QCOMPARE(item("schemeSelectTitle")->property("title").toString(), setTitle);
+    QQuickItem* schemaView =
+        findItems(item("schemaTextEdit"), QStringLiteral("fileLineList")).value(0);
+    QCOMPARE(schemaView->property("currentIndex").toInt(), -1);
+    screenshot(QStringLiteral("23-reference-finding"));
+
+    // The other document's finding: its schema is only a name, and descript.xsd must not stay
+    // in the pane as if it were that document's.
+    QQuickItem* strayCard = card(strayName);
+    click(findItems(strayCard, QStringLiteral("expandButton")).value(0));
+    QTRY_COMPARE(findItems(strayCard, QStringLiteral("diagnosticText")).size(), 2);
+    QQuickItem* strayFinding = nullptr;
+    for (QQuickItem* text : findItems(strayCard, QStringLiteral("diagnosticText"))) {
+        if (text->property("text").toString() == missing)
+            strayFinding = text->parentItem();
+    }
+    QVERIFY(strayFinding);
+    clickDiagnostic(strayFinding);
+    QTRY_COMPARE(item("textEditTitleBar")->property("title").toString(), strayName);
+    QCOMPARE(item("xmlTextEdit")->property("errorLine").toInt(), refLine);
+    QTRY_COMPARE(item("schemasStack")->property("currentIndex").toInt(), 1);
+    QCOMPARE(item("schemeSelectTitle")->property("title").toString(), setTitle);
+    screenshot(QStringLiteral("24-reference-finding-without-schema"));
 }

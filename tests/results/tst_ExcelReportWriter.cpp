@@ -58,6 +58,8 @@ private slots:
     void documentRows();
     void rowsFollowReportOrder();
     void documentNames();
+    void findingColumns_data();
+    void findingColumns();
 
     void cellText_data();
     void cellText();
@@ -336,6 +338,79 @@ void tst_ExcelReportWriter::rowsFollowReportOrder()
         QCOMPARE(book.text(9 + i, 1), names.at(i));
     for (int column = 1; column <= 5; ++column)
         QCOMPARE(book.borderSignature(8 + names.size(), column), QStringLiteral("LRTB"));
+}
+
+// The checks beyond the schema each have a column after the schema's, present when any
+// document's run made the check: the errors' count, then one line per finding. A document the
+// check was not made for (one that is not well-formed) has a dash there.
+void tst_ExcelReportWriter::findingColumns_data()
+{
+    QTest::addColumn<bool>("rules");
+    QTest::addColumn<bool>("refs");
+    QTest::addColumn<QStringList>("names");   // of the columns after the schema's
+    QTest::addColumn<QStringList>("checked"); // the checked document's cells in them
+
+    const QString rulesCell = QStringLiteral("1\nСтрока 12: [BR-1] Пункт без заголовка");
+    const QString refsCell = QStringLiteral(
+        "2\nСтрока 4: [ref-icn] Сущность ICN-1 объявлена, но ни один элемент на неё не "
+        "ссылается\nСтрока 30: [ref-dm] Ссылка на модуль данных DMC-X: модуль не найден\n"
+        "[ref-error] Ссылки документа не проверены: нет памяти");
+    QTest::newRow("schema only") << false << false << QStringList{} << QStringList{};
+    QTest::newRow("business rules")
+        << true << false << QStringList{"Бизнес-правила"} << QStringList{rulesCell};
+    QTest::newRow("references") << false << true << QStringList{"Ссылки"} << QStringList{refsCell};
+    QTest::newRow("both") << true << true << QStringList{"Бизнес-правила", "Ссылки"}
+                          << QStringList{rulesCell, refsCell};
+}
+
+void tst_ExcelReportWriter::findingColumns()
+{
+    QFETCH(bool, rules);
+    QFETCH(bool, refs);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, checked);
+
+    const QString doc = QStringLiteral("/data/documents/DMC-A.xml");
+    FileValidationReport report(doc, QVector<ValidatorError>(), false,
+                                QStringLiteral("/data/schemas/descript.xsd"));
+    if (rules) {
+        report.rulesChecked = true;
+        report.ruleFindings = {{QStringLiteral("BR-1"), QStringLiteral("brex"), 12, 0,
+                                ValidatorError::Error, QStringLiteral("Пункт без заголовка"),
+                                QStringLiteral("/r/B.XML"), 7}};
+        report.ruleViolationCount = 1;
+    }
+    if (refs) {
+        report.refsChecked = true;
+        report.refFindings = {
+            {QString(), QStringLiteral("ref-icn"), 4, 0, ValidatorError::Warning,
+             QStringLiteral("Сущность ICN-1 объявлена, но ни один элемент на неё не ссылается"),
+             QString(), 0},
+            {QString(), QStringLiteral("ref-dm"), 30, 9, ValidatorError::Error,
+             QStringLiteral("Ссылка на модуль данных DMC-X: модуль не найден"), QString(), 0},
+            // About the whole document: no line to name.
+            {QString(), QStringLiteral("ref-error"), 0, 0, ValidatorError::Error,
+             QStringLiteral("Ссылки документа не проверены: нет памяти"), QString(), 0}};
+        report.refViolationCount = 2;
+    }
+    const FileValidationReport malformed(QStringLiteral("/data/documents/broken.xml"),
+                                         diagnostics(doc, {QStringLiteral("a")}), true);
+
+    const WorkbookContents book = writeAndRead({report, malformed});
+    QVERIFY2(book.ok(), qPrintable(book.failure()));
+    const int columns = 5 + names.size();
+    QCOMPARE(book.value(QStringLiteral("maxColumn")).toInt(), columns);
+    // The header's blocks span the table's width.
+    const QString last = QChar(QLatin1Char('A' + columns - 1));
+    QCOMPARE(book.value(QStringLiteral("merged")).toArray().first().toString(),
+             QStringLiteral("A1:") + last + QLatin1Char('2'));
+    QCOMPARE(book.text(8, 5), QStringLiteral("Описание ошибок"));
+    for (int i = 0; i < names.size(); ++i) {
+        QCOMPARE(book.text(8, 6 + i), names.at(i));
+        QCOMPARE(book.text(9, 6 + i), checked.at(i));
+        QCOMPARE(book.text(10, 6 + i), QStringLiteral("-"));
+        QCOMPARE(book.borderSignature(10, 6 + i), QStringLiteral("LRTB"));
+    }
 }
 
 void tst_ExcelReportWriter::cellText_data()

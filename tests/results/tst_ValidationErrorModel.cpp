@@ -191,39 +191,58 @@ void tst_ValidationErrorModel::ruleFindingRows_data()
 {
     QTest::addColumn<QVector<uint64_t>>("schemaLines"); // the schema diagnostics
     QTest::addColumn<QStringList>("levels");            // of the rule findings, in order
+    QTest::addColumn<QStringList>("refLevels");         // of the reference findings, in order
     QTest::addColumn<bool>("passes");
     QTest::addColumn<int>("count");
 
-    QTest::newRow("conforms to both") << QVector<uint64_t>{} << QStringList{} << true << 0;
+    const QStringList none;
+    QTest::newRow("conforms to both") << QVector<uint64_t>{} << none << none << true << 0;
     QTest::newRow("schema conforms, a rule broken")
-        << QVector<uint64_t>{} << QStringList{"error"} << false << 1;
+        << QVector<uint64_t>{} << QStringList{"error"} << none << false << 1;
     QTest::newRow("schema conforms, a BREX missing")
-        << QVector<uint64_t>{} << QStringList{"warning"} << true << 0;
+        << QVector<uint64_t>{} << QStringList{"warning"} << none << true << 0;
     QTest::newRow("both broken") << QVector<uint64_t>{5, 9} << QStringList{"warning", "error"}
-                                 << false << 3;
+                                 << none << false << 3;
+    QTest::newRow("schema conforms, a reference leads nowhere")
+        << QVector<uint64_t>{} << none << QStringList{"error"} << false << 1;
+    QTest::newRow("schema conforms, an entity unused")
+        << QVector<uint64_t>{} << none << QStringList{"warning"} << true << 0;
+    QTest::newRow("all three broken") << QVector<uint64_t>{5} << QStringList{"error"}
+                                      << QStringList{"warning", "error", "error"} << false << 4;
 }
 
-// Findings follow the schema rows of their card, lead to the document's line and name the rule
-// in its BREX; a document with a broken rule counts as not conforming.
+// Findings follow the schema rows of their card, business rules first, then references; they
+// lead to the document's line, and a rule's names the rule in its BREX while a reference's names
+// no file. A document with an error among them counts as not conforming.
 void tst_ValidationErrorModel::ruleFindingRows()
 {
     QFETCH(QVector<uint64_t>, schemaLines);
     QFETCH(QStringList, levels);
+    QFETCH(QStringList, refLevels);
     QFETCH(bool, passes);
     QFETCH(int, count);
 
+    const auto level = [](const QString& name) {
+        return name == QLatin1String("warning") ? ValidatorError::Warning : ValidatorError::Error;
+    };
     const QString doc = QStringLiteral("/d/DMC-3.xml");
     FileValidationReport report =
         schemaLines.isEmpty() ? conformingReport(doc) : reportWith(doc, schemaLines);
     report.conforms = schemaLines.isEmpty();
     report.rulesChecked = true;
     for (int i = 0; i < levels.size(); ++i) {
-        const bool warning = levels.at(i) == QLatin1String("warning");
-        report.ruleFindings.append(
-            {QStringLiteral("BR-%1").arg(i), QStringLiteral("brex"), uint64_t(20 + i), 0,
-             warning ? ValidatorError::Warning : ValidatorError::Error,
-             QStringLiteral("Текст %1").arg(i), QStringLiteral("/r/B.XML"), uint64_t(40 + i)});
-        report.ruleViolationCount += warning ? 0 : 1;
+        report.ruleFindings.append({QStringLiteral("BR-%1").arg(i), QStringLiteral("brex"),
+                                    uint64_t(20 + i), 0, level(levels.at(i)),
+                                    QStringLiteral("Текст %1").arg(i), QStringLiteral("/r/B.XML"),
+                                    uint64_t(40 + i)});
+        report.ruleViolationCount += level(levels.at(i)) == ValidatorError::Error ? 1 : 0;
+    }
+    report.refsChecked = true;
+    for (int i = 0; i < refLevels.size(); ++i) {
+        report.refFindings.append({QString(), QStringLiteral("ref-dm"), uint64_t(10 + i), 3,
+                                   level(refLevels.at(i)), QStringLiteral("Ссылка %1").arg(i),
+                                   QString(), 0});
+        report.refViolationCount += level(refLevels.at(i)) == ValidatorError::Error ? 1 : 0;
     }
     m_model->appendErrors(report);
 
@@ -232,7 +251,7 @@ void tst_ValidationErrorModel::ruleFindingRows()
     QCOMPARE(file.data(ValidationErrorModel::ErrCountRole).toInt(), count);
     QCOMPARE(m_model->invalidFileCount(), passes ? 0 : 1);
     const int first = report.conforms ? 1 : schemaLines.size();
-    QCOMPARE(m_model->rowCount(file), first + levels.size());
+    QCOMPARE(m_model->rowCount(file), first + levels.size() + refLevels.size());
     for (int i = 0; i < levels.size(); ++i) {
         const QModelIndex row = indexAt({0, first + i});
         QCOMPARE(row.data(Qt::DisplayRole).toString(), QStringLiteral("[BR-%1] Текст %1").arg(i));
@@ -244,6 +263,18 @@ void tst_ValidationErrorModel::ruleFindingRows()
         QCOMPARE(row.data(ValidationErrorModel::RulesFileRole).toString(),
                  QStringLiteral("/r/B.XML"));
         QCOMPARE(row.data(ValidationErrorModel::RulesLineRole).toInt(), 40 + i);
+    }
+    for (int i = 0; i < refLevels.size(); ++i) {
+        const QModelIndex row = indexAt({0, first + levels.size() + i});
+        QCOMPARE(row.data(Qt::DisplayRole).toString(), QStringLiteral("[ref-dm] Ссылка %1").arg(i));
+        QCOMPARE(row.data(ValidationErrorModel::LineNumRole).toInt(), 10 + i);
+        QCOMPARE(m_model->getXmlLine(row), 9 + i);
+        QCOMPARE(row.data(ValidationErrorModel::WarningRole).toBool(),
+                 refLevels.at(i) == QLatin1String("warning"));
+        QCOMPARE(row.data(ValidationErrorModel::ValidationSuccessRole).toBool(), false);
+        QCOMPARE(m_model->getFilename(row), doc);
+        QCOMPARE(row.data(ValidationErrorModel::RulesFileRole).toString(), QString());
+        QCOMPARE(row.data(ValidationErrorModel::RulesLineRole).toInt(), 0);
     }
 }
 

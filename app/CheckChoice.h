@@ -10,18 +10,21 @@
 class FileDialogs;
 class XmlComponent;
 
-// The window's choice of the business rules: whether the runs check them, and the folder of
-// BREX files looked in after each document's own. Both are remembered from one start to the
-// next and handed to the controller as they change.
-class BusinessRulesChoice : public QObject
+// The window's choice of one check beyond the schema: whether the runs make it, and the folder
+// looked in after the documents' own for what the check needs (BREX files, the modules and
+// illustrations referred to). Both are remembered from one start to the next and handed to the
+// controller as they change.
+class CheckChoice : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool enabled READ enabled WRITE setEnabled NOTIFY enabledChanged)
     Q_PROPERTY(QString folder READ folder WRITE setFolder NOTIFY folderChanged)
 
 public:
-    BusinessRulesChoice(XmlComponent* component, QObject* parent = nullptr);
-    ~BusinessRulesChoice() override;
+    enum Check { BusinessRules, References };
+
+    CheckChoice(Check check, XmlComponent* component, QObject* parent = nullptr);
+    ~CheckChoice() override;
 
     bool enabled() const { return m_enabled; }
     void setEnabled(bool enabled);
@@ -40,8 +43,12 @@ signals:
     void folderChanged(const QString& folder);
 
 private:
+    struct Traits;
+    static const Traits& traitsOf(Check check);
+
     void apply();
 
+    const Traits& m_traits;
     QPointer<XmlComponent> m_component;
     std::unique_ptr<FileDialogs> m_dialogs;
     bool m_enabled = false;
