@@ -29,8 +29,6 @@
 #endif
 
 #include <clocale>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
 #include <unistd.h>
@@ -167,12 +165,5 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral(ZORVANE_PROGRAM_NAME));
 
     const int status = isBatchCommand(argc, argv) ? runBatch(argc, argv) : runWindow(argc, argv);
-    // A check given up on may still be spinning inside the parser, and the exit handlers would
-    // pull Xerces and the allocator from under it; nor can the process wait for it. Whatever
-    // the program keeps on disk or on screen has been cleaned up by now.
-    if (!DetachedWork::none()) {
-        std::fflush(nullptr);
-        std::_Exit(status);
-    }
-    return status;
+    return DetachedWork::endProcessIfBusy(status);
 }

@@ -20,6 +20,13 @@ public:
 
     static bool none() { return running().load() == 0; }
 
+    // For the end of main, once everything the process keeps on disk or on screen is cleaned
+    // up. A check given up on may still be spinning inside the parser, and the exit handlers
+    // would pull Xerces, the allocator and the message tables from under it; nor can the
+    // process wait for it. Then the process ends here, with its output flushed. Otherwise
+    // this returns status, for main to return.
+    static int endProcessIfBusy(int status);
+
 private:
     static std::atomic<int>& running();
 };

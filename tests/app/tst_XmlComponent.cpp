@@ -1,3 +1,4 @@
+#include "DetachedWorkTestMain.h"
 #include "TestDocuments.h"
 #include "app/XmlComponent.h"
 #include "validation/DetachedWork.h"
@@ -473,5 +474,5 @@ void tst_XmlComponent::lostSchemaFolder()
     QCOMPARE(lost.size(), 2);
 }
 
-QTEST_GUILESS_MAIN(tst_XmlComponent)
+ZV_DETACHED_WORK_TEST_MAIN(tst_XmlComponent)
 #include "tst_XmlComponent.moc"

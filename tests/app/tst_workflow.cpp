@@ -6,6 +6,7 @@
 #include "app/XmlComponent.h"
 #include "selection/FileChooserModel.h"
 #include "selection/FileDialogs.h"
+#include "validation/DetachedWork.h"
 
 #include <QApplication>
 #include <QDir>
@@ -188,6 +189,9 @@ void TestWorkflow::initTestCase()
 
 void TestWorkflow::cleanupTestCase()
 {
+    // The check given up on in the stuck-pattern step ends on its own; the program's exit
+    // handlers, leak checks among them, run once it has.
+    QTRY_VERIFY_WITH_TIMEOUT(DetachedWork::none(), 180000);
     m_engine.reset();
     for (const QPointer<QObject>& object : qAsConst(m_backend))
         delete object.data();
@@ -831,9 +835,13 @@ int main(int argc, char** argv)
     // Screenshots for people are taken with the real renderer where the machine has one.
     if (!qEnvironmentVariableIsSet("ZV_SCREENSHOT_DIR"))
         qputenv("QT_QUICK_BACKEND", "software");
-    QApplication app(argc, argv);
-    TestWorkflow test;
-    return QTest::qExec(&test, argc, argv);
+    int status = 0;
+    {
+        QApplication app(argc, argv);
+        TestWorkflow test;
+        status = QTest::qExec(&test, argc, argv);
+    }
+    return DetachedWork::endProcessIfBusy(status);
 }
 
 #include "tst_workflow.moc"

@@ -1,3 +1,4 @@
+#include "DetachedWorkTestMain.h"
 #include "TestDocuments.h"
 #include "validation/DiagnosticRule.h"
 #include "validation/DocumentRules.h"
@@ -748,5 +749,5 @@ void tst_XmlValidationWorker::checkPastTheTimeLimit()
     QCOMPARE(overTime.errors.first().getRule(), QString::fromLatin1(DiagnosticRule::checkTimeout));
 }
 
-QTEST_GUILESS_MAIN(tst_XmlValidationWorker)
+ZV_DETACHED_WORK_TEST_MAIN(tst_XmlValidationWorker)
 #include "tst_XmlValidationWorker.moc"
