@@ -16,7 +16,12 @@
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XercesVersion.hpp>
 
+#include <algorithm>
 #include <cstdio>
+#include <tuple>
+#include <vector>
+
+#include <sys/stat.h>
 
 using namespace xercesc;
 
@@ -72,16 +77,39 @@ void GrammarStore::trim() const
     *m_writtenSinceTrim = 0;
     if (m_directory.isEmpty())
         return;
-    QFileInfoList entries =
-        QDir(m_directory, QStringLiteral("*.grammar"), QDir::Time, QDir::Files).entryInfoList();
+    // Times are taken from stat once per entry. Sorting by QFileInfo's times would turn each
+    // into local time at every comparison, and glibc reads the time zone anew for each: with
+    // thousands of entries that took longer than checking a folder of documents.
+    struct Entry
+    {
+        QString path;
+        qint64 size;
+        timespec modified;
+    };
+    std::vector<Entry> entries;
+    const QDir dir(m_directory, QStringLiteral("*.grammar"), QDir::Unsorted, QDir::Files);
     qint64 total = 0;
-    for (const QFileInfo& entry : entries)
-        total += entry.size();
-    // Newest first: the oldest are at the end.
-    while (total > m_sizeLimit && !entries.isEmpty()) {
-        const QFileInfo oldest = entries.takeLast();
-        if (QFile::remove(oldest.filePath()))
-            total -= oldest.size();
+    for (const QString& name : dir.entryList()) {
+        Entry entry{dir.filePath(name), 0, {}};
+        struct stat status;
+        if (::stat(QFile::encodeName(entry.path).constData(), &status) != 0)
+            continue;
+        entry.size = status.st_size;
+        entry.modified = status.st_mtim;
+        total += entry.size;
+        entries.push_back(std::move(entry));
+    }
+    if (total <= m_sizeLimit)
+        return;
+    // Oldest first.
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return std::tie(a.modified.tv_sec, a.modified.tv_nsec) <
+               std::tie(b.modified.tv_sec, b.modified.tv_nsec);
+    });
+    for (auto oldest = entries.cbegin(); total > m_sizeLimit && oldest != entries.cend();
+         ++oldest) {
+        if (QFile::remove(oldest->path))
+            total -= oldest->size;
     }
 }
 
