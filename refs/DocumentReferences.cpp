@@ -37,8 +37,9 @@ void collect(xmlNodePtr element, DocumentReferences& found)
         // A reference without a complete code is the schema's to find fault with.
         const ModuleName wanted = moduleReference(element, kind);
         if (wanted.isValid()) {
-            found.modules.append(
-                {wanted, element, LibxmlDocument::isNamed(element->parent, "brexDmRef")});
+            found.modules.append({wanted,
+                                  LibxmlDocument::attribute(element, "referredFragment").trimmed(),
+                                  element, LibxmlDocument::isNamed(element->parent, "brexDmRef")});
         }
     }
     for (xmlAttrPtr attribute = element->properties; attribute; attribute = attribute->next) {

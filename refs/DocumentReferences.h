@@ -15,6 +15,8 @@ struct DocumentReferences
     struct ModuleReference
     {
         ModuleName wanted;
+        // The id of the element referred to in that module (referredFragment), if any.
+        QString fragment;
         xmlNodePtr element;
         // The document's reference to the BREX that governs it.
         bool ofBrex;

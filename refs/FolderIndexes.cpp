@@ -1,5 +1,7 @@
 #include "FolderIndexes.h"
 
+#include "ModuleIds.h"
+
 #include "validation/RegularFile.h"
 
 #include <QDir>
@@ -83,4 +85,13 @@ ModuleFolderIndex::Found FolderIndexes::findFile(const QString& path, const QStr
     if (!elsewhere.path.isEmpty() || found.unusable.isEmpty())
         return elsewhere;
     return found;
+}
+
+std::optional<QSet<QString>> FolderIndexes::idsOf(const QString& modulePath)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto known = m_ids.constFind(modulePath);
+    if (known != m_ids.constEnd())
+        return *known;
+    return *m_ids.insert(modulePath, ModuleIds::read(modulePath));
 }

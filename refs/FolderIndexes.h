@@ -2,12 +2,15 @@
 
 #include "ModuleFolderIndex.h"
 
+#include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 // Where a run looks for what references lead to: each document's own folder, then the folders
 // of the run's other documents and the reference folders. Every folder is indexed once per run,
@@ -22,6 +25,9 @@ public:
     // A file by its path (relative to the document's folder, or absolute), then by its name
     // alone in the other folders.
     ModuleFolderIndex::Found findFile(const QString& path, const QString& documentFolder);
+    // The ids of the module at path (one findModule gave), read once per run; nothing when they
+    // cannot be known.
+    std::optional<QSet<QString>> idsOf(const QString& modulePath);
 
 private:
     QStringList foldersFor(const QString& documentFolder) const;
@@ -35,4 +41,5 @@ private:
     QStringList m_folders;
     QMutex m_mutex;
     std::map<QString, std::unique_ptr<ModuleFolderIndex>> m_indexes;
+    QHash<QString, std::optional<QSet<QString>>> m_ids;
 };

@@ -98,6 +98,28 @@ void ReferenceCheck::failed(const QString& why, FileValidationReport& report) co
     ++report.refViolationCount;
 }
 
+QString ReferenceCheck::unmatched(const DocumentReferences::ModuleReference& reference,
+                                  const QString& folder) const
+{
+    const ModuleFolderIndex::Found found = m_indexes->findModule(reference.wanted, folder);
+    const bool dm = reference.wanted.kind == ModuleName::DataModule;
+    if (found.path.isEmpty()) {
+        return (dm ? QStringLiteral("Ссылка на модуль данных %1: модуль не найден%2")
+                   : QStringLiteral("Ссылка на публикацию %1: публикация не найдена%2"))
+            .arg(reference.wanted.text(), notUsable(found.unusable));
+    }
+    if (reference.fragment.isEmpty())
+        return QString();
+    // A module whose ids cannot be known is given the benefit of the doubt: its own check
+    // tells what is wrong with it.
+    const std::optional<QSet<QString>> ids = m_indexes->idsOf(found.path);
+    if (!ids || ids->contains(reference.fragment))
+        return QString();
+    return (dm ? QStringLiteral("Ссылка на модуль данных %1: в модуле нет элемента с id «%2»")
+               : QStringLiteral("Ссылка на публикацию %1: в публикации нет элемента с id «%2»"))
+        .arg(reference.wanted.text(), reference.fragment);
+}
+
 void ReferenceCheck::checkRead(const LibxmlDocument& document, const QString& filename,
                                const QString& /*schemaName*/, FileValidationReport& report) const
 {
@@ -109,15 +131,13 @@ void ReferenceCheck::checkRead(const LibxmlDocument& document, const QString& fi
     for (const auto& reference : references.modules) {
         if (m_brexReferenceChecked && reference.ofBrex)
             continue;
-        const ModuleFolderIndex::Found found = m_indexes->findModule(reference.wanted, folder);
-        if (!found.path.isEmpty())
-            continue;
-        const bool dm = reference.wanted.kind == ModuleName::DataModule;
-        findings.append(
-            finding(dm ? DiagnosticRule::refDm : DiagnosticRule::refPm, document, reference.element,
-                    (dm ? QStringLiteral("Ссылка на модуль данных %1: модуль не найден%2")
-                        : QStringLiteral("Ссылка на публикацию %1: публикация не найдена%2"))
-                        .arg(reference.wanted.text(), notUsable(found.unusable))));
+        const QString problem = unmatched(reference, folder);
+        if (!problem.isEmpty()) {
+            findings.append(finding(reference.wanted.kind == ModuleName::DataModule
+                                        ? DiagnosticRule::refDm
+                                        : DiagnosticRule::refPm,
+                                    document, reference.element, problem));
+        }
     }
 
     const EntityDeclarations entities(document);

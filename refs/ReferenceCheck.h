@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DocumentReferences.h"
 #include "brex/LibxmlCheck.h"
 
 #include <QStringList>
@@ -11,7 +12,7 @@ class FolderIndexes;
 // The reference check of a run: every data module and publication module a document refers
 // to is in the document's folder or a reference folder, every illustration and other
 // multimedia file it names through an entity is there too, and every id it refers to is that
-// of one of its own elements.
+// of one of its own elements or, for a fragment of another module, of that module's.
 class ReferenceCheck : public LibxmlCheck
 {
 public:
@@ -28,6 +29,11 @@ public:
     void failed(const QString& why, FileValidationReport& report) const override;
 
 private:
+    // What is wrong with a reference to a module from a document in folder; empty when it
+    // leads to the module and, for a fragment, to an element of it.
+    QString unmatched(const DocumentReferences::ModuleReference& reference,
+                      const QString& folder) const;
+
     const QStringList m_referenceFolders;
     const bool m_brexReferenceChecked;
     // Built anew for each run, while no document is being checked.

@@ -7,7 +7,8 @@ somewhere, as a project's delivery does, for the reference-check benchmark.
 In DOCS_DIR: nine documents in ten are renamed after their own identification
 (DMC-<code>_<issue>-<in work>_<LANG>-<COUNTRY>.XML, PMC-… alike), the rest keep names that tell
 nothing, so the check has to read them; nine data-module and publication references in ten are
-pointed at modules of the folder, the rest at nothing; every illustration a document names gets
+pointed at modules of the folder, the rest at nothing, and a third of those that lead somewhere
+name a fragment (referredFragment) of the module, one in ten of them an id it lacks; every illustration a document names gets
 an entity in its internal subset, and nine files in ten are delivered, half beside the documents,
 half in LIBRARY_DIR, which also receives the modules of one document in twenty.
 """
@@ -60,24 +61,30 @@ def main():
 
     texts = {p: p.read_text(encoding="utf-8") for p in sorted(args.docs.glob("*.xml"))}
     codes = {"dm": [], "pm": []}
+    ids = {}
     for text in texts.values():
         for kind in ("dm", "pm"):
             ident = re.search(r"<%sIdent>\s*(<%sCode [^>]*>)" % (kind, kind), text)
             if ident:
                 codes[kind].append(ident.group(1))
+                ids[ident.group(1)] = re.findall(r'\sid="([^"]+)"', text)
 
     def retarget(match):
-        kind = match.group(1)
+        start, kind, code = match.group(1), match.group(2), match.group(3)
         # The reference to the rules stays: the business-rules benchmark needs it.
-        if 'modelIdentCode="ZVBENCH"' in match.group(2):
+        if 'modelIdentCode="ZVBENCH"' in code or not codes[kind] or rng.random() >= 0.9:
             return match.group(0)
-        if codes[kind] and rng.random() < 0.9:
-            return match.group(0).replace(match.group(2), rng.choice(codes[kind]))
-        return match.group(0)
+        chosen = rng.choice(codes[kind])
+        if "referredFragment" not in start and rng.random() < 1 / 3:
+            known = ids.get(chosen)
+            fragment = rng.choice(known) if known and rng.random() < 0.9 else "zv-missing"
+            start = start[:-1] + f' referredFragment="{fragment}">'
+        return start + match.group(0)[len(match.group(1)):].replace(code, chosen)
 
     renamed = entities = delivered = 0
     for path, text in texts.items():
-        text = re.sub(r"<(dm|pm)RefIdent>\s*(<(?:dm|pm)Code [^>]*>)", retarget, text)
+        text = re.sub(r"(<(dm|pm)Ref\b[^>]*>)\s*<(?:dm|pm)RefIdent>\s*(<(?:dm|pm)Code [^>]*>)",
+                      retarget, text)
         used = sorted(set(re.findall(r'infoEntityIdent="([^"]+)"', text)))
         if used and "<!DOCTYPE" not in text:
             root = re.search(r"<(dmodule|pm)[\s>]", text).group(1)

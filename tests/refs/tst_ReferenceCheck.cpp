@@ -6,6 +6,7 @@
 #include "validation/DiagnosticRule.h"
 #include "validation/ParserMessageCatalogue.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <xercesc/framework/XMLValidityCodes.hpp>
@@ -22,6 +23,7 @@ const QString namedInside = QStringLiteral("ZV-A-00-00-00-00A-042A-D");
 const QString folderInPlace = QStringLiteral("ZV-A-00-00-00-00A-043A-D");
 const QString unreadable = QStringLiteral("ZV-A-00-00-00-00A-044A-D");
 const QString inReferenceFolder = QStringLiteral("ZV-A-00-00-00-00A-045A-D");
+const QString notWellFormed = QStringLiteral("ZV-A-00-00-00-00A-046A-D");
 const QString absent = QStringLiteral("ZV-A-00-00-00-00A-099A-D");
 
 class tst_ReferenceCheck : public QObject
@@ -113,7 +115,9 @@ void tst_ReferenceCheck::initTestCase()
                                                                QFile::ExeOwner | QFile::ReadOther |
                                                                QFile::ExeOther));
     m_files.write(QStringLiteral("docs/DMC-%1_001-00_RU-RU.XML").arg(present),
-                  module(F::dmCode(present), "<para/>"));
+                  module(F::dmCode(present), "<para id=\"par-001\"/><step xml:id=\"stp-001\"/>"));
+    m_files.write(QStringLiteral("docs/DMC-%1_001-00_RU-RU.XML").arg(notWellFormed),
+                  module(F::dmCode(notWellFormed), "<para id=\"par-001\">"));
     m_files.write(QStringLiteral("docs/DMC-%1_002-01_EN-US.XML").arg(present),
                   module(F::dmCode(present), "<para/>"));
     m_files.write(QStringLiteral("docs/dmc-%1_001-00_ru-ru.xml").arg(lowerCaseName.toLower()),
@@ -211,6 +215,25 @@ void tst_ReferenceCheck::references_data()
         << pmRef("00002", issue("004")) << false << QStringList();
     QTest::newRow("publication absent")
         << pmRef("00003") << false << QStringList{pm + "00003-00: публикация не найдена"};
+    const auto fragment = [](QString reference, const char* id) {
+        return reference.replace(QRegularExpression("^<(dm|pm)Ref>"),
+                                 QStringLiteral("<\\1Ref referredFragment=\"%1\">").arg(id));
+    };
+    QTest::newRow("fragments the module has, by id and by xml:id")
+        << fragment(dmRef(present, issue("001")), "par-001") +
+               fragment(dmRef(present, issue("001")), " stp-001 ")
+        << false << QStringList();
+    QTest::newRow("fragment the module lacks")
+        << fragment(dmRef(present, issue("001")), "par-999") << false
+        << QStringList{dm + present + "_001-00: в модуле нет элемента с id «par-999»"};
+    QTest::newRow("fragment the publication lacks")
+        << fragment(pmRef("00001"), "pme-1") << false
+        << QStringList{pm + "00001-00: в публикации нет элемента с id «pme-1»"};
+    QTest::newRow("fragment of a module not there: the module is what is missing")
+        << fragment(dmRef(absent), "par-001") << false
+        << QStringList{dm + absent + ": модуль не найден"};
+    QTest::newRow("fragment of a module that is no well-formed XML: its own check tells")
+        << fragment(dmRef(notWellFormed), "par-999") << false << QStringList();
     QTest::newRow("incomplete code: the schema's to tell")
         << "<dmRef><dmRefIdent><dmCode modelIdentCode=\"ZV\"/></dmRefIdent></dmRef>" << false
         << QStringList();
