@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QMutexLocker>
 #include <QSet>
 
 BrexLibrary::BrexLibrary(QStringList rulesFolders)
@@ -22,7 +21,7 @@ BrexLibrary::Chain BrexLibrary::chain(const DmCode& code, uint64_t line,
             folders.append(absolute);
     }
 
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::mutex> lock(m_mutex);
     QSet<QString> visited;
     DmCode next = code;
     QString referrer;

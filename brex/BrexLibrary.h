@@ -6,12 +6,12 @@
 #include "validation/RuleFinding.h"
 
 #include <QHash>
-#include <QMutex>
 #include <QStringList>
 #include <QVector>
 
 #include <map>
 #include <memory>
+#include <mutex>
 
 // The BREX files of one run: found by code in the documents' folders and the rules folders,
 // each read and compiled once, and shared by the threads that check documents.
@@ -43,7 +43,7 @@ private:
     const Loaded& load(const QString& path) const;
 
     const QStringList m_rulesFolders;
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
     mutable std::map<QString, std::unique_ptr<BrexFolderIndex>> m_indexes;
     mutable QHash<QString, Loaded> m_loaded;
 };

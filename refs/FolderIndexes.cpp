@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutexLocker>
 
 FolderIndexes::FolderIndexes(QStringList folders)
 {
@@ -41,7 +40,7 @@ ModuleFolderIndex::Found
 FolderIndexes::firstFound(const QStringList& folders,
                           const std::function<ModuleFolderIndex::Found(ModuleFolderIndex&)>& find)
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::mutex> lock(m_mutex);
     ModuleFolderIndex::Found first;
     for (const QString& folder : folders) {
         const ModuleFolderIndex::Found found = find(index(folder));
@@ -89,7 +88,7 @@ ModuleFolderIndex::Found FolderIndexes::findFile(const QString& path, const QStr
 
 std::optional<QSet<QString>> FolderIndexes::idsOf(const QString& modulePath)
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::mutex> lock(m_mutex);
     const auto known = m_ids.constFind(modulePath);
     if (known != m_ids.constEnd())
         return *known;

@@ -3,13 +3,13 @@
 #include "ModuleFolderIndex.h"
 
 #include <QHash>
-#include <QMutex>
 #include <QSet>
 #include <QStringList>
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 // Where a run looks for what references lead to: each document's own folder, then the folders
@@ -39,7 +39,7 @@ private:
                const std::function<ModuleFolderIndex::Found(ModuleFolderIndex&)>& find);
 
     QStringList m_folders;
-    QMutex m_mutex;
+    std::mutex m_mutex;
     std::map<QString, std::unique_ptr<ModuleFolderIndex>> m_indexes;
     QHash<QString, std::optional<QSet<QString>>> m_ids;
 };

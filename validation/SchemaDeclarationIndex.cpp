@@ -6,9 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
 #include <QXmlStreamReader>
 
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -36,13 +36,13 @@ SchemaDeclarationIndex::forSchema(const QString& schemaPath)
         QDateTime modified;
         std::shared_ptr<const SchemaDeclarationIndex> index;
     };
-    static QMutex mutex;
+    static std::mutex mutex;
     static QHash<QString, Read> indexes;
 
     const QFileInfo schema(schemaPath);
     const QString key = schema.absoluteFilePath();
     const QDateTime modified = schema.lastModified();
-    const QMutexLocker lock(&mutex);
+    const std::lock_guard<std::mutex> lock(mutex);
     Read& known = indexes[key];
     if (!known.index || known.modified != modified)
         known = {modified, std::make_shared<const SchemaDeclarationIndex>(schemaPath)};

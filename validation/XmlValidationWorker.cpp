@@ -89,7 +89,8 @@ XmlValidationWorker::~XmlValidationWorker()
 
 void XmlValidationWorker::run(QStringList xmlFiles)
 {
-    if (!m_runningValidation.testAndSetOrdered(false, true)) {
+    bool idle = false;
+    if (!m_runningValidation.compare_exchange_strong(idle, true)) {
         emit error(QStringLiteral("Ошибка запуска валидации"));
         return;
     }
@@ -125,7 +126,7 @@ void XmlValidationWorker::run(QStringList xmlFiles)
             waitForRoomForReport();
             if (m_cancel || stopRequested()) {
                 // The checks under way are left to themselves; a new run does not wait for them.
-                m_runningValidation.storeRelaxed(false);
+                m_runningValidation = false;
                 if (m_cancel) {
                     m_cancel = false;
                     emit cancelled();
@@ -155,7 +156,7 @@ void XmlValidationWorker::run(QStringList xmlFiles)
     m_cancel = false;
     if (!cancelled)
         emit complete(lines, m_xmlStructureError);
-    m_runningValidation.storeRelaxed(false);
+    m_runningValidation = false;
     if (cancelled)
         emit this->cancelled();
 }
@@ -171,7 +172,7 @@ void XmlValidationWorker::waitForRoomForReport()
 
 void XmlValidationWorker::setOptions(ValidationOptions options)
 {
-    if (m_runningValidation.loadRelaxed())
+    if (m_runningValidation)
         return;
     options.jobs = qMax(1, options.jobs);
     if (options.grammarStoreDir != m_options.grammarStoreDir)
@@ -205,13 +206,13 @@ void XmlValidationWorker::releaseGrammars()
 void XmlValidationWorker::cancel()
 {
     m_cancel = true;
-    if (!m_runningValidation.loadRelaxed())
+    if (!m_runningValidation)
         emit cancelled();
 }
 
 void XmlValidationWorker::reset()
 {
-    if (m_runningValidation.loadRelaxed())
+    if (m_runningValidation)
         return;
     files.clear();
     xsdDir.clear();
@@ -222,7 +223,7 @@ void XmlValidationWorker::reset()
 
 void XmlValidationWorker::setXsdDir(QString path, SchemaSource::DataSource source)
 {
-    if (m_runningValidation.loadRelaxed() || path == xsdDir)
+    if (m_runningValidation || path == xsdDir)
         return;
     xsdDir = std::move(path);
     xsdSource = source;
@@ -249,7 +250,7 @@ void XmlValidationWorker::setXsdDir(QString path, SchemaSource::DataSource sourc
 void XmlValidationWorker::setDocumentsToCome(QStringList documents)
 {
     m_documentsToCome = std::move(documents);
-    if (m_runningValidation.loadRelaxed() || xsdDir.isEmpty() || !m_options.shareGrammars ||
+    if (m_runningValidation || xsdDir.isEmpty() || !m_options.shareGrammars ||
         !m_options.loadSchemasAhead)
         return;
     grammars()->loadAhead(m_documentsToCome, schemaOfDocument(schemas));

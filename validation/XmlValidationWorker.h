@@ -5,12 +5,12 @@
 #include "SchemaSource.h"
 #include "ValidationOptions.h"
 
-#include <QAtomicInteger>
 #include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <QThread>
 
+#include <atomic>
 #include <memory>
 
 #include "SchemaGrammarCache.h"
@@ -99,7 +99,7 @@ private:
     bool m_cancel = false;
     int m_maxReportsInFlight = 0;
     int m_reportsInFlight = 0;
-    QAtomicInteger<bool> m_runningValidation{false};
+    std::atomic<bool> m_runningValidation{false};
     ValidationOptions m_options;
     std::shared_ptr<SchemaGrammarCache> m_grammars;
     QString m_grammarsDir;
