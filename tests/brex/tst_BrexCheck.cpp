@@ -1,3 +1,4 @@
+#include "../ThreadsAtOnce.h"
 #include "BrexFixtures.h"
 #include "brex/BrexCheck.h"
 #include "validation/DiagnosticRule.h"
@@ -47,6 +48,7 @@ private slots:
     void hostileInput_data();
     void hostileInput();
     void documentWithoutReference();
+    void threadsShareTheRuleSets();
 
 private:
     FileValidationReport check(const QString& document, const QStringList& rulesFolders = {},
@@ -430,6 +432,77 @@ void tst_BrexCheck::documentWithoutReference()
     QVERIFY(report.rulesFiles.isEmpty());
     QVERIFY(report.ruleFindings.isEmpty());
     QCOMPARE(report.ruleViolationCount, 0);
+}
+
+// Checking threads share one run's rule sets: the folders' indexes, the BREX files read and
+// compiled on first use, and the once-per-run warning about a rule that cannot be evaluated.
+void tst_BrexCheck::threadsShareTheRuleSets()
+{
+    using F = BrexFixtures;
+    BrexFixtures files;
+    files.write(QStringLiteral("docs/") + fileA,
+                F::brex(codeA, codeB,
+                        F::context(F::rule("A", "//forbidden", 0) +
+                                   F::rule("U", "//b[matches(., 'x')]", 0))));
+    files.write(QStringLiteral("rules/") + fileB,
+                F::brex(codeB, QString(), F::context(F::rule("B", "//other", 0))));
+    QStringList documents;
+    const QStringList codes{codeA, codeB, codeC};
+    for (int i = 0; i < 12; ++i) {
+        QByteArray body = "<forbidden/>";
+        for (int k = 0; k < i % 4; ++k)
+            body += "\n<other/>";
+        documents << files.write(QStringLiteral("docs/dm%1.xml").arg(i),
+                                 F::document(codes.at(i % codes.size()), body));
+    }
+    const QString unusable = QString::fromLatin1(DiagnosticRule::brexRuleUnusable);
+    // What each document got, the once-per-run warnings apart, and how many of those there were.
+    struct Seen
+    {
+        QVector<QStringList> findings;
+        int unusableTold = 0;
+    };
+    const auto checkAll = [&documents, &unusable](const BrexCheck& rules) {
+        Seen seen;
+        for (const QString& document : qAsConst(documents)) {
+            FileValidationReport report(document, QVector<ValidatorError>(), false);
+            rules.check(document, QStringLiteral("descript.xsd"), report);
+            QStringList found = report.rulesFiles;
+            for (const RuleFinding& finding : qAsConst(report.ruleFindings)) {
+                if (finding.kind == unusable)
+                    ++seen.unusableTold;
+                else
+                    found << QStringLiteral("%1|%2|%3|%4")
+                                 .arg(finding.rule, finding.kind)
+                                 .arg(finding.line)
+                                 .arg(finding.message);
+            }
+            seen.findings << found;
+        }
+        return seen;
+    };
+    const QStringList rulesFolders{files.path(QStringLiteral("rules"))};
+    const Seen alone = checkAll(BrexCheck(rulesFolders));
+    QCOMPARE(alone.unusableTold, 1);
+    QCOMPARE(alone.findings.at(0).filter(QStringLiteral("A|brex|")).size(), 1);
+    QCOMPARE(alone.findings.at(3).filter(QStringLiteral("B|brex|")).size(), 3);
+    QCOMPARE(alone.findings.at(2).filter(QStringLiteral("|brex-not-found|")).size(), 1);
+
+    // Each round is a run of its own, so that the threads meet in every BREX when it is first
+    // looked for and read.
+    constexpr int threads = 8;
+    constexpr int rounds = 25;
+    for (int round = 0; round < rounds; ++round) {
+        const BrexCheck shared(rulesFolders);
+        QVector<Seen> seen(threads);
+        runAtOnce(threads, [&](int thread) { seen[thread] = checkAll(shared); });
+        int unusableTold = 0;
+        for (const Seen& one : qAsConst(seen)) {
+            QCOMPARE(one.findings, alone.findings);
+            unusableTold += one.unusableTold;
+        }
+        QCOMPARE(unusableTold, 1);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_BrexCheck)

@@ -1,3 +1,4 @@
+#include "../ThreadsAtOnce.h"
 #include "../brex/BrexFixtures.h"
 #include "../results/UnprivilegedFileAccess.h"
 #include "brex/BrexCheck.h"
@@ -13,8 +14,6 @@
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include <sys/stat.h>
-
-#include <thread>
 
 // Codes of the fixture folder's modules.
 const QString present = QStringLiteral("ZV-A-00-00-00-00A-040A-D");
@@ -448,39 +447,57 @@ void tst_ReferenceCheck::sharesTheReadingWithOtherChecks()
     QCOMPARE(unread.ruleViolationCount, 1);
 }
 
-// Checking threads share one run's folder indexes, the reading of files named otherwise
-// included: each finds what one thread alone finds.
+// Checking threads share one run's folder indexes, the modules' ids and the reading of files
+// named otherwise: each finds what one thread alone finds.
 void tst_ReferenceCheck::threadsShareTheFolderIndexes()
 {
     QStringList documents;
     const QStringList codes{present, namedInside, absent, inReferenceFolder, lowerCaseName};
+    const QStringList fragments{QStringLiteral("par-001"), QStringLiteral("par-999")};
     for (int i = 0; i < 16; ++i) {
+        const QString withFragment =
+            QStringLiteral("<dmRef referredFragment=\"%1\"><dmRefIdent>%2</dmRefIdent></dmRef>")
+                .arg(fragments.at(i % 2), BrexFixtures::dmCode(present));
+        const QString graphic =
+            QStringLiteral("<figure><graphic infoEntityIdent=\"%1\"/></figure>")
+                .arg(i % 3 ? QStringLiteral("ICN-ELSEWHERE") : QStringLiteral("ICN-LOST"));
         documents << document(QStringLiteral("thread-doc%1.xml").arg(i),
                               dmRef(codes.at(i % codes.size())) + dmRef(codes.at((i + 2) % 5)) +
-                                  pmRef(i % 2 ? QStringLiteral("00002") : QStringLiteral("00009")));
+                                  pmRef(i % 2 ? QStringLiteral("00002") : QStringLiteral("00009")) +
+                                  withFragment + graphic,
+                              icnSubset);
     }
     const auto checkAll = [&documents](const ReferenceCheck& references) {
-        QVector<int> counts;
+        QVector<QStringList> found;
         for (const QString& path : qAsConst(documents)) {
             FileValidationReport report;
             references.check(path, QString(), report);
-            counts << report.refViolationCount;
+            QStringList messages;
+            for (const RuleFinding& finding : qAsConst(report.refFindings))
+                messages << finding.message;
+            found << messages;
         }
-        return counts;
+        return found;
     };
-    const QVector<int> alone = checkAll(ReferenceCheck({m_referenceFolder}));
-    QVERIFY(alone.contains(0));
-    QVERIFY(alone.contains(2));
+    const QVector<QStringList> alone = checkAll(ReferenceCheck({m_referenceFolder}));
+    QString all;
+    for (const QStringList& messages : alone)
+        all += messages.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    for (const char* expected :
+         {"модуль не найден", "публикация не найдена", "«par-999»", "ICN-LOST.CGM не найден"})
+        QVERIFY2(all.contains(QString::fromUtf8(expected)), qPrintable(all));
 
-    const ReferenceCheck shared({m_referenceFolder});
-    QVector<QVector<int>> seen(4);
-    std::vector<std::thread> threads;
-    for (QVector<int>& counts : seen)
-        threads.emplace_back([&] { counts = checkAll(shared); });
-    for (std::thread& thread : threads)
-        thread.join();
-    for (const QVector<int>& counts : qAsConst(seen))
-        QCOMPARE(counts, alone);
+    // Each round is a run of its own, so that the threads meet in every folder's index when
+    // it is first built, not only once it is there.
+    constexpr int threads = 8;
+    constexpr int rounds = 25;
+    for (int round = 0; round < rounds; ++round) {
+        const ReferenceCheck shared({m_referenceFolder});
+        QVector<QVector<QStringList>> seen(threads);
+        runAtOnce(threads, [&](int thread) { seen[thread] = checkAll(shared); });
+        for (const QVector<QStringList>& found : qAsConst(seen))
+            QCOMPARE(found, alone);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_ReferenceCheck)

@@ -1,3 +1,4 @@
+#include "../ThreadsAtOnce.h"
 #include "TestDocuments.h"
 #include "validation/SchemaDeclarationIndex.h"
 #include "validation/XmlSchemaValidator.h"
@@ -22,6 +23,7 @@ private slots:
     void readAgainOnlyWhenChanged();
     void diagnosticsAtTheirDeclarations_data();
     void diagnosticsAtTheirDeclarations();
+    void sharedByThreads();
 
 private:
     TestDocuments m_docs;
@@ -283,6 +285,52 @@ void tst_SchemaDeclarationIndex::diagnosticsAtTheirDeclarations()
     QCOMPARE(gotOriginal, original);
     QCOMPARE(gotRussian, russian);
     QCOMPARE(gotDeclarations, declarations);
+}
+
+// The checking threads ask for a schema's index at once, each time it has changed: it is read
+// once per change, and every thread gets that one.
+void tst_SchemaDeclarationIndex::sharedByThreads()
+{
+    TestDocuments docs;
+    const QStringList schemas{docs.write(QStringLiteral("schemas/main.xsd"), mainSchema),
+                              docs.write(QStringLiteral("schemas/other.xsd"), elsewhereSchema)};
+    docs.write(QStringLiteral("schemas/parts/common.xsd"), commonSchema());
+    const QDateTime start = QDateTime::currentDateTime();
+
+    constexpr int threads = 8;
+    constexpr int rounds = 25;
+    for (int round = 0; round < rounds; ++round) {
+        for (const QString& schema : schemas) {
+            QFile file(schema);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(start.addSecs(round + 1), QFileDevice::FileModificationTime));
+        }
+        struct Seen
+        {
+            std::shared_ptr<const SchemaDeclarationIndex> main;
+            std::shared_ptr<const SchemaDeclarationIndex> other;
+            int modeType = 0;
+            int far = 0;
+        };
+        QVector<Seen> seen(threads);
+        runAtOnce(threads, [&](int thread) {
+            Seen& mine = seen[thread];
+            // Half the threads ask in the other order, so that both schemas are contended.
+            const bool reversed = thread % 2;
+            mine.main = SchemaDeclarationIndex::forSchema(schemas.at(reversed ? 1 : 0));
+            mine.other = SchemaDeclarationIndex::forSchema(schemas.at(reversed ? 0 : 1));
+            if (reversed)
+                std::swap(mine.main, mine.other);
+            mine.modeType = mine.main->find(Kind::Type, QStringLiteral("modeType")).line;
+            mine.far = mine.other->find(Kind::Element, QStringLiteral("far")).line;
+        });
+        for (const Seen& one : qAsConst(seen)) {
+            QCOMPARE(one.main, seen.first().main);
+            QCOMPARE(one.other, seen.first().other);
+            QCOMPARE(one.modeType, 33);
+            QCOMPARE(one.far, 3);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_SchemaDeclarationIndex)
