@@ -443,13 +443,14 @@ void tst_BrexCheck::threadsShareTheRuleSets()
     files.write(QStringLiteral("docs/") + fileA,
                 F::brex(codeA, codeB,
                         F::context(F::rule("A", "//forbidden", 0) +
-                                   F::rule("U", "//b[matches(., 'x')]", 0))));
+                                   F::rule("U1", "//a | (//b)[last() - 1 to 2]", 0) +
+                                   F::rule("U2", "//b[matches(., 'x')]", 0))));
     files.write(QStringLiteral("rules/") + fileB,
                 F::brex(codeB, QString(), F::context(F::rule("B", "//other", 0))));
     QStringList documents;
     const QStringList codes{codeA, codeB, codeC};
     for (int i = 0; i < 12; ++i) {
-        QByteArray body = "<forbidden/>";
+        QByteArray body = "<forbidden/><b>x</b>";
         for (int k = 0; k < i % 4; ++k)
             body += "\n<other/>";
         documents << files.write(QStringLiteral("docs/dm%1.xml").arg(i),
@@ -483,7 +484,8 @@ void tst_BrexCheck::threadsShareTheRuleSets()
     };
     const QStringList rulesFolders{files.path(QStringLiteral("rules"))};
     const Seen alone = checkAll(BrexCheck(rulesFolders));
-    QCOMPARE(alone.unusableTold, 1);
+    // One that does not compile, one that fails as it is evaluated.
+    QCOMPARE(alone.unusableTold, 2);
     QCOMPARE(alone.findings.at(0).filter(QStringLiteral("A|brex|")).size(), 1);
     QCOMPARE(alone.findings.at(3).filter(QStringLiteral("B|brex|")).size(), 3);
     QCOMPARE(alone.findings.at(2).filter(QStringLiteral("|brex-not-found|")).size(), 1);
@@ -501,7 +503,7 @@ void tst_BrexCheck::threadsShareTheRuleSets()
             QCOMPARE(one.findings, alone.findings);
             unusableTold += one.unusableTold;
         }
-        QCOMPARE(unusableTold, 1);
+        QCOMPARE(unusableTold, 2);
     }
 }
 
