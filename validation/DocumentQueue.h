@@ -7,13 +7,16 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
+#include <vector>
 
-// Checks the documents of a run a little ahead of the reader, each on a thread of its own, and
-// hands the outcomes back strictly in document order. A check can neither be interrupted nor
-// be trusted to end (a schema pattern may backtrack for hours), so the queue never waits for
-// one unasked: a check given up on runs on unobserved, its outcome goes nowhere, and the
-// documents after it take its place. Everything a check reads must be owned by the check
-// itself, for it may outlive the queue and whoever made it.
+// Checks the documents of a run a little ahead of the reader on a pool of threads that lives as
+// long as the queue, and hands the outcomes back strictly in document order. A check can
+// neither be interrupted nor be trusted to end (a schema pattern may backtrack for hours), so
+// the queue never waits for one unasked: a check given up on runs on unobserved on its thread,
+// which leaves the pool and is replaced by a new one; its outcome goes nowhere. Everything a
+// check reads must be owned by the check itself, for it may outlive the queue and whoever made
+// it.
 class DocumentQueue
 {
 public:
@@ -24,7 +27,8 @@ public:
     static constexpr int maxJobs = 256;
 
     DocumentQueue(QStringList files, int jobs, Check check);
-    // Drops the documents not yet started and leaves those being checked to finish unobserved.
+    // Drops the documents not yet started, ends the idle threads and leaves those still
+    // checking to finish unobserved.
     ~DocumentQueue();
     DocumentQueue(const DocumentQueue&) = delete;
     DocumentQueue& operator=(const DocumentQueue&) = delete;
@@ -35,13 +39,16 @@ public:
     std::chrono::milliseconds nextCheckedFor() const;
     // The outcome of the next document in order, once waitForNext() has said it is ready.
     DocumentOutcome takeNext();
-    // Gives up on the next document: its check is no longer counted as one of the jobs.
+    // Gives up on the next document: the thread checking it leaves the pool.
     void abandonNext();
 
 private:
     struct Shared;
-    static void startMore(const std::shared_ptr<Shared>& shared);
-    static void check(std::shared_ptr<Shared> shared, int index);
+    // Called with the mutex held.
+    void startWorker();
+    static void work(const std::shared_ptr<Shared>& shared, int worker);
 
     std::shared_ptr<Shared> m_shared;
+    // By worker number; a thread given up on is detached and its place left empty.
+    std::vector<std::thread> m_threads;
 };
