@@ -14,7 +14,7 @@ shift || true
 
 # What the program is built and run with.
 PACKAGES=(
-    cmake g++ make pkg-config
+    cmake g++ make pkg-config ccache
     qtbase5-dev qtdeclarative5-dev qtquickcontrols2-5-dev libqt5svg5-dev
     qml-module-qtquick2 qml-module-qtquick-window2
     qml-module-qtquick-layouts qml-module-qtquick-controls2 qml-module-qtquick-templates2
@@ -74,8 +74,13 @@ if ! ls "$FONT_DIR"/RobotoMono_*.ttf >/dev/null 2>&1; then
     rm -rf "$fetch_dir"
 fi
 
+# Every build goes through ccache (its cache lives in the user's home, outside the clone), so
+# the sanitizer and fuzzing builds and a fresh clone rebuild only what changed. Paths are
+# hashed relative to the clone, so that a clone elsewhere finds the same objects.
+export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1
 if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
-    cmake -S "$ROOT" -B "$BUILD_DIR" "$@"
+    cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_C_COMPILER_LAUNCHER=ccache \
+        -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@"
 fi
 if [ -n "${ZORVANE_BUILD_TARGETS:-}" ]; then
     # shellcheck disable=SC2086 # one word per target

@@ -4,9 +4,11 @@
 #
 #   scripts/test.sh          the tests of the normal build
 #   scripts/test.sh --full   then also: the tests again in a build with AddressSanitizer and
-#                            UndefinedBehaviorSanitizer, the tests of grammars shared between
-#                            threads under ThreadSanitizer (scripts/tsan.sh), and each fuzzing
-#                            target for a minute (scripts/fuzz.sh)
+#                            UndefinedBehaviorSanitizer, the tests of what checking threads
+#                            share under ThreadSanitizer (scripts/tsan.sh), and each fuzzing
+#                            target for 20 s (scripts/fuzz.sh runs them longer when asked)
+#
+# Tests run two at a time; those that cannot share the machine are marked to run alone.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -21,21 +23,22 @@ case "${1:-}" in
 esac
 
 "$ROOT/scripts/setup.sh" "$ROOT/build"
-ctest --test-dir "$ROOT/build" --output-on-failure -LE benchmark
+ctest --test-dir "$ROOT/build" --output-on-failure -LE benchmark -j 2
 if ! $full; then
     exit 0
 fi
 
 # The build runs a few of its own tools (icons, the manuals); their leaks are not under test.
 ASAN_OPTIONS=detect_leaks=0 "$ROOT/scripts/setup.sh" "$ROOT/build-asan" \
-    -DCMAKE_BUILD_TYPE=Debug -DZORVANE_SANITIZE=address,undefined
+    -DCMAKE_BUILD_TYPE=Debug -DZORVANE_SANITIZE=address,undefined \
+    -DZORVANE_BENCHMARKS=OFF -DZORVANE_USER_MANUAL=OFF
 # The scene is drawn by Qt's software renderer here: Mesa's OpenGL driver, which the normal run
 # uses, is unloaded with its context, and what it keeps then shows as leaks of an unknown module
 # that no suppression can name.
 QT_QUICK_BACKEND=software ASAN_OPTIONS=detect_leaks=1 \
     LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp" \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir "$ROOT/build-asan" --output-on-failure -LE benchmark
+    ctest --test-dir "$ROOT/build-asan" --output-on-failure -LE benchmark -j 2
 
 "$ROOT/scripts/tsan.sh"
-"$ROOT/scripts/fuzz.sh"
+FUZZ_SECONDS="${FUZZ_SECONDS:-20}" "$ROOT/scripts/fuzz.sh"
