@@ -4,6 +4,7 @@
 #include "validation/DiagnosticRule.h"
 
 #include <libexslt/exslt.h>
+#include <libxml/entities.h>
 #include <libxml/hash.h>
 #include <libxml/xpathInternals.h>
 
@@ -29,11 +30,13 @@ std::unique_ptr<xmlXPathContext, XPathContextDeleter> contextFor(xmlDocPtr doc)
     std::unique_ptr<xmlXPathContext, XPathContextDeleter> context(xmlXPathNewContext(doc));
     if (!context)
         return context;
+    // The prefixes of the namespaces S1000D's schemas use, for the rules whose BREX module does
+    // not declare them itself.
     static const char* const prefixes[][2] = {
         {"xlink", "http://www.w3.org/1999/xlink"},
         {"xsi", "http://www.w3.org/2001/XMLSchema-instance"},
         {"rdf", "http://www.w3.org/1999/02/22-rdf-syntax-ns#"},
-        {"dc", "http://purl.org/dc/elements/1.1/"},
+        {"dc", "http://www.purl.org/dc/elements/1.1/"},
     };
     for (const auto& prefix : prefixes) {
         xmlXPathRegisterNs(context.get(), reinterpret_cast<const xmlChar*>(prefix[0]),
@@ -70,11 +73,16 @@ public:
     {
         capture.clear();
         context->node = reinterpret_cast<xmlNodePtr>(context->doc);
+        // libxml2 looks prefixes up in this list before those registered with the context.
+        context->namespaces = const_cast<xmlNsPtr*>(rule.namespaces.data());
+        context->nsNr = int(rule.namespaces.size());
         std::unique_ptr<xmlXPathObject, XPathObjectDeleter> result(
             xmlXPathCompiledEval(rule.expression.get(), context));
+        context->namespaces = nullptr;
+        context->nsNr = 0;
         if (!result) {
             if (!rule.failureTold.exchange(true))
-                unusable(rule, capture.lastMessage());
+                unusable(rule, capture);
             return;
         }
         if (result->type != XPATH_NODESET) {
@@ -139,13 +147,19 @@ private:
                            rule.line});
     }
 
-    void unusable(const Rule& rule, const QString& why)
+    void unusable(const Rule& rule, const LibxmlErrorCapture& capture)
     {
-        QString text = QStringLiteral("Правило %1 из %2 не применено: выражение «%3» не "
-                                      "вычисляется как XPath 1.0")
-                           .arg(rule.id, m_set.path(), rule.path);
-        if (!why.isEmpty())
-            text += QStringLiteral(" (%1)").arg(why);
+        QString text =
+            capture.lastCode() == XML_XPATH_UNDEF_PREFIX_ERROR
+                ? QStringLiteral("Правило %1 из %2 не применено: в выражении «%3» есть префикс, "
+                                 "который не объявлен ни в модуле бизнес-правил, ни среди "
+                                 "префиксов S1000D (dc, xlink, rdf, xsi)")
+                      .arg(rule.id, m_set.path(), rule.path)
+                : QStringLiteral("Правило %1 из %2 не применено: выражение «%3» не "
+                                 "вычисляется как XPath 1.0")
+                      .arg(rule.id, m_set.path(), rule.path);
+        if (!capture.lastMessage().isEmpty())
+            text += QStringLiteral(" (%1)").arg(capture.lastMessage());
         m_findings.append({rule.id, QString::fromLatin1(DiagnosticRule::brexRuleUnusable), 0, 0,
                            ValidatorError::Warning, text, m_set.path(), rule.line});
     }
@@ -172,18 +186,41 @@ QStringList declaredNotations(xmlDocPtr doc)
     return names;
 }
 
+// The unparsed entities that name each notation, in the order of their declarations.
+QHash<QString, QStringList> entitiesByNotation(xmlDocPtr doc)
+{
+    QHash<QString, QStringList> entities;
+    for (xmlNodePtr node = doc->intSubset->children; node; node = node->next) {
+        if (node->type != XML_ENTITY_DECL)
+            continue;
+        const auto* entity = reinterpret_cast<xmlEntityPtr>(node);
+        // libxml2 keeps the notation of an unparsed entity as its content.
+        if (entity->etype == XML_EXTERNAL_GENERAL_UNPARSED_ENTITY && entity->content)
+            entities[QString::fromUtf8(reinterpret_cast<const char*>(entity->content))].append(
+                QString::fromUtf8(reinterpret_cast<const char*>(entity->name)));
+    }
+    return entities;
+}
+
 // The nearest rule set that rules on the notation decides; when none does, a notation is
-// allowed only where no rule set of the chain lists notations at all.
-void checkNotations(xmlDocPtr doc, const QVector<std::shared_ptr<const BrexRuleSet>>& chain,
+// allowed only where no rule set of the chain lists notations at all. A notation not allowed
+// is found at its declaration, and at each entity that uses it: that is where the writer
+// changes it.
+void checkNotations(const LibxmlDocument& document,
+                    const QVector<std::shared_ptr<const BrexRuleSet>>& chain,
                     QVector<RuleFinding>& findings)
 {
-    const QStringList names = declaredNotations(doc);
+    const QStringList names = declaredNotations(document.doc());
     if (names.isEmpty())
         return;
     const auto listing = std::find_if(chain.cbegin(), chain.cend(),
                                       [](const auto& set) { return !set->notations().isEmpty(); });
     if (listing == chain.cend())
         return;
+    QHash<QString, uint64_t> notationLines;
+    QHash<QString, uint64_t> entityLines;
+    QHash<QString, QStringList> users;
+    bool placesRead = false;
     for (const QString& name : names) {
         const BrexRuleSet* decider = listing->get();
         BrexRuleSet::NotationRule rule{false, 0};
@@ -197,10 +234,24 @@ void checkNotations(xmlDocPtr doc, const QVector<std::shared_ptr<const BrexRuleS
         }
         if (rule.allowed)
             continue;
-        findings.append({QStringLiteral("нотация %1").arg(name),
-                         QString::fromLatin1(DiagnosticRule::brex), 1, 0, ValidatorError::Error,
-                         QStringLiteral("Нотация «%1» не разрешена бизнес-правилами").arg(name),
-                         decider->path(), rule.line});
+        if (!placesRead) {
+            notationLines = document.declarationLines("<!NOTATION");
+            entityLines = document.declarationLines("<!ENTITY");
+            users = entitiesByNotation(document.doc());
+            placesRead = true;
+        }
+        const QString id = QStringLiteral("нотация %1").arg(name);
+        const auto add = [&](uint64_t line, const QString& text) {
+            findings.append({id, QString::fromLatin1(DiagnosticRule::brex), qMax<uint64_t>(line, 1),
+                             0, ValidatorError::Error, text, decider->path(), rule.line});
+        };
+        add(notationLines.value(name),
+            QStringLiteral("Нотация «%1» не разрешена бизнес-правилами").arg(name));
+        for (const QString& entity : users.value(name))
+            add(entityLines.value(entity),
+                QStringLiteral("Сущность «%1» использует нотацию «%2», которая не разрешена "
+                               "бизнес-правилами")
+                    .arg(entity, name));
     }
 }
 
@@ -223,6 +274,6 @@ BrexEvaluator::evaluate(const LibxmlDocument& document, const QString& schemaNam
                 evaluation.apply(*rule, context.get(), capture);
         }
     }
-    checkNotations(document.doc(), chain, findings);
+    checkNotations(document, chain, findings);
     return findings;
 }

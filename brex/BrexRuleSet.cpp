@@ -119,9 +119,10 @@ void BrexRuleSet::readRule(xmlNodePtr element, const QString& schemaName, int po
                                               ? ValueCondition::Pattern
                                               : ValueCondition::Single;
         ValueCondition condition(kind, allowed);
+        // Without one of its values the rule would refuse what its author allows.
         if (!condition.problem().isEmpty()) {
             warn(condition.problem());
-            continue;
+            return;
         }
         if (kind == ValueCondition::Single)
             rule->singleValues.insert(condition.allowed());
@@ -144,6 +145,24 @@ void BrexRuleSet::readRule(xmlNodePtr element, const QString& schemaName, int po
         return;
     }
     rule->expression.reset(compiled, xmlXPathFreeCompExpr);
+
+    xmlNsPtr* inScope = xmlGetNsList(element->doc, path ? path : element);
+    if (inScope) {
+        xmlNsPtr first = nullptr;
+        xmlNsPtr last = nullptr;
+        for (xmlNsPtr* ns = inScope; *ns; ++ns) {
+            if (!(*ns)->prefix)
+                continue;
+            xmlNsPtr copy = xmlNewNs(nullptr, (*ns)->href, (*ns)->prefix);
+            if (!copy)
+                continue;
+            (last ? last->next : first) = copy;
+            last = copy;
+            rule->namespaces.push_back(copy);
+        }
+        xmlFree(inScope);
+        rule->namespaceList.reset(first, xmlFreeNsList);
+    }
     m_rules.push_back(std::move(rule));
 }
 

@@ -33,6 +33,10 @@ public:
         QString schemaName;
         QString path;
         std::shared_ptr<xmlXPathCompExpr> expression;
+        // The namespace declarations in scope at the rule in the BREX module, which its
+        // expression's prefixes name; they come before the prefixes bound for every rule.
+        std::shared_ptr<xmlNs> namespaceList;
+        std::vector<xmlNsPtr> namespaces;
         int allowedFlag = 2;
         // The allowed values: the single ones looked up at once, the ranges and patterns in turn.
         QSet<QString> singleValues;

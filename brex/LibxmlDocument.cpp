@@ -239,3 +239,30 @@ uint64_t LibxmlDocument::column(xmlNodePtr element) const
         codec ? codec->toUnicode(before).size() : QString::fromUtf8(before).size();
     return uint64_t(characters) + 1;
 }
+
+QHash<QString, uint64_t> LibxmlDocument::declarationLines(const QByteArray& keyword) const
+{
+    QHash<QString, uint64_t> lines;
+    const QByteArray& source = m_source;
+    uint64_t line = 1;
+    int counted = 0;
+    for (int at = source.indexOf(keyword); at >= 0; at = source.indexOf(keyword, at + 1)) {
+        for (; counted < at; ++counted) {
+            const char c = source.at(counted);
+            if (c == '\n' ||
+                (c == '\r' && (counted + 1 == source.size() || source.at(counted + 1) != '\n')))
+                ++line;
+        }
+        int name = at + keyword.size();
+        while (name < source.size() && (source.at(name) == ' ' || source.at(name) == '\t' ||
+                                        source.at(name) == '\n' || source.at(name) == '\r'))
+            ++name;
+        int end = name;
+        while (end < source.size() && !QChar::isSpace(uchar(source.at(end))))
+            ++end;
+        const QString declared = QString::fromUtf8(source.mid(name, end - name));
+        if (!lines.contains(declared))
+            lines.insert(declared, line);
+    }
+    return lines;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QtGlobal>
 
@@ -43,6 +44,11 @@ public:
     // The column just after the start tag of the element, counted as the schema check counts
     // columns; 0 when it cannot be told (a start tag over several lines, a UTF-16 document).
     uint64_t column(xmlNodePtr element) const;
+    // The line of each declaration of the internal subset that starts with keyword
+    // ("<!ENTITY", "<!NOTATION"), by the name it declares, from the document's bytes: libxml2
+    // keeps no lines of declarations. Names are looked for as UTF-8, which finds those of every
+    // encoding that keeps ASCII as it is.
+    QHash<QString, uint64_t> declarationLines(const QByteArray& keyword) const;
 
 private:
     LibxmlDocument(xmlDocPtr doc, QByteArray source)

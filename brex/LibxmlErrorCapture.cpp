@@ -30,5 +30,7 @@ QString LibxmlErrorCapture::textOf(const xmlError* error)
 
 void LibxmlErrorCapture::receive(void* self, xmlErrorPtr error)
 {
-    static_cast<LibxmlErrorCapture*>(self)->m_last = textOf(error);
+    auto* capture = static_cast<LibxmlErrorCapture*>(self);
+    capture->m_last = textOf(error);
+    capture->m_lastCode = error ? error->code : 0;
 }

@@ -19,7 +19,13 @@ public:
 
     // The text of the last message, on one line; empty when there was none.
     const QString& lastMessage() const { return m_last; }
-    void clear() { m_last.clear(); }
+    // libxml2's number of the last error (xmlParserErrors); 0 when there was none.
+    int lastCode() const { return m_lastCode; }
+    void clear()
+    {
+        m_last.clear();
+        m_lastCode = 0;
+    }
 
     // Gives the message of an error libxml2 has handed over.
     static QString textOf(const xmlError* error);
@@ -33,4 +39,5 @@ private:
     xmlGenericErrorFunc m_previousGenericHandler;
     void* m_previousGenericContext;
     QString m_last;
+    int m_lastCode = 0;
 };

@@ -16,33 +16,6 @@ QString fromXml(const xmlChar* text)
     return text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString();
 }
 
-// The line of each entity's declaration, from the document's bytes: libxml2 keeps none. Names
-// are looked for as UTF-8, which finds those of every encoding that keeps ASCII as it is.
-QHash<QString, uint64_t> declarationLines(const QByteArray& source)
-{
-    QHash<QString, uint64_t> lines;
-    static const QByteArray keyword = "<!ENTITY";
-    uint64_t line = 1;
-    int counted = 0;
-    for (int at = source.indexOf(keyword); at >= 0; at = source.indexOf(keyword, at + 1)) {
-        for (; counted < at; ++counted) {
-            const char c = source.at(counted);
-            if (c == '\n' ||
-                (c == '\r' && (counted + 1 == source.size() || source.at(counted + 1) != '\n')))
-                ++line;
-        }
-        int name = at + keyword.size();
-        while (name < source.size() && (source.at(name) == ' ' || source.at(name) == '\t' ||
-                                        source.at(name) == '\n' || source.at(name) == '\r'))
-            ++name;
-        int end = name;
-        while (end < source.size() && !QChar::isSpace(uchar(source.at(end))))
-            ++end;
-        lines.insert(QString::fromUtf8(source.mid(name, end - name)), line);
-    }
-    return lines;
-}
-
 } // namespace
 
 EntityDeclarations::EntityDeclarations(const LibxmlDocument& document)
@@ -75,7 +48,7 @@ EntityDeclarations::EntityDeclarations(const LibxmlDocument& document)
     }
     if (std::any_of(m_entities.cbegin(), m_entities.cend(),
                     [](const Entity& entity) { return entity.unparsed; })) {
-        const QHash<QString, uint64_t> lines = declarationLines(document.source());
+        const QHash<QString, uint64_t> lines = document.declarationLines("<!ENTITY");
         for (Entity& entity : m_entities)
             entity.line = lines.value(entity.name);
     }

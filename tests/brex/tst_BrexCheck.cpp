@@ -122,12 +122,34 @@ void tst_BrexCheck::rules_data()
         << F::context(F::rule("R1", "//*[@xlink:href]", 0) +
                       F::rule("R2", "/*[@xsi:noNamespaceSchemaLocation = 'descript.xsd']", 1))
         << "<link xlink:href=\"http://127.0.0.1/\"/>" << descript << QStringList{"<link|R1|error"};
-    QTest::newRow("prefixes rdf and dc bound")
-        << F::context(F::rule("R1", "//rdf:Description/dc:title", 0))
-        << "<rdf:Description xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" "
-           "xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n<dc:title>Т</dc:title>"
-           "</rdf:Description>"
+    // S1000D's schemas name Dublin Core with "www." in its address.
+    const QString dublinCore =
+        QStringLiteral("<rdf:Description xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" "
+                       "xmlns:dc=\"http://%1purl.org/dc/elements/1.1/\">\n<dc:title>Т</dc:title>"
+                       "</rdf:Description>");
+    QTest::newRow("prefixes rdf and dc bound as S1000D's schemas bind them")
+        << F::context(F::rule("R1", "//rdf:Description/dc:title", 0)) << dublinCore.arg("www.")
         << descript << QStringList{"<dc:title|R1|error"};
+    QTest::newRow("dc of another address is another namespace")
+        << F::context(F::rule("R1", "//dc:title", 0)) << dublinCore.arg(QString()) << descript
+        << QStringList{};
+    // A rule with the namespace declarations given on it (or on one of its ancestors).
+    const auto declaring = [](const QString& declarations, const QString& path) {
+        return QStringLiteral(
+                   "<structureObjectRule %1><brDecisionRef brDecisionIdentNumber=\"R1\"/>"
+                   "<objectPath allowedObjectFlag=\"0\">%2</objectPath>"
+                   "<objectUse>Нет</objectUse></structureObjectRule>")
+            .arg(declarations, path);
+    };
+    QTest::newRow("prefix the BREX declares")
+        << F::context(declaring("xmlns:xl=\"http://www.w3.org/1999/xlink\"", "//@xl:href"))
+        << "<link xlink:href=\"http://127.0.0.1/\"/>" << descript << QStringList{"<link|R1|error"};
+    QTest::newRow("the BREX's own binding of dc before S1000D's")
+        << F::context(declaring("xmlns:dc=\"http://purl.org/dc/elements/1.1/\"", "//dc:title"))
+        << dublinCore.arg(QString()) << descript << QStringList{"<dc:title|R1|error"};
+    QTest::newRow("prefix declared nowhere: the rule is not applied")
+        << F::context(declaring(QString(), "//foo:title") + F::rule("R2", "//link", 0)) << "<link/>"
+        << descript << QStringList{"0|R1|warning", "<link|R2|error"};
     QTest::newRow("EXSLT sets function")
         << F::context(F::rule("R1", "count(set:distinct(//step/@n)) != count(//step/@n)", 0))
         << "<step n=\"1\"/>\n<step n=\"1\"/>" << descript << QStringList{"ROOT|R1|error"};
@@ -153,9 +175,15 @@ void tst_BrexCheck::rules_data()
     QTest::newRow("pattern that does not compile warned")
         << F::context(F::rule("R1", "//step/@n", 2, "Образец", F::value("pattern", "[a-")))
         << "<step n=\"1\"/>" << descript << QStringList{"0|R1|warning"};
-    QTest::newRow("notations: forbidden and unlisted")
+    QTest::newRow("a value that cannot be used keeps the whole rule out")
+        << F::context(F::rule("R1", "//step/@n", 2, "Образец",
+                              F::value("single", "ok") + F::value("pattern", "b\\ c")))
+        << "<step n=\"ok\"/>\n<step n=\"b c\"/>\n<step n=\"x\"/>" << descript
+        << QStringList{"0|R1|warning"};
+    QTest::newRow("notations: forbidden and unlisted, at their declarations and users")
         << F::notations({{"png", true}, {"bmp", false}}) << "<x/>" << descript
-        << QStringList{"1|нотация bmp|error", "1|нотация gif|error"};
+        << QStringList{"<!NOTATION bmp|нотация bmp|error", "<!ENTITY ICN-1|нотация bmp|error",
+                       "<!NOTATION gif|нотация gif|error"};
 }
 
 void tst_BrexCheck::rules()
@@ -170,7 +198,8 @@ void tst_BrexCheck::rules()
     // Every document declares notations; they matter only where a BREX rules on them.
     const QString doctype =
         QStringLiteral("<!DOCTYPE dmodule [\n<!NOTATION png SYSTEM \"png\">\n"
-                       "<!NOTATION bmp SYSTEM \"bmp\">\n<!NOTATION gif SYSTEM \"gif\">\n]>\n");
+                       "<!NOTATION bmp SYSTEM \"bmp\">\n<!NOTATION gif SYSTEM \"gif\">\n"
+                       "<!ENTITY ICN-1 SYSTEM \"ICN-1.BMP\" NDATA bmp>\n]>\n");
     const QByteArray text = BrexFixtures::document(codeA, body, schema, doctype);
     const QString document = files.write(QStringLiteral("dm.xml"), text);
 
