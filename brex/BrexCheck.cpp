@@ -2,7 +2,7 @@
 
 #include "BrexEvaluator.h"
 #include "BrexLibrary.h"
-#include "DmCode.h"
+#include "BrexReference.h"
 #include "LibxmlDocument.h"
 #include "validation/DiagnosticRule.h"
 
@@ -45,13 +45,15 @@ void BrexCheck::checkRead(const LibxmlDocument& document, const QString& filenam
     xmlNodePtr status = Doc::child(ident, "dmStatus");
     if (!status)
         status = Doc::child(ident, "pmStatus");
-    const xmlNodePtr code = Doc::child(
-        Doc::child(Doc::child(Doc::child(status, "brexDmRef"), "dmRef"), "dmRefIdent"), "dmCode");
+    const xmlNodePtr refIdent =
+        Doc::child(Doc::child(Doc::child(status, "brexDmRef"), "dmRef"), "dmRefIdent");
+    const xmlNodePtr code = Doc::child(refIdent, "dmCode");
     if (!code)
         return;
 
-    const BrexLibrary::Chain chain = m_library->chain(DmCode::fromElement(code), Doc::line(code),
-                                                      QFileInfo(filename).absolutePath());
+    const BrexLibrary::Chain chain =
+        m_library->chain(BrexReference::fromDmRefIdent(refIdent), Doc::line(code),
+                         QFileInfo(filename).absolutePath());
     for (const auto& set : chain.sets)
         report.rulesFiles.append(set->path());
     report.ruleFindings = chain.problems;

@@ -10,16 +10,30 @@ BrexFolderIndex::BrexFolderIndex(QString folder)
     : m_folder(std::move(folder))
 {}
 
-QString BrexFolderIndex::find(const DmCode& code)
+BrexFolderIndex::Found BrexFolderIndex::find(const DmCode& code, int issue, const QString& language)
 {
     if (!m_listed)
         listNames();
     const auto named = m_byName.constFind(code);
-    if (named != m_byName.constEnd())
-        return named->path;
+    if (named != m_byName.constEnd()) {
+        const Named* highest = nullptr;
+        const Named* ofIssue = nullptr;
+        for (const Named& file : *named) {
+            if (!highest || file.issue > highest->issue)
+                highest = &file;
+            if (issue >= 0 && file.issue == issue &&
+                (!ofIssue || (ofIssue->language.compare(language, Qt::CaseInsensitive) != 0 &&
+                              file.language.compare(language, Qt::CaseInsensitive) == 0)))
+                ofIssue = &file;
+        }
+        if (ofIssue)
+            return {ofIssue->path, ofIssue->issue, true};
+        return {highest->path, highest->issue, issue < 0};
+    }
     if (!m_contentsRead)
         readUnconventional();
-    return m_byContent.value(code);
+    // A file named off the convention tells no issue: it stands for whichever is asked for.
+    return {m_byContent.value(code), -1, true};
 }
 
 void BrexFolderIndex::listNames()
@@ -29,15 +43,14 @@ void BrexFolderIndex::listNames()
     const QStringList names = dir.entryList(QDir::Files | QDir::Readable, QDir::Name);
     for (const QString& name : names) {
         int issue = -1;
-        const DmCode code = DmCode::fromFileName(name, &issue);
+        QString language;
+        const DmCode code = DmCode::fromFileName(name, &issue, &language);
         if (!code.isValid()) {
             if (name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive))
                 m_unconventional.append(dir.filePath(name));
             continue;
         }
-        Named& entry = m_byName[code];
-        if (entry.path.isEmpty() || issue > entry.issue)
-            entry = {issue, dir.filePath(name)};
+        m_byName[code].append({issue, language, dir.filePath(name)});
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 // Where the modules of one folder are, by their codes: first by the names of the files, then,
 // for the files whose names do not follow the convention, by the code each names itself with.
@@ -14,8 +15,19 @@ class BrexFolderIndex
 public:
     explicit BrexFolderIndex(QString folder);
 
-    // The file of the module with the code, of its highest issue; empty when there is none.
-    QString find(const DmCode& code);
+    struct Found
+    {
+        // Empty when the folder has no module of the code.
+        QString path;
+        // The issue of the file found, as its name gives it; -1 when the name gives none.
+        int issue = -1;
+        // False when another issue than the one asked for was all there was.
+        bool asked = true;
+    };
+
+    // The file of the module with the code: of the issue asked for (and of the language, when
+    // there are several of that issue), else of its highest issue.
+    Found find(const DmCode& code, int issue = -1, const QString& language = QString());
 
 private:
     void listNames();
@@ -26,13 +38,15 @@ private:
     struct Named
     {
         int issue = -1;
+        QString language;
         QString path;
     };
 
     QString m_folder;
     bool m_listed = false;
     bool m_contentsRead = false;
-    QHash<DmCode, Named> m_byName;
+    // Every file of a code, in the order of their names.
+    QHash<DmCode, QVector<Named>> m_byName;
     QStringList m_unconventional;
     QHash<DmCode, QString> m_byContent;
 };

@@ -10,7 +10,7 @@ BrexLibrary::BrexLibrary(QStringList rulesFolders)
     : m_rulesFolders(std::move(rulesFolders))
 {}
 
-BrexLibrary::Chain BrexLibrary::chain(const DmCode& code, uint64_t line,
+BrexLibrary::Chain BrexLibrary::chain(const BrexReference& reference, uint64_t line,
                                       const QString& documentFolder) const
 {
     Chain chain;
@@ -23,20 +23,30 @@ BrexLibrary::Chain BrexLibrary::chain(const DmCode& code, uint64_t line,
 
     const std::lock_guard<std::mutex> lock(m_mutex);
     QSet<QString> visited;
-    DmCode next = code;
+    BrexReference next = reference;
     QString referrer;
     uint64_t referrerLine = line;
     while (next.isValid()) {
-        const QString path = locate(next, folders);
+        const BrexFolderIndex::Found found = locate(next, folders);
+        const QString& path = found.path;
         if (path.isEmpty()) {
             chain.problems.append(
                 {QString(), QString::fromLatin1(DiagnosticRule::brexNotFound), line, 0,
                  ValidatorError::Warning,
                  QStringLiteral("Не найден модуль бизнес-правил %1: его нет ни в папке документа, "
                                 "ни в папках бизнес-правил; его правила не проверены")
-                     .arg(next.fileStem()),
+                     .arg(next.code.fileStem()),
                  referrer, referrer.isEmpty() ? 0 : referrerLine});
             break;
+        }
+        if (!found.asked) {
+            chain.problems.append(
+                {QString(), QString::fromLatin1(DiagnosticRule::brexNotFound), line, 0,
+                 ValidatorError::Warning,
+                 QStringLiteral("Не найден модуль бизнес-правил %1 того выпуска, который назван "
+                                "в ссылке; применён найденный вместо него %2")
+                     .arg(next.fileStem(), QDir::toNativeSeparators(path)),
+                 referrer, referrer.isEmpty() ? 0 : referrerLine});
         }
         // A chain that comes back to a BREX already applied ends there.
         if (visited.contains(path))
@@ -63,17 +73,25 @@ BrexLibrary::Chain BrexLibrary::chain(const DmCode& code, uint64_t line,
     return chain;
 }
 
-QString BrexLibrary::locate(const DmCode& code, const QStringList& folders) const
+BrexFolderIndex::Found BrexLibrary::locate(const BrexReference& reference,
+                                           const QStringList& folders) const
 {
+    // The issue asked for in any folder before another issue in the nearest.
+    BrexFolderIndex::Found other;
     for (const QString& folder : folders) {
         auto& index = m_indexes[folder];
         if (!index)
             index = std::make_unique<BrexFolderIndex>(folder);
-        const QString path = index->find(code);
-        if (!path.isEmpty())
-            return path;
+        const BrexFolderIndex::Found found =
+            index->find(reference.code, reference.issue, reference.language);
+        if (found.path.isEmpty())
+            continue;
+        if (found.asked)
+            return found;
+        if (other.path.isEmpty())
+            other = found;
     }
-    return QString();
+    return other;
 }
 
 const BrexLibrary::Loaded& BrexLibrary::load(const QString& path) const

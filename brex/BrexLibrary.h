@@ -1,8 +1,8 @@
 #pragma once
 
 #include "BrexFolderIndex.h"
+#include "BrexReference.h"
 #include "BrexRuleSet.h"
-#include "DmCode.h"
 #include "validation/RuleFinding.h"
 
 #include <QHash>
@@ -28,9 +28,9 @@ public:
 
     explicit BrexLibrary(QStringList rulesFolders);
 
-    // The rule sets that govern a document in documentFolder that names the BREX code (at
-    // line of the document). Thread-safe.
-    Chain chain(const DmCode& code, uint64_t line, const QString& documentFolder) const;
+    // The rule sets that govern a document in documentFolder that names the BREX (at line of
+    // the document). Thread-safe.
+    Chain chain(const BrexReference& reference, uint64_t line, const QString& documentFolder) const;
 
 private:
     struct Loaded
@@ -39,7 +39,7 @@ private:
         QString error;
     };
 
-    QString locate(const DmCode& code, const QStringList& folders) const;
+    BrexFolderIndex::Found locate(const BrexReference& reference, const QStringList& folders) const;
     const Loaded& load(const QString& path) const;
 
     const QStringList m_rulesFolders;

@@ -12,11 +12,10 @@ namespace {
 
 using Doc = LibxmlDocument;
 
-// The code of the brexDmRef under a status element (dmStatus, pmStatus).
-xmlNodePtr referencedCode(xmlNodePtr status)
+// The dmRefIdent of the brexDmRef under a status element (dmStatus, pmStatus).
+xmlNodePtr referencedIdent(xmlNodePtr status)
 {
-    return Doc::child(
-        Doc::child(Doc::child(Doc::child(status, "brexDmRef"), "dmRef"), "dmRefIdent"), "dmCode");
+    return Doc::child(Doc::child(Doc::child(status, "brexDmRef"), "dmRef"), "dmRefIdent");
 }
 
 } // namespace
@@ -41,13 +40,13 @@ std::shared_ptr<const BrexRuleSet> BrexRuleSet::read(const QString& path, QStrin
     const xmlNodePtr ident = Doc::child(root, "identAndStatusSection");
     set->m_code = DmCode::fromElement(
         Doc::child(Doc::child(Doc::child(ident, "dmAddress"), "dmIdent"), "dmCode"));
-    const xmlNodePtr parentCode = referencedCode(Doc::child(ident, "dmStatus"));
-    if (parentCode) {
-        const DmCode parent = DmCode::fromElement(parentCode);
+    const xmlNodePtr parentIdent = referencedIdent(Doc::child(ident, "dmStatus"));
+    if (parentIdent) {
+        const BrexReference parent = BrexReference::fromDmRefIdent(parentIdent);
         // A BREX that names itself is the top of its chain.
-        if (parent != set->m_code) {
+        if (parent.code != set->m_code) {
             set->m_parent = parent;
-            set->m_parentLine = Doc::line(parentCode);
+            set->m_parentLine = Doc::line(Doc::child(parentIdent, "dmCode"));
         }
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BrexReference.h"
 #include "DmCode.h"
 #include "ValueCondition.h"
 #include "validation/RuleFinding.h"
@@ -54,7 +55,7 @@ public:
     const QString& path() const { return m_path; }
     const DmCode& code() const { return m_code; }
     // The BREX this one builds on; invalid when it names none or names itself.
-    const DmCode& parent() const { return m_parent; }
+    const BrexReference& parent() const { return m_parent; }
     uint64_t parentLine() const { return m_parentLine; }
     const std::vector<std::unique_ptr<Rule>>& rules() const { return m_rules; }
     struct NotationRule
@@ -74,7 +75,7 @@ private:
 
     QString m_path;
     DmCode m_code;
-    DmCode m_parent;
+    BrexReference m_parent;
     uint64_t m_parentLine = 0;
     std::vector<std::unique_ptr<Rule>> m_rules;
     QHash<QString, NotationRule> m_notations;

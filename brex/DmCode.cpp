@@ -40,9 +40,11 @@ DmCode DmCode::fromText(const QString& text)
     return code;
 }
 
-DmCode DmCode::fromFileName(const QString& name, int* issue)
+DmCode DmCode::fromFileName(const QString& name, int* issue, QString* language)
 {
     *issue = -1;
+    if (language)
+        language->clear();
     if (!name.startsWith(QLatin1String("DMC-"), Qt::CaseInsensitive))
         return DmCode();
     int end = 4;
@@ -51,10 +53,14 @@ DmCode DmCode::fromFileName(const QString& name, int* issue)
         ++end;
     const DmCode code = fromText(name.mid(4, end - 4));
     if (code.isValid() && end < name.size() && name.at(end) == QLatin1Char('_')) {
-        static const QRegularExpression issueForm(QStringLiteral("^_(\\d{3})-(\\d{2})"));
+        static const QRegularExpression issueForm(
+            QStringLiteral("^_(\\d{3})-(\\d{2})(_([A-Za-z]{2,3}-[A-Za-z]{2}))?"));
         const QRegularExpressionMatch match = issueForm.match(name.mid(end));
-        if (match.hasMatch())
+        if (match.hasMatch()) {
             *issue = match.captured(1).toInt() * 100 + match.captured(2).toInt();
+            if (language)
+                *language = match.captured(4).toUpper();
+        }
     }
     return code;
 }

@@ -21,8 +21,9 @@ public:
     static DmCode fromAttributes(const std::function<QString(const char*)>& attribute);
     // From a file name "DMC-<code>", followed by "_" and the issue and language, or by the
     // suffix. *issue is the issue number and in-work number as one number (001-02 gives 102),
-    // or -1 when the name gives none. Invalid when the name does not follow the convention.
-    static DmCode fromFileName(const QString& name, int* issue);
+    // or -1 when the name gives none; *language the language after it ("RU-RU"), empty when
+    // the name gives none. Invalid when the name does not follow the convention.
+    static DmCode fromFileName(const QString& name, int* issue, QString* language = nullptr);
     // From the text of a code, as the user or a file name gives it.
     static DmCode fromText(const QString& text);
 

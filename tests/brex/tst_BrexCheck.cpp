@@ -49,6 +49,8 @@ private slots:
     void hostileInput();
     void documentWithoutReference();
     void threadsShareTheRuleSets();
+    void namedIssue_data();
+    void namedIssue();
 
 private:
     FileValidationReport check(const QString& document, const QStringList& rulesFolders = {},
@@ -533,6 +535,65 @@ void tst_BrexCheck::threadsShareTheRuleSets()
             unusableTold += one.unusableTold;
         }
         QCOMPARE(unusableTold, 2);
+    }
+}
+
+void tst_BrexCheck::namedIssue_data()
+{
+    QTest::addColumn<QStringList>("files"); // BREX files of codeA beside the document
+    QTest::addColumn<QString>("named");     // issueInfo and language in the brexDmRef
+    QTest::addColumn<QString>("applied");   // the file applied
+    QTest::addColumn<QString>("toldAbout"); // what the warning names; none when empty
+
+    const QString stem = QStringLiteral("DMC-ZV-A-00-00-00-00A-022A-D_");
+    const QString ru = QStringLiteral("<language languageIsoCode=\"ru\" countryIsoCode=\"RU\"/>");
+    const auto issue = [](const char* number) {
+        return QStringLiteral("<issueInfo issueNumber=\"%1\" inWork=\"00\"/>")
+            .arg(QLatin1String(number));
+    };
+    QTest::newRow("the issue named, though a later one is there")
+        << QStringList{stem + "001-00_RU-RU.XML", stem + "002-00_RU-RU.XML"} << issue("001") + ru
+        << stem + "001-00_RU-RU.XML" << QString();
+    QTest::newRow("no issue named: the highest")
+        << QStringList{stem + "001-00_RU-RU.XML", stem + "002-00_RU-RU.XML"} << QString()
+        << stem + "002-00_RU-RU.XML" << QString();
+    QTest::newRow("the language named among those of the issue")
+        << QStringList{stem + "001-00_EN-US.XML", stem + "001-00_RU-RU.XML"} << issue("001") + ru
+        << stem + "001-00_RU-RU.XML" << QString();
+    QTest::newRow("the issue named is missing: the highest, told")
+        << QStringList{stem + "002-00_RU-RU.XML", stem + "003-00_RU-RU.XML"} << issue("001") + ru
+        << stem + "003-00_RU-RU.XML" << stem + "001-00_RU-RU";
+}
+
+void tst_BrexCheck::namedIssue()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, named);
+    QFETCH(QString, applied);
+    QFETCH(QString, toldAbout);
+
+    using F = BrexFixtures;
+    BrexFixtures scratch;
+    for (const QString& file : files)
+        scratch.write(file, F::brex(codeA, QString(), F::context(F::rule("A", "//forbidden", 0))));
+    QByteArray text = F::document(codeA, "<forbidden/>");
+    text.replace("</dmRefIdent></dmRef></brexDmRef>",
+                 (named + QStringLiteral("</dmRefIdent></dmRef></brexDmRef>")).toUtf8());
+    const QString document = scratch.write(QStringLiteral("dm.xml"), text);
+
+    const FileValidationReport report = check(document);
+    QCOMPARE(report.rulesFiles, QStringList{scratch.path(applied)});
+    QStringList told;
+    for (const RuleFinding& finding : report.ruleFindings) {
+        if (finding.kind == QLatin1String(DiagnosticRule::brexNotFound))
+            told << finding.message;
+    }
+    if (toldAbout.isEmpty()) {
+        QVERIFY2(told.isEmpty(), qPrintable(told.join(QLatin1Char('\n'))));
+    } else {
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().contains(toldAbout) && told.first().contains(applied),
+                 qPrintable(told.first()));
     }
 }
 
