@@ -25,7 +25,8 @@ ModuleName moduleReference(xmlNodePtr reference, ModuleName::Kind kind)
         };
     };
     return ModuleName::fromIdent(kind, attributes(code), attributes(Doc::child(ident, "issueInfo")),
-                                 attributes(Doc::child(ident, "language")));
+                                 attributes(Doc::child(ident, "language")),
+                                 attributes(Doc::child(ident, "identExtension")));
 }
 
 void collect(xmlNodePtr element, DocumentReferences& found)

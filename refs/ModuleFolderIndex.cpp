@@ -116,6 +116,7 @@ ModuleName ModuleFolderIndex::ownName(const QString& path)
     QXmlStreamAttributes code;
     QXmlStreamAttributes issueInfo;
     QXmlStreamAttributes language;
+    QXmlStreamAttributes extension;
     const auto attributes = [](const QXmlStreamAttributes& read) {
         return [&read](const char* name) {
             return read.value(QLatin1String(name)).toString();
@@ -123,7 +124,7 @@ ModuleName ModuleFolderIndex::ownName(const QString& path)
     };
     const auto name = [&] {
         return ModuleName::fromIdent(kind, attributes(code), attributes(issueInfo),
-                                     attributes(language));
+                                     attributes(language), attributes(extension));
     };
 
     // dmodule/identAndStatusSection/dmAddress/dmIdent, or the same of pm.
@@ -161,6 +162,8 @@ ModuleName ModuleFolderIndex::ownName(const QString& path)
                 issueInfo = reader.attributes();
             else if (element == QLatin1String("language"))
                 language = reader.attributes();
+            else if (element == QLatin1String("identExtension"))
+                extension = reader.attributes();
         }
     }
     return ModuleName();

@@ -6,9 +6,22 @@
 
 namespace {
 
-QString prefix(ModuleName::Kind kind)
+QString prefix(const ModuleName& name)
 {
-    return kind == ModuleName::DataModule ? QStringLiteral("DMC-") : QStringLiteral("PMC-");
+    const bool extended = !name.extension.isEmpty();
+    const QString head = name.kind == ModuleName::DataModule ? (extended ? "DME-" : "DMC-")
+                                                             : (extended ? "PME-" : "PMC-");
+    return extended ? head + name.extension + QLatin1Char('-') : head;
+}
+
+// The producer and the code of an extension: each a run of letters and digits.
+QString extensionOf(const QString& producer, const QString& code)
+{
+    static const QRegularExpression part(QStringLiteral("^[A-Z0-9]+$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    if (!part.match(producer).hasMatch() || !part.match(code).hasMatch())
+        return QString();
+    return (producer + QLatin1Char('-') + code).toUpper();
 }
 
 QString publicationCode(const QString& text)
@@ -27,10 +40,18 @@ QString codeOf(ModuleName::Kind kind, const QString& text)
 } // namespace
 
 ModuleName ModuleName::fromIdent(Kind kind, const Attributes& code, const Attributes& issueInfo,
-                                 const Attributes& language)
+                                 const Attributes& language, const Attributes& extension)
 {
     ModuleName name;
     name.kind = kind;
+    const QString producer = extension("extensionProducer").trimmed();
+    const QString extensionCode = extension("extensionCode").trimmed();
+    if (!producer.isEmpty() || !extensionCode.isEmpty()) {
+        name.extension = extensionOf(producer, extensionCode);
+        // An extension named but not whole is the schema's to find fault with.
+        if (name.extension.isEmpty())
+            return ModuleName();
+    }
     if (kind == DataModule) {
         name.code = DmCode::fromAttributes(code).text();
     } else {
@@ -59,13 +80,22 @@ ModuleName ModuleName::fromFileName(const QString& fileName)
         fileName.left(dot < 0 ? fileName.size() : dot).split(QLatin1Char('_'));
     const QString head = parts.first();
     ModuleName name;
-    if (head.startsWith(QLatin1String("DMC-"), Qt::CaseInsensitive))
+    const QString start = head.left(4).toUpper();
+    if (start == QLatin1String("DMC-") || start == QLatin1String("DME-"))
         name.kind = DataModule;
-    else if (head.startsWith(QLatin1String("PMC-"), Qt::CaseInsensitive))
+    else if (start == QLatin1String("PMC-") || start == QLatin1String("PME-"))
         name.kind = Publication;
     else
         return ModuleName();
-    name.code = codeOf(name.kind, head.mid(4));
+    QString code = head.mid(4);
+    if (start.at(2) == QLatin1Char('E')) {
+        const QStringList extension = code.split(QLatin1Char('-'));
+        name.extension = extensionOf(extension.value(0), extension.value(1));
+        if (name.extension.isEmpty() || extension.size() < 3)
+            return ModuleName();
+        code = code.section(QLatin1Char('-'), 2);
+    }
+    name.code = codeOf(name.kind, code);
     if (!name.isValid())
         return ModuleName();
 
@@ -84,7 +114,7 @@ ModuleName ModuleName::fromFileName(const QString& fileName)
 
 QString ModuleName::text() const
 {
-    QString text = prefix(kind) + code;
+    QString text = prefix(*this) + code;
     if (!issue.isEmpty())
         text += QLatin1Char('_') + issue;
     if (!language.isEmpty())
@@ -94,12 +124,12 @@ QString ModuleName::text() const
 
 bool ModuleName::satisfies(const ModuleName& wanted) const
 {
-    return kind == wanted.kind && code == wanted.code &&
+    return kind == wanted.kind && extension == wanted.extension && code == wanted.code &&
            (wanted.issue.isEmpty() || issue == wanted.issue) &&
            (wanted.language.isEmpty() || language == wanted.language);
 }
 
 QString ModuleName::key() const
 {
-    return prefix(kind) + code;
+    return prefix(*this) + code;
 }

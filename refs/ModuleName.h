@@ -14,12 +14,13 @@ struct ModuleName
     // Gives the value of the named attribute of an element, empty when absent.
     using Attributes = std::function<QString(const char*)>;
 
-    // From the attributes of dmCode or pmCode, issueInfo and language; issueInfo and language
-    // may give nothing. Invalid when the code is incomplete.
+    // From the attributes of dmCode or pmCode, issueInfo, language and identExtension; all but
+    // the code may give nothing. Invalid when the code is incomplete.
     static ModuleName fromIdent(Kind kind, const Attributes& code, const Attributes& issueInfo,
-                                const Attributes& language);
-    // From "DMC-<code>" or "PMC-<code>", then optionally "_<issue>-<in work>" and
-    // "_<language>-<country>", then the suffix. Invalid when the name does not follow that.
+                                const Attributes& language, const Attributes& extension);
+    // From "DMC-<code>" or "PMC-<code>" (or "DME-"/"PME-", the extension's producer and code
+    // and the code), then optionally "_<issue>-<in work>" and "_<language>-<country>", then
+    // the suffix. Invalid when the name does not follow that.
     static ModuleName fromFileName(const QString& name);
 
     bool isValid() const { return !code.isEmpty(); }
@@ -28,10 +29,13 @@ struct ModuleName
     // Whether a module of this name is one that wanted asks for: the same code, and the issue
     // and the language wanted asks for, where it asks for them.
     bool satisfies(const ModuleName& wanted) const;
-    // Kind and code: what a module is looked up by.
+    // Kind, extension and code: what a module is looked up by. A module with an
+    // identExtension is another module than the one without.
     QString key() const;
 
     Kind kind = DataModule;
+    // The identExtension's producer and code ("12345-ABC"); empty for a module without one.
+    QString extension;
     QString code;
     QString issue;    // "001-00"
     QString language; // "RU-RU"

@@ -24,6 +24,11 @@ const QString unreadable = QStringLiteral("ZV-A-00-00-00-00A-044A-D");
 const QString inReferenceFolder = QStringLiteral("ZV-A-00-00-00-00A-045A-D");
 const QString notWellFormed = QStringLiteral("ZV-A-00-00-00-00A-046A-D");
 const QString absent = QStringLiteral("ZV-A-00-00-00-00A-099A-D");
+// Modules that exist only with an identExtension: one by its name, one named inside.
+const QString extendedOnly = QStringLiteral("ZV-A-00-00-00-00A-047A-D");
+const QString extendedInside = QStringLiteral("ZV-A-00-00-00-00A-048A-D");
+const QString extension =
+    QStringLiteral("<identExtension extensionProducer=\"ZVEXT\" extensionCode=\"X1\"/>");
 
 class tst_ReferenceCheck : public QObject
 {
@@ -135,6 +140,10 @@ void tst_ReferenceCheck::initTestCase()
     const QString locked = m_files.write(
         QStringLiteral("docs/DMC-%1_001-00_RU-RU.XML").arg(unreadable), module(QString(), ""));
     QCOMPARE(chmod(QFile::encodeName(locked).constData(), 0), 0);
+    m_files.write(QStringLiteral("docs/DME-ZVEXT-X1-%1_001-00_RU-RU.XML").arg(extendedOnly),
+                  module(extension + F::dmCode(extendedOnly), "<para/>"));
+    m_files.write(QStringLiteral("docs/extended module.xml"),
+                  module(extension + F::dmCode(extendedInside), "<para/>"));
     m_files.write(QStringLiteral("docs/ICN-BESIDE.CGM"), "cgm");
     m_files.write(QStringLiteral("ICN-UP.CGM"), "cgm");
     m_files.write(QStringLiteral("docs/graphics/icn-sub.cgm"), "cgm");
@@ -191,6 +200,22 @@ void tst_ReferenceCheck::references_data()
         << QStringList{dm + namedInside + "_001-00: модуль не найден"};
     QTest::newRow("module absent")
         << dmRef(absent) << false << QStringList{dm + absent + ": модуль не найден"};
+    // identExtension is part of what names a module, both ways.
+    const auto extended = [](const QString& code) {
+        return dmRef(code).replace(QStringLiteral("<dmRefIdent>"),
+                                   QStringLiteral("<dmRefIdent>") + extension);
+    };
+    const QString dme = QStringLiteral("ref-dm Ссылка на модуль данных DME-ZVEXT-X1-");
+    QTest::newRow("extended module by its name")
+        << extended(extendedOnly) << false << QStringList();
+    QTest::newRow("extended module by its own identification")
+        << extended(extendedInside) << false << QStringList();
+    QTest::newRow("plain reference, only the extended module there")
+        << dmRef(extendedOnly) + dmRef(extendedInside) << false
+        << QStringList{dm + extendedOnly + ": модуль не найден",
+                       dm + extendedInside + ": модуль не найден"};
+    QTest::newRow("extended reference, only the plain module there")
+        << extended(present) << false << QStringList{dme + present + ": модуль не найден"};
     QTest::newRow("a folder in the module's place")
         << dmRef(folderInPlace) << false
         << QStringList{dm + folderInPlace + ": модуль не найден (" +
