@@ -12,8 +12,9 @@
 
 #include <algorithm>
 
-BrexCheck::BrexCheck(QStringList rulesFolders)
+BrexCheck::BrexCheck(QStringList rulesFolders, SnsRules::Mode snsMode)
     : m_rulesFolders(std::move(rulesFolders))
+    , m_snsMode(snsMode)
 {
     // libxml2 sets up its shared state once, before any thread uses it.
     xmlInitParser();
@@ -57,7 +58,7 @@ void BrexCheck::checkRead(const LibxmlDocument& document, const QString& filenam
     for (const auto& set : chain.sets)
         report.rulesFiles.append(set->path());
     report.ruleFindings = chain.problems;
-    report.ruleFindings += BrexEvaluator::evaluate(document, schemaName, chain.sets);
+    report.ruleFindings += BrexEvaluator::evaluate(document, schemaName, chain.sets, m_snsMode);
     report.ruleViolationCount = int(std::count_if(
         report.ruleFindings.cbegin(), report.ruleFindings.cend(),
         [](const RuleFinding& finding) { return finding.level != ValidatorError::Warning; }));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LibxmlCheck.h"
+#include "SnsRules.h"
 
 #include <QStringList>
 
@@ -14,7 +15,7 @@ class BrexLibrary;
 class BrexCheck : public LibxmlCheck
 {
 public:
-    explicit BrexCheck(QStringList rulesFolders);
+    explicit BrexCheck(QStringList rulesFolders, SnsRules::Mode snsMode = SnsRules::Normal);
     ~BrexCheck() override;
 
     void startRun(const QStringList& documents = {}) override;
@@ -24,6 +25,7 @@ public:
 
 private:
     const QStringList m_rulesFolders;
+    const SnsRules::Mode m_snsMode;
     // Replaced between runs only, while no document is being checked.
     std::shared_ptr<const BrexLibrary> m_library;
 };

@@ -259,7 +259,8 @@ void checkNotations(const LibxmlDocument& document,
 
 QVector<RuleFinding>
 BrexEvaluator::evaluate(const LibxmlDocument& document, const QString& schemaName,
-                        const QVector<std::shared_ptr<const BrexRuleSet>>& chain)
+                        const QVector<std::shared_ptr<const BrexRuleSet>>& chain,
+                        SnsRules::Mode snsMode)
 {
     QVector<RuleFinding> findings;
     LibxmlErrorCapture capture;
@@ -275,5 +276,16 @@ BrexEvaluator::evaluate(const LibxmlDocument& document, const QString& schemaNam
         }
     }
     checkNotations(document, chain, findings);
+    const auto withSns = std::find_if(chain.cbegin(), chain.cend(),
+                                      [](const auto& set) { return set->sns().has_value(); });
+    const xmlNodePtr dmCode = LibxmlDocument::child(
+        LibxmlDocument::child(
+            LibxmlDocument::child(LibxmlDocument::child(document.root(), "identAndStatusSection"),
+                                  "dmAddress"),
+            "dmIdent"),
+        "dmCode");
+    if (withSns != chain.cend() && dmCode && LibxmlDocument::isNamed(document.root(), "dmodule"))
+        findings += (*withSns)->sns()->check(dmCode, LibxmlDocument::line(dmCode), snsMode,
+                                             (*withSns)->path());
     return findings;
 }

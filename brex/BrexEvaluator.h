@@ -11,11 +11,14 @@
 
 // Applies a chain of rule sets to one document read with libxml2: each rule's path is
 // evaluated with the document as context, the prefixes xlink, xsi, rdf and dc and the EXSLT
-// functions bound, and the document's declared notations are held against the notation rules.
+// functions bound; the document's declared notations are held against the notation rules, and
+// a data module's code against the SNS.
 class BrexEvaluator
 {
 public:
-    // schemaName is the document's schema file name, for rules of a context.
+    // schemaName is the document's schema file name, for rules of a context. A data module's
+    // code is held against the SNS of the nearest rule set that has one, in the given mode.
     static QVector<RuleFinding> evaluate(const LibxmlDocument& document, const QString& schemaName,
-                                         const QVector<std::shared_ptr<const BrexRuleSet>>& chain);
+                                         const QVector<std::shared_ptr<const BrexRuleSet>>& chain,
+                                         SnsRules::Mode snsMode = SnsRules::Normal);
 };

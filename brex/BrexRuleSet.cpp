@@ -50,6 +50,7 @@ std::shared_ptr<const BrexRuleSet> BrexRuleSet::read(const QString& path, QStrin
         }
     }
 
+    set->m_sns = SnsRules::read(brex);
     int position = 0;
     for (xmlNodePtr context = Doc::child(brex, "contextRules"); context;
          context = Doc::nextNamed(context)) {

@@ -2,6 +2,7 @@
 
 #include "BrexReference.h"
 #include "DmCode.h"
+#include "SnsRules.h"
 #include "ValueCondition.h"
 #include "validation/RuleFinding.h"
 
@@ -14,6 +15,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The business rules of one BREX data module, read and compiled once and then shared by the
@@ -63,6 +65,8 @@ public:
         bool allowed = true;
         uint64_t line = 0;
     };
+    // The standard numbering system the BREX allows; nothing when it has none.
+    const std::optional<SnsRules>& sns() const { return m_sns; }
     // The rules on notations, by notation name.
     const QHash<QString, NotationRule>& notations() const { return m_notations; }
     // The warnings about rules that cannot be evaluated: the first caller in a run takes them,
@@ -79,6 +83,7 @@ private:
     uint64_t m_parentLine = 0;
     std::vector<std::unique_ptr<Rule>> m_rules;
     QHash<QString, NotationRule> m_notations;
+    std::optional<SnsRules> m_sns;
     QVector<RuleFinding> m_warnings;
     mutable std::atomic<bool> m_warningsTaken{false};
 };

@@ -1,6 +1,7 @@
 #include "../ThreadsAtOnce.h"
 #include "BrexFixtures.h"
 #include "brex/BrexCheck.h"
+#include "brex/SnsRules.h"
 #include "validation/DiagnosticRule.h"
 
 #include <QTest>
@@ -51,6 +52,8 @@ private slots:
     void threadsShareTheRuleSets();
     void namedIssue_data();
     void namedIssue();
+    void sns_data();
+    void sns();
 
 private:
     FileValidationReport check(const QString& document, const QStringList& rulesFolders = {},
@@ -594,6 +597,105 @@ void tst_BrexCheck::namedIssue()
         QCOMPARE(told.size(), 1);
         QVERIFY2(told.first().contains(toldAbout) && told.first().contains(applied),
                  qPrintable(told.first()));
+    }
+}
+
+Q_DECLARE_METATYPE(SnsRules::Mode)
+
+void tst_BrexCheck::sns_data()
+{
+    QTest::addColumn<SnsRules::Mode>("mode");
+    QTest::addColumn<QString>("sns");     // system-subsystem and sub-subsystem-assembly: "21-10-00"
+    QTest::addColumn<bool>("inParent");   // the SNS in the BREX the document's BREX builds on
+    QTest::addColumn<QString>("refused"); // "level «code»" of the finding; none when empty
+
+    const auto normal = SnsRules::Normal;
+    const auto strict = SnsRules::Strict;
+    const auto lenient = SnsRules::Lenient;
+    QTest::newRow("normal: every level listed") << normal << "21-10-01" << false << QString();
+    QTest::newRow("normal: assembly not listed")
+        << normal << "21-10-02" << false << QStringLiteral("узла «02»");
+    QTest::newRow("normal: system not listed")
+        << normal << "99-00-00" << false << QStringLiteral("системы «99»");
+    QTest::newRow("normal: subsystem not listed")
+        << normal << "21-30-00" << false << QStringLiteral("подсистемы «3»");
+    QTest::newRow("normal: levels left out allow the zero code")
+        << normal << "21-20-00" << false << QString();
+    QTest::newRow("normal: levels left out allow nothing else")
+        << normal << "21-21-00" << false << QStringLiteral("подподсистемы «1»");
+    QTest::newRow("normal: a system alone") << normal << "00-00-00" << false << QString();
+    QTest::newRow("normal: a system alone, assembly not zero")
+        << normal << "00-00-05" << false << QStringLiteral("узла «05»");
+    QTest::newRow("normal: the SNS of the BREX built on")
+        << normal << "99-00-00" << true << QStringLiteral("системы «99»");
+    QTest::newRow("strict: every level listed") << strict << "21-10-00" << false << QString();
+    QTest::newRow("strict: a level left out")
+        << strict << "21-20-00" << false << QStringLiteral("подподсистемы «0»");
+    QTest::newRow("strict: a system alone")
+        << strict << "00-00-00" << false << QStringLiteral("подсистемы «0»");
+    QTest::newRow("lenient: levels left out allow any code")
+        << lenient << "21-21-07" << false << QString();
+    QTest::newRow("lenient: a system alone") << lenient << "00-57-99" << false << QString();
+    QTest::newRow("lenient: a listed level still holds")
+        << lenient << "21-30-00" << false << QStringLiteral("подсистемы «3»");
+    QTest::newRow("lenient: system not listed")
+        << lenient << "99-00-00" << false << QStringLiteral("системы «99»");
+}
+
+// The standard numbering system of a BREX: systems 00 (nothing below it) and 21, which has
+// subsystem 1 with sub-subsystem 0 and assemblies 00 and 01, and subsystem 2 with nothing below.
+void tst_BrexCheck::sns()
+{
+    QFETCH(SnsRules::Mode, mode);
+    QFETCH(QString, sns);
+    QFETCH(bool, inParent);
+    QFETCH(QString, refused);
+
+    using F = BrexFixtures;
+    const QString snsRules = QStringLiteral(
+        "<snsRules><snsDescr>"
+        "<snsSystem><snsCode>00</snsCode><snsTitle>Общее</snsTitle></snsSystem>\n"
+        "<snsSystem><snsCode>21</snsCode><snsTitle>Кондиционирование</snsTitle>"
+        "<snsSubSystem><snsCode>1</snsCode><snsTitle>Сжатие</snsTitle>"
+        "<snsSubSubSystem><snsCode>0</snsCode><snsTitle>Общее</snsTitle>"
+        "<snsAssy><snsCode>00</snsCode><snsTitle>Общее</snsTitle></snsAssy>"
+        "<snsAssy><snsCode>01</snsCode><snsTitle>Компрессор</snsTitle></snsAssy>"
+        "</snsSubSubSystem></snsSubSystem>"
+        "<snsSubSystem><snsCode>2</snsCode><snsTitle>Распределение</snsTitle></snsSubSystem>"
+        "</snsSystem></snsDescr></snsRules>");
+    BrexFixtures files;
+    if (inParent) {
+        files.write(fileA, F::brex(codeA, codeB, F::context(F::rule("A", "//none", 0))));
+        files.write(fileB, F::brex(codeB, QString(), snsRules));
+    } else {
+        files.write(fileA, F::brex(codeA, QString(), snsRules));
+    }
+    const QStringList parts = sns.split(QLatin1Char('-'));
+    QByteArray text = F::document(codeA, "<x/>");
+    text.replace("systemCode=\"21\" subSystemCode=\"1\" subSubSystemCode=\"0\" assyCode=\"00\"",
+                 QStringLiteral("systemCode=\"%1\" subSystemCode=\"%2\" subSubSystemCode=\"%3\" "
+                                "assyCode=\"%4\"")
+                     .arg(parts.at(0), parts.at(1).left(1), parts.at(1).mid(1), parts.at(2))
+                     .toUtf8());
+    QVERIFY(text.contains(QStringLiteral("systemCode=\"%1\"").arg(parts.at(0)).toUtf8()));
+    const QString document = files.write(QStringLiteral("dm.xml"), text);
+
+    BrexCheck rules({}, mode);
+    FileValidationReport report(document, QVector<ValidatorError>(), false);
+    rules.check(document, QStringLiteral("descript.xsd"), report);
+    QStringList found;
+    for (const RuleFinding& finding : report.ruleFindings) {
+        QCOMPARE(finding.rule, QStringLiteral("SNS"));
+        QCOMPARE(finding.line, uint64_t(lineOf(text, QStringLiteral("<dmCode"))));
+        QCOMPARE(finding.rulesFile, files.path(inParent ? fileB : fileA));
+        found << finding.message;
+    }
+    if (refused.isEmpty()) {
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    } else {
+        QCOMPARE(found.size(), 1);
+        QVERIFY2(found.first().contains(refused), qPrintable(found.first()));
+        QCOMPARE(report.ruleViolationCount, 1);
     }
 }
 
