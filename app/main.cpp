@@ -2,6 +2,7 @@
 #include "BackendSetup.h"
 #include "CheckCommand.h"
 #include "CommandLineHelp.h"
+#include "ProgressLine.h"
 #include "QtTranslations.h"
 #include "Settings.h"
 #include "SignalExit.h"
@@ -93,7 +94,7 @@ int runBatch(int argc, char** argv)
         // A run the system stops writes no output and says so by its status.
         SignalExit signalExit(CheckCommand::UsageError);
         CheckCommand check(Settings::bundledSchemaDir(), out, err);
-        check.setProgressShown(::isatty(STDERR_FILENO) == 1);
+        check.setProgressShown(ProgressLine::suits(STDERR_FILENO));
         QObject::connect(&check, &CheckCommand::finished, &app, &QCoreApplication::exit);
         if (!check.start(arguments.mid(1)))
             return check.exitStatus();

@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 // What pipelines read of a batch run: JUnit and SARIF, output to a file, the progress line on a
@@ -31,6 +32,7 @@ private slots:
     void outputFile_data();
     void outputFile();
     void outputFileOnFullDisk();
+    void progressLineOnTerminalOnly_data();
     void progressLineOnTerminalOnly();
     void manPageHasEveryOption();
 
@@ -398,32 +400,56 @@ void tst_CheckOutputs::outputFileOnFullDisk()
                               .arg(disk)));
 }
 
-// On a terminal the run shows how far it has got and takes the line away at the end; in a pipe
-// nothing of it appears, and never on standard output.
+// On a terminal the run shows how far it has got, within the terminal's width, and takes the
+// line away at the end; on a terminal without cursor control, and in a pipe, nothing of it
+// appears, and never on standard output.
+void tst_CheckOutputs::progressLineOnTerminalOnly_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QByteArray>("term");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("wide terminal") << 120 << QByteArray("xterm") << true;
+    QTest::newRow("narrow terminal: cut, not wrapped") << 40 << QByteArray("xterm") << true;
+    QTest::newRow("terminal without cursor control") << 120 << QByteArray("dumb") << false;
+}
+
 void tst_CheckOutputs::progressLineOnTerminalOnly()
 {
+    QFETCH(int, columns);
+    QFETCH(QByteArray, term);
+    QFETCH(bool, shown);
+
     // Enough documents for a run of several tenths of a second: links to one document.
     const QString many = m_dir.filePath(QStringLiteral("many"));
-    QVERIFY(QDir().mkpath(many));
-    const QString target = m_dir.filePath(QStringLiteral("ci/good.xml"));
-    for (int i = 0; i < 5000; ++i)
-        QVERIFY(QFile::link(target, many + QStringLiteral("/%1.xml").arg(i)));
+    if (!QDir(many).exists()) {
+        QVERIFY(QDir().mkpath(many));
+        const QString target = m_dir.filePath(QStringLiteral("ci/good.xml"));
+        for (int i = 0; i < 5000; ++i)
+            QVERIFY(QFile::link(target, many + QStringLiteral("/%1.xml").arg(i)));
+    }
     const QStringList arguments{"--check", "--schemas", schemas, many};
 
     const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
     QVERIFY(terminal >= 0);
     QVERIFY(::grantpt(terminal) == 0 && ::unlockpt(terminal) == 0);
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = ushort(columns);
+    QVERIFY(::ioctl(terminal, TIOCSWINSZ, &size) == 0);
     const QString side = QString::fromLocal8Bit(::ptsname(terminal));
     ::fcntl(terminal, F_SETFL, ::fcntl(terminal, F_GETFL) | O_NONBLOCK);
 
     QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TERM"), QString::fromLatin1(term));
+    process.setProcessEnvironment(environment);
     process.setStandardErrorFile(side);
     process.start(QStringLiteral(ZV_PROGRAM), arguments);
-    QByteArray shown;
+    QByteArray drawn;
     const auto drain = [&] {
         char buffer[4096];
         for (ssize_t got; (got = ::read(terminal, buffer, sizeof buffer)) > 0;)
-            shown.append(buffer, int(got));
+            drawn.append(buffer, int(got));
     };
     while (!process.waitForFinished(50))
         drain();
@@ -431,14 +457,29 @@ void tst_CheckOutputs::progressLineOnTerminalOnly()
     ::close(terminal);
     QCOMPARE(process.exitCode(), 0);
     const QByteArray out = process.readAllStandardOutput();
-
-    const QString text = QString::fromUtf8(shown);
-    QVERIFY2(text.contains(QStringLiteral("\r\x1b[KПроверено документов: ")), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral(" из 5\u00a0000 · ")), qPrintable(text));
-    QVERIFY2(text.endsWith(QStringLiteral("\r\x1b[K")), qPrintable(text));
     QVERIFY(!out.contains("Проверено документов:"));
     QVERIFY(!out.contains('\x1b'));
     QVERIFY(out.contains("Итого: проверено документов 5000"));
+
+    const QString text = QString::fromUtf8(drawn).remove(
+        QStringLiteral("QML debugging is enabled. Only use this in a "
+                       "safe environment.\r\n"));
+    if (!shown) {
+        QCOMPARE(text, QString());
+        return;
+    }
+    QVERIFY2(text.contains(QStringLiteral("\r\x1b[KПроверено документов: ")), qPrintable(text));
+    QVERIFY2(text.endsWith(QStringLiteral("\r\x1b[K")), qPrintable(text));
+    const QStringList lines = text.split(QStringLiteral("\r\x1b[K"), Qt::SkipEmptyParts);
+    QVERIFY(!lines.isEmpty());
+    for (const QString& line : lines) {
+        QVERIFY2(line.size() < columns, qPrintable(line));
+        QVERIFY2(!line.contains(QLatin1Char('\n')), qPrintable(line));
+    }
+    if (columns >= 80)
+        QVERIFY2(lines.last().contains(QStringLiteral(" из 5\u00a0000 · ")), qPrintable(text));
+    else
+        QVERIFY2(lines.last().endsWith(QChar(0x2026)), qPrintable(lines.last()));
 
     QProcess piped;
     piped.start(QStringLiteral(ZV_PROGRAM), arguments);
