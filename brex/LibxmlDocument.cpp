@@ -1,6 +1,7 @@
 #include "LibxmlDocument.h"
 
 #include "LibxmlErrorCapture.h"
+#include "validation/DocumentLimits.h"
 #include "validation/RegularFile.h"
 
 #include <QFile>
@@ -9,6 +10,45 @@
 
 #include <libxml/parser.h>
 #include <libxml/xpath.h>
+
+#include <algorithm>
+
+namespace {
+
+// The levels of elements from root down, walked without recursion.
+std::size_t depthOf(xmlNodePtr root)
+{
+    std::size_t deepest = 0;
+    std::size_t depth = 1;
+    xmlNodePtr node = root;
+    while (node) {
+        deepest = std::max(deepest, depth);
+        xmlNodePtr next = node->children;
+        while (next && next->type != XML_ELEMENT_NODE)
+            next = next->next;
+        if (next) {
+            node = next;
+            ++depth;
+            continue;
+        }
+        // Up until a parent has a later element sibling.
+        while (node && node != root) {
+            next = node->next;
+            while (next && next->type != XML_ELEMENT_NODE)
+                next = next->next;
+            if (next)
+                break;
+            node = node->parent;
+            --depth;
+        }
+        if (!node || node == root)
+            break;
+        node = next;
+    }
+    return deepest;
+}
+
+} // namespace
 
 LibxmlDocument::~LibxmlDocument()
 {
@@ -57,6 +97,16 @@ std::unique_ptr<LibxmlDocument> LibxmlDocument::read(const QString& path, qint64
                                       url.constData(), nullptr, options);
     if (!doc || !context->wellFormed) {
         const xmlError* last = xmlCtxtGetLastError(context);
+        // libxml2 stops one level past the limit, with a hint at an option that is not for
+        // outside input: the schema check's words instead.
+        if (last && last->code == XML_ERR_INTERNAL_ERROR && last->message &&
+            qstrncmp(last->message, "Excessive depth", 15) == 0) {
+            *error = DocumentLimits::depthExceeded();
+            error->replace(0, 1, error->at(0).toLower());
+            xmlFreeDoc(doc);
+            xmlFreeParserCtxt(context);
+            return nullptr;
+        }
         QString why = LibxmlErrorCapture::textOf(last);
         if (why.isEmpty())
             why = capture.lastMessage();
@@ -71,6 +121,12 @@ std::unique_ptr<LibxmlDocument> LibxmlDocument::read(const QString& path, qint64
     if (!xmlDocGetRootElement(doc)) {
         xmlFreeDoc(doc);
         *error = QStringLiteral("в файле нет корневого элемента");
+        return nullptr;
+    }
+    if (depthOf(xmlDocGetRootElement(doc)) > DocumentLimits::maxDepth) {
+        xmlFreeDoc(doc);
+        *error = DocumentLimits::depthExceeded();
+        error->replace(0, 1, error->at(0).toLower());
         return nullptr;
     }
     return std::unique_ptr<LibxmlDocument>(new LibxmlDocument(doc, std::move(bytes)));

@@ -13,6 +13,7 @@
 #include <xercesc/validators/DTD/DTDEntityDecl.hpp>
 
 #include "CappedMemoryManager.h"
+#include "DocumentLimits.h"
 #include "XStr.h"
 
 #include <type_traits>
@@ -39,7 +40,7 @@ struct BoundedParserMemory
 template<typename Base> class BoundedParser : private BoundedParserMemory, public Base
 {
 public:
-    static constexpr XMLSize_t maxDepth = 1000;
+    static constexpr XMLSize_t maxDepth = DocumentLimits::maxDepth;
     static constexpr XMLSize_t expansionBudget = XMLSize_t(16) << 20;
 
     struct LimitExceeded
@@ -80,9 +81,7 @@ public:
                  const XMLSize_t attrCount, const bool isEmpty, const bool isRoot) override
     {
         if (m_depth + 1 > maxDepth) {
-            stop(QStringLiteral("Вложенность элементов глубже %1 уровней; документ дальше не "
-                                "читается")
-                     .arg(maxDepth));
+            stop(DocumentLimits::depthExceeded());
         }
         if (!isEmpty)
             ++m_depth;

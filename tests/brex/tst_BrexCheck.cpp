@@ -401,6 +401,7 @@ void tst_BrexCheck::hostileInput_data()
     QTest::addColumn<QByteArray>("brex");
     QTest::addColumn<QByteArray>("document");
     QTest::addColumn<QString>("kind"); // of the only finding, or empty for none
+    QTest::addColumn<QString>("said"); // a part of its message; anything when empty
 
     using F = BrexFixtures;
     const QByteArray forbidSecret =
@@ -414,26 +415,38 @@ void tst_BrexCheck::hostileInput_data()
 
     QTest::newRow("entity expansion in the document")
         << forbidSecret << F::document(codeA, "<p>&l11;</p>", "descript.xsd", laughs)
-        << QStringLiteral("brex-error");
+        << QStringLiteral("brex-error") << QString();
     QTest::newRow("entity expansion in the BREX")
         << QByteArray(forbidSecret)
                .replace("<dmodule", laughs.toUtf8() + "<dmodule")
                .replace("<objectUse>Запрещено", "<objectUse>&l11;")
-        << F::document(codeA, "<p/>") << QStringLiteral("brex-error");
+        << F::document(codeA, "<p/>") << QStringLiteral("brex-error") << QString();
     QTest::newRow("external entity not read")
         << forbidSecret
         << F::document(codeA, "<p>&secret;</p>", "descript.xsd",
                        "<!DOCTYPE dmodule [<!ENTITY secret SYSTEM \"secret.txt\">]>\n")
-        << QString();
+        << QString() << QString();
     QTest::newRow("external DTD not fetched")
         << forbidSecret
         << F::document(codeA, "<p/>", "descript.xsd",
                        "<!DOCTYPE dmodule SYSTEM \"http://127.0.0.1:9/dmodule.dtd\">\n")
-        << QString();
+        << QString() << QString();
+    // dmodule and content, then the rest of the levels.
+    const auto nested = [](int depth) {
+        return QByteArray("<b>").repeated(depth - 2) + QByteArray("</b>").repeated(depth - 2);
+    };
+    QTest::newRow("nesting at the limit the schema check holds to")
+        << forbidSecret << F::document(codeA, nested(256)) << QString() << QString();
+    QTest::newRow("nesting past it, in the schema check's words")
+        << forbidSecret << F::document(codeA, nested(257)) << QStringLiteral("brex-error")
+        << QStringLiteral("вложенность элементов глубже 256 уровней");
+    QTest::newRow("nesting far past it, in the same words")
+        << forbidSecret << F::document(codeA, nested(1000)) << QStringLiteral("brex-error")
+        << QStringLiteral("вложенность элементов глубже 256 уровней");
     QTest::newRow("oversized BREX")
         << QByteArray(forbidSecret)
                .replace("</dmodule>", "<!--" + QByteArray(17 << 20, 'x') + "--></dmodule>")
-        << F::document(codeA, "<p/>") << QStringLiteral("brex-error");
+        << F::document(codeA, "<p/>") << QStringLiteral("brex-error") << QString();
 }
 
 void tst_BrexCheck::hostileInput()
@@ -441,6 +454,7 @@ void tst_BrexCheck::hostileInput()
     QFETCH(QByteArray, brex);
     QFETCH(QByteArray, document);
     QFETCH(QString, kind);
+    QFETCH(QString, said);
 
     BrexFixtures files;
     files.write(fileA, brex);
@@ -451,6 +465,9 @@ void tst_BrexCheck::hostileInput()
     for (const RuleFinding& finding : report.ruleFindings)
         kinds << finding.kind;
     QCOMPARE(kinds, kind.isEmpty() ? QStringList() : QStringList{kind});
+    if (!said.isEmpty())
+        QVERIFY2(report.ruleFindings.first().message.contains(said),
+                 qPrintable(report.ruleFindings.first().message));
 }
 
 void tst_BrexCheck::documentWithoutReference()

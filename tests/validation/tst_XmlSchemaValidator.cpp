@@ -223,9 +223,9 @@ void tst_XmlSchemaValidator::boundedDocuments_data()
     QTest::addColumn<QByteArray>("document");
     QTest::addColumn<QString>("said"); // the start of the last diagnostic; empty: not stopped
 
-    QTest::newRow("nesting at the limit") << nested(1000) << QString();
+    QTest::newRow("nesting at the limit") << nested(256) << QString();
     QTest::newRow("nesting past the limit")
-        << nested(1001) << QStringLiteral("Вложенность элементов глубже 1000 уровней");
+        << nested(257) << QStringLiteral("Вложенность элементов глубже 256 уровней");
     const QByteArray references = QByteArray("&big;").repeated(40000);
     QTest::newRow("long entity in content")
         << longEntity("]>\n<dmodule kind=\"descript\"><title>" + references + "</title></dmodule>")
