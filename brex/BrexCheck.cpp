@@ -12,9 +12,9 @@
 
 #include <algorithm>
 
-BrexCheck::BrexCheck(QStringList rulesFolders, SnsRules::Mode snsMode)
+BrexCheck::BrexCheck(QStringList rulesFolders, BrexOptions options)
     : m_rulesFolders(std::move(rulesFolders))
-    , m_snsMode(snsMode)
+    , m_options(options)
 {
     // libxml2 sets up its shared state once, before any thread uses it.
     xmlInitParser();
@@ -25,7 +25,9 @@ BrexCheck::~BrexCheck() = default;
 
 void BrexCheck::startRun(const QStringList& /*documents*/)
 {
-    m_library = std::make_shared<const BrexLibrary>(m_rulesFolders);
+    m_library = std::make_shared<const BrexLibrary>(m_rulesFolders, m_options.missingIsWarning
+                                                                        ? ValidatorError::Warning
+                                                                        : ValidatorError::Error);
 }
 
 void BrexCheck::failed(const QString& why, FileValidationReport& report) const
@@ -58,7 +60,7 @@ void BrexCheck::checkRead(const LibxmlDocument& document, const QString& filenam
     for (const auto& set : chain.sets)
         report.rulesFiles.append(set->path());
     report.ruleFindings = chain.problems;
-    report.ruleFindings += BrexEvaluator::evaluate(document, schemaName, chain.sets, m_snsMode);
+    report.ruleFindings += BrexEvaluator::evaluate(document, schemaName, chain.sets, m_options.sns);
     report.ruleViolationCount = int(std::count_if(
         report.ruleFindings.cbegin(), report.ruleFindings.cend(),
         [](const RuleFinding& finding) { return finding.level != ValidatorError::Warning; }));

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "BrexOptions.h"
 #include "LibxmlCheck.h"
-#include "SnsRules.h"
 
 #include <QStringList>
 
@@ -15,7 +15,7 @@ class BrexLibrary;
 class BrexCheck : public LibxmlCheck
 {
 public:
-    explicit BrexCheck(QStringList rulesFolders, SnsRules::Mode snsMode = SnsRules::Normal);
+    explicit BrexCheck(QStringList rulesFolders, BrexOptions options = {});
     ~BrexCheck() override;
 
     void startRun(const QStringList& documents = {}) override;
@@ -25,7 +25,7 @@ public:
 
 private:
     const QStringList m_rulesFolders;
-    const SnsRules::Mode m_snsMode;
+    const BrexOptions m_options;
     // Replaced between runs only, while no document is being checked.
     std::shared_ptr<const BrexLibrary> m_library;
 };

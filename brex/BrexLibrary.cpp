@@ -6,8 +6,21 @@
 #include <QFileInfo>
 #include <QSet>
 
-BrexLibrary::BrexLibrary(QStringList rulesFolders)
+namespace {
+
+QString nativeList(const QStringList& folders)
+{
+    QStringList shown;
+    for (const QString& folder : folders)
+        shown << QDir::toNativeSeparators(folder);
+    return shown.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+BrexLibrary::BrexLibrary(QStringList rulesFolders, ValidatorError::Level missing)
     : m_rulesFolders(std::move(rulesFolders))
+    , m_missing(missing)
 {}
 
 BrexLibrary::Chain BrexLibrary::chain(const BrexReference& reference, uint64_t line,
@@ -31,11 +44,10 @@ BrexLibrary::Chain BrexLibrary::chain(const BrexReference& reference, uint64_t l
         const QString& path = found.path;
         if (path.isEmpty()) {
             chain.problems.append(
-                {QString(), QString::fromLatin1(DiagnosticRule::brexNotFound), line, 0,
-                 ValidatorError::Warning,
-                 QStringLiteral("Не найден модуль бизнес-правил %1: его нет ни в папке документа, "
-                                "ни в папках бизнес-правил; его правила не проверены")
-                     .arg(next.code.fileStem()),
+                {QString(), QString::fromLatin1(DiagnosticRule::brexNotFound), line, 0, m_missing,
+                 QStringLiteral("Не найден модуль бизнес-правил %1: его нет в папках %2; его "
+                                "правила не проверены")
+                     .arg(next.fileStem(), nativeList(folders)),
                  referrer, referrer.isEmpty() ? 0 : referrerLine});
             break;
         }

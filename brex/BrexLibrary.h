@@ -26,7 +26,8 @@ public:
         QVector<RuleFinding> problems;
     };
 
-    explicit BrexLibrary(QStringList rulesFolders);
+    // missing: the level of the finding about a BREX of a chain that is nowhere to be found.
+    BrexLibrary(QStringList rulesFolders, ValidatorError::Level missing);
 
     // The rule sets that govern a document in documentFolder that names the BREX (at line of
     // the document). Thread-safe.
@@ -43,6 +44,7 @@ private:
     const Loaded& load(const QString& path) const;
 
     const QStringList m_rulesFolders;
+    const ValidatorError::Level m_missing;
     mutable std::mutex m_mutex;
     mutable std::map<QString, std::unique_ptr<BrexFolderIndex>> m_indexes;
     mutable QHash<QString, Loaded> m_loaded;

@@ -883,10 +883,11 @@ void tst_CheckCommand::businessRules_data()
                                                  "нарушений бизнес-правил: 1");
     const QString violation = QStringLiteral("{docs}/broken.xml:{line}:0: error: [ZV-7] Элемент "
                                              "forbidden не допускается (уровень важности: sl02)");
+    // A document whose BREX is nowhere fails the rules: they were never applied.
     const QString notFound =
-        QStringLiteral("{docs}/lost.xml:4:0: warning: [brex-not-found] Не найден модуль "
-                       "бизнес-правил DMC-ZV-A-00-00-00-00B-022A-D: его нет ни в папке "
-                       "документа, ни в папках бизнес-правил; его правила не проверены");
+        QStringLiteral("{docs}/lost.xml:4:0: error: [brex-not-found] Не найден модуль "
+                       "бизнес-правил DMC-ZV-A-00-00-00-00B-022A-D: его нет в папках {folders}; "
+                       "его правила не проверены");
     QTest::newRow("without --brex, as before")
         << QStringList() << 0
         << QStringList{"Файл broken.xml соответствует схеме",
@@ -895,15 +896,15 @@ void tst_CheckCommand::businessRules_data()
     QTest::newRow("--brex-dir")
         << QStringList{"--brex-dir", "rules"} << 1
         << QStringList{brokenSummary, violation, notFound,
-                       "Итого: проверено документов 3, соответствуют схеме и бизнес-правилам 2, "
-                       "не соответствуют 1"}
-        << 1;
+                       "Итого: проверено документов 3, соответствуют схеме и бизнес-правилам 1, "
+                       "не соответствуют 2"}
+        << 2;
     QTest::newRow("--brex, BREX beside no document")
-        << QStringList{"--brex"} << 0
-        << QStringList{"Файл broken.xml соответствует схеме", notFound,
-                       "Итого: проверено документов 3, соответствуют схеме и бизнес-правилам 3, "
-                       "не соответствуют 0"}
-        << 0;
+        << QStringList{"--brex"} << 1
+        << QStringList{brokenSummary, notFound,
+                       "Итого: проверено документов 3, соответствуют схеме и бизнес-правилам 0, "
+                       "не соответствуют 3"}
+        << 3;
 }
 
 void tst_CheckCommand::businessRules()
@@ -950,12 +951,20 @@ void tst_CheckCommand::businessRules()
     const QStringList text = runHere({}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(process.exitCode(), status);
     for (QString line : lines) {
-        line.replace(QStringLiteral("{docs}"), docs).replace(QStringLiteral("{line}"), brokenLine);
+        line.replace(QStringLiteral("{folders}"),
+                     options.contains(QStringLiteral("--brex-dir"))
+                         ? docs + QStringLiteral(", ") +
+                               m_dir.filePath(QStringLiteral("brex-run/rules"))
+                         : docs)
+            .replace(QStringLiteral("{docs}"), docs)
+            .replace(QStringLiteral("{line}"), brokenLine);
         QVERIFY2(text.contains(line),
                  qPrintable(line + QStringLiteral("\nnot in\n") + text.join(QLatin1Char('\n'))));
     }
+    // Whether the BREX was found, and its rule applied to broken.xml.
+    const bool applied = options.contains(QStringLiteral("--brex-dir"));
     // Rule findings follow the schema diagnostics and the summary of their own document.
-    if (findings > 0) {
+    if (applied) {
         const int summaryAt = text.indexOf(lines.at(0));
         QVERIFY(text.value(summaryAt + 1).contains(QStringLiteral("[ZV-7]")));
     }
@@ -964,7 +973,7 @@ void tst_CheckCommand::businessRules()
     const WorkbookContents book = WorkbookContents::read(workbook);
     QVERIFY2(book.ok(), qPrintable(book.failure()));
     QCOMPARE(book.text(8, 6), findings < 0 ? QString() : QStringLiteral("Бизнес-правила"));
-    if (findings > 0) {
+    if (applied) {
         QCOMPARE(book.text(9, 1), QStringLiteral("broken.xml"));
         QCOMPARE(book.text(9, 6), QStringLiteral("1\nСтрока %1: [ZV-7] Элемент forbidden не "
                                                  "допускается (уровень важности: sl02)")
@@ -990,11 +999,11 @@ void tst_CheckCommand::businessRules()
         return;
     }
     QCOMPARE(first.value(QStringLiteral("rulesConform")).toBool(), findings == 0);
-    const QJsonArray applied = first.value(QStringLiteral("brex")).toArray();
-    QCOMPARE(applied.size(), findings > 0 ? 1 : 0);
-    if (findings == 0)
+    const QJsonArray appliedFiles = first.value(QStringLiteral("brex")).toArray();
+    QCOMPARE(appliedFiles.size(), applied ? 1 : 0);
+    if (!applied)
         return;
-    QCOMPARE(applied.at(0).toString(), brexPath);
+    QCOMPARE(appliedFiles.at(0).toString(), brexPath);
     const QJsonObject finding =
         first.value(QStringLiteral("ruleFindings")).toArray().at(0).toObject();
     QCOMPARE(finding.value(QStringLiteral("rule")).toString(), QStringLiteral("ZV-7"));

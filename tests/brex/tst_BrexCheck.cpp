@@ -54,6 +54,7 @@ private slots:
     void namedIssue();
     void sns_data();
     void sns();
+    void missingBrex();
 
 private:
     FileValidationReport check(const QString& document, const QStringList& rulesFolders = {},
@@ -284,10 +285,10 @@ void tst_BrexCheck::chains_data()
         << QString();
     QTest::newRow("missing parent warned by its code")
         << QStringList{"docs/" + fileA} << QStringList{codeA + ">" + codeC} << none
-        << QStringList{"docs/" + fileA} << QStringList{"|brex-not-found|warning", errorA}
+        << QStringList{"docs/" + fileA} << QStringList{"|brex-not-found|error", errorA}
         << QStringLiteral("DMC-ZV-A-00-00-00-00C-022A-D");
     QTest::newRow("BREX not found")
-        << none << none << none << none << QStringList{"|brex-not-found|warning"}
+        << none << none << none << none << QStringList{"|brex-not-found|error"}
         << QStringLiteral("DMC-ZV-A-00-00-00-00A-022A-D");
     QTest::newRow("BREX not well-formed")
         << QStringList{"docs/" + fileA} << QStringList{"<dmodule><content><brex>"} << none << none
@@ -301,7 +302,7 @@ void tst_BrexCheck::chains_data()
         << QStringList{"rules/" + fileA} << QStringList{errorA} << QString();
     QTest::newRow("rules folder not given")
         << QStringList{"rules/" + fileA} << QStringList{a} << none << none
-        << QStringList{"|brex-not-found|warning"} << QString();
+        << QStringList{"|brex-not-found|error"} << QString();
     QTest::newRow("documents' folder before the rules folders")
         << QStringList{"rules/" + fileA, "docs/" + fileA} << QStringList{a, a}
         << QStringList{"rules"} << QStringList{"docs/" + fileA} << QStringList{errorA} << QString();
@@ -697,7 +698,7 @@ void tst_BrexCheck::sns()
     QVERIFY(text.contains(QStringLiteral("systemCode=\"%1\"").arg(parts.at(0)).toUtf8()));
     const QString document = files.write(QStringLiteral("dm.xml"), text);
 
-    BrexCheck rules({}, mode);
+    BrexCheck rules({}, BrexOptions{mode, false});
     FileValidationReport report(document, QVector<ValidatorError>(), false);
     rules.check(document, QStringLiteral("descript.xsd"), report);
     QStringList found;
@@ -713,6 +714,29 @@ void tst_BrexCheck::sns()
         QCOMPARE(found.size(), 1);
         QVERIFY2(found.first().contains(refused), qPrintable(found.first()));
         QCOMPARE(report.ruleViolationCount, 1);
+    }
+}
+
+// A document whose BREX is nowhere fails the rules, which were never applied, and is told the
+// code and the folders looked in; asked to, the run only warns.
+void tst_BrexCheck::missingBrex()
+{
+    using F = BrexFixtures;
+    BrexFixtures files;
+    const QString document = files.write(QStringLiteral("docs/dm.xml"), F::document(codeA, "<p/>"));
+    const QString rules = files.path(QStringLiteral("rules"));
+    QVERIFY(QDir().mkpath(rules));
+    for (const bool warn : {false, true}) {
+        BrexCheck check({rules}, BrexOptions{SnsRules::Normal, warn});
+        FileValidationReport report(document, QVector<ValidatorError>(), false);
+        check.check(document, QStringLiteral("descript.xsd"), report);
+        QCOMPARE(report.ruleFindings.size(), 1);
+        const RuleFinding& finding = report.ruleFindings.first();
+        QCOMPARE(finding.kind, QString::fromLatin1(DiagnosticRule::brexNotFound));
+        QCOMPARE(finding.level, warn ? ValidatorError::Warning : ValidatorError::Error);
+        QCOMPARE(report.ruleViolationCount, warn ? 0 : 1);
+        for (const QString& named : {QStringLiteral("DMC-") + codeA, files.path("docs"), rules})
+            QVERIFY2(finding.message.contains(named), qPrintable(finding.message));
     }
 }
 
