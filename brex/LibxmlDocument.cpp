@@ -5,6 +5,7 @@
 #include "validation/RegularFile.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTextCodec>
 #include <QVector>
 
@@ -46,6 +47,14 @@ std::size_t depthOf(xmlNodePtr root)
         node = next;
     }
     return deepest;
+}
+
+// Whether the XML declaration says version 1.1; a declaration in UTF-16 is not looked at.
+bool declaresXml11(const QByteArray& bytes)
+{
+    static const QRegularExpression declaration(
+        QStringLiteral("^(\\x{FEFF})?<\\?xml\\s+version\\s*=\\s*[\"']1\\.1[\"']"));
+    return declaration.match(QString::fromUtf8(bytes.left(64))).hasMatch();
 }
 
 } // namespace
@@ -110,6 +119,12 @@ std::unique_ptr<LibxmlDocument> LibxmlDocument::read(const QString& path, qint64
         QString why = LibxmlErrorCapture::textOf(last);
         if (why.isEmpty())
             why = capture.lastMessage();
+        // libxml2 reads XML 1.1 as 1.0: what only 1.1 allows is an error to it, which the user,
+        // whose schema check took the file, must not take for a fault of the file.
+        if (declaresXml11(bytes))
+            why = QStringLiteral("файл в XML 1.1, а бизнес-правила и ссылки читаются по правилам "
+                                 "XML 1.0, где в нём есть ошибка: %1")
+                      .arg(why);
         *error = last && last->line > 0
                      ? QStringLiteral("ошибка разбора в строке %1: %2").arg(last->line).arg(why)
                      : QStringLiteral("ошибка разбора: %1").arg(why);

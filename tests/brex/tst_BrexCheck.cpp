@@ -432,6 +432,14 @@ void tst_BrexCheck::hostileInput_data()
         << F::document(codeA, "<p/>", "descript.xsd",
                        "<!DOCTYPE dmodule SYSTEM \"http://127.0.0.1:9/dmodule.dtd\">\n")
         << QString() << QString();
+    const QByteArray xml11 = QByteArray(forbidSecret).replace("version=\"1.0\"", "version=\"1.1\"");
+    QTest::newRow("XML 1.1 BREX read as 1.0")
+        << QByteArray(xml11).replace("//*[contains(., 'SECRET')]", "//p")
+        << F::document(codeA, "<p/>") << QStringLiteral("brex") << QString();
+    QTest::newRow("XML 1.1 BREX with what only 1.1 allows, told so")
+        << QByteArray(xml11).replace("<objectUse>Запрещено", "<objectUse>&#x1;")
+        << F::document(codeA, "<p/>") << QStringLiteral("brex-error")
+        << QStringLiteral("файл в XML 1.1, а бизнес-правила и ссылки читаются по правилам XML 1.0");
     // dmodule and content, then the rest of the levels.
     const auto nested = [](int depth) {
         return QByteArray("<b>").repeated(depth - 2) + QByteArray("</b>").repeated(depth - 2);
