@@ -164,6 +164,7 @@ Button {
                     onClicked: {
                         list.currentIndex = index
                         rootItem.sortMethod = model.sortMethodId
+                        popup.close()
                     }
                 }
             }

@@ -16,6 +16,7 @@ Button {
     readonly property bool hasIcon: iconSource !== undefined
 
     flat: true
+    opacity: enabled ? 1 : 0.4
     // The fillers around icon and text each bring a spacing of 7 that the paddings take back.
     rightPadding: buttonLRPadding - 7
     leftPadding: hasIcon ? buttonLRPadding - 11 : buttonLRPadding - 7

@@ -207,7 +207,9 @@ Window {
                         text: "Проверить"
                         iconSource: "icons/check_mark.svg"
                         buttonLRPadding: 16
-                        visible: typeof xmlFileChooserModel !== "undefined"
+                        // Both commands keep their places: one that cannot act yet is disabled,
+                        // so that no button slides under the pointer when results arrive.
+                        enabled: typeof xmlFileChooserModel !== "undefined"
                                  && xmlFileChooserModel.filesSelected
                         Layout.preferredHeight: 30
                         ArrowToolTip {
@@ -227,7 +229,7 @@ Window {
                         objectName: "saveReportButton"
                         text: "Сохранить отчёт"
                         iconSource: "icons/floppy.svg"
-                        visible: xmlComponent.hasResults
+                        enabled: xmlComponent.hasResults
                         Layout.preferredHeight: 30
                         ArrowToolTip {
                             visible: parent.hovered
@@ -279,7 +281,10 @@ Window {
                     id: mainView
                     objectName: "mainView"
                     anchors.fill: parent
-                    onValidate: startValidationButton.clicked()
+                    onValidate: {
+                        if (startValidationButton.enabled)
+                            startValidationButton.clicked()
+                    }
                     onError: rootItem.showError(message)
                 }
             }
@@ -328,12 +333,12 @@ Window {
     }
     Shortcut {
         sequence: "F5"
-        enabled: startValidationButton.visible && !rootItem.popupOpen()
+        enabled: startValidationButton.enabled && !rootItem.popupOpen()
         onActivated: startValidationButton.clicked()
     }
     Shortcut {
         sequence: StandardKey.Save
-        enabled: saveReportButton.visible && !rootItem.popupOpen()
+        enabled: saveReportButton.enabled && !rootItem.popupOpen()
         onActivated: saveReportButton.clicked()
     }
     Shortcut {

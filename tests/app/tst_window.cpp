@@ -123,9 +123,11 @@ void TestWindow::window()
     const QSize screen = m_window->screen()->size();
     QCOMPARE(m_window->x(), screen.width() / 2 - 1410 / 2);
     QCOMPARE(m_window->y(), screen.height() / 2 - 800 / 2);
-    // Without documents and results neither command is offered.
-    QVERIFY(!item("startValidationButton")->isVisible());
-    QVERIFY(!item("saveReportButton")->isVisible());
+    // Without documents and results both commands are there, neither can act.
+    for (const char* name : {"startValidationButton", "saveReportButton"}) {
+        QVERIFY(item(name)->isVisible());
+        QVERIFY(!item(name)->isEnabled());
+    }
     QVERIFY(item("infoButton")->isVisible());
 }
 

@@ -396,7 +396,11 @@ void TestWorkflow::chooseValidateAndInspect()
     clickNamed("chooseDocumentsButton");
     QTRY_COMPARE(item("leftStack")->property("currentIndex").toInt(), 1);
     QCOMPARE(leftTitle(), QStringLiteral("Электронные документы (6)"));
-    QVERIFY(item("startValidationButton")->isVisible());
+    QVERIFY(item("startValidationButton")->isEnabled());
+    QVERIFY(!item("saveReportButton")->isEnabled());
+    // The commands keep their places when results arrive: nothing slides under the pointer.
+    const QPointF checkAt = item("startValidationButton")->mapToScene(QPointF());
+    const QPointF saveAt = item("saveReportButton")->mapToScene(QPointF());
     screenshot(QStringLiteral("02-documents"));
 
     // A document of the list is shown as text without a schema.
@@ -411,7 +415,9 @@ void TestWorkflow::chooseValidateAndInspect()
     QTRY_COMPARE(item("leftStack")->property("currentIndex").toInt(), 2);
     // Results hide the document text.
     QVERIFY(!item("textEditCol")->isVisible());
-    QVERIFY(item("saveReportButton")->isVisible());
+    QVERIFY(item("saveReportButton")->isEnabled());
+    QCOMPARE(item("startValidationButton")->mapToScene(QPointF()), checkAt);
+    QCOMPARE(item("saveReportButton")->mapToScene(QPointF()), saveAt);
     QTRY_COMPARE(cards().size(), 6);
     QCOMPARE(leftTitle(), QStringLiteral("Электронные документы <font color=\"#9e9e9e\">(</font>"
                                          "<font color=\"#ef5350\">3</font><font color=\"#9e9e9e\">"
@@ -432,7 +438,7 @@ void TestWorkflow::chooseValidateAndInspect()
     QTRY_VERIFY(object("sortPopup")->property("opened").toBool());
     screenshot(QStringLiteral("04-sort-popup"));
     clickNamed("sortEntry_a-z");
-    QTest::keyClick(m_window, Qt::Key_Escape);
+    // A choice closes the menu.
     QTRY_VERIFY(!object("sortPopup")->property("visible").toBool());
     QTRY_COMPARE(order(), QStringList({"01_descript_valid.xml", "03_pm_valid.xml",
                                        "04_element_out_of_order.xml", "06_bad_enumeration.xml",
@@ -541,7 +547,7 @@ void TestWorkflow::newDocumentsAskToSaveFirst()
     QTRY_VERIFY(!m_xmlComponent->hasResults());
     QCOMPARE(item("leftStack")->property("currentIndex").toInt(), 1);
     QCOMPARE(leftTitle(), QStringLiteral("Электронные документы (2)"));
-    QVERIFY(!item("saveReportButton")->isVisible());
+    QVERIFY(!item("saveReportButton")->isEnabled());
 }
 
 void TestWorkflow::schemaSetChange()
@@ -724,7 +730,7 @@ void TestWorkflow::keyboard()
     QTRY_COMPARE(m_documentsModel->fileCount(), many.size());
 
     // F5 starts a check, Esc cancels it.
-    QTRY_VERIFY(item("startValidationButton")->isVisible());
+    QTRY_VERIFY(item("startValidationButton")->isEnabled());
     QSignalSpy started(m_xmlComponent, &XmlComponent::validationStarted);
     QTest::keyClick(m_window, Qt::Key_F5);
     QTRY_COMPARE(started.size(), 1);
@@ -798,7 +804,7 @@ void TestWorkflow::checkStuckInASchemaPattern()
     QSignalSpy started(m_xmlComponent, &XmlComponent::validationStarted);
     QSignalSpy complete(m_xmlComponent, &XmlComponent::validationComplete);
     QObject* progress = object("validationProgressPopup");
-    QTRY_VERIFY(item("startValidationButton")->isVisible());
+    QTRY_VERIFY(item("startValidationButton")->isEnabled());
     clickNamed("startValidationButton");
     QTRY_VERIFY(progress->property("opened").toBool());
     QTest::qWait(300);
