@@ -114,7 +114,7 @@ Popup {
             }
             OutlinedButton {
                 objectName: "userManualButton"
-                text: "Открыть руководство к пользованию"
+                text: "Открыть руководство пользователя"
                 iconSource: "icons/question.svg"
                 buttonTextFont: fonts.windowTitle
                 buttonLRPadding: 16

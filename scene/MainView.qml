@@ -601,7 +601,7 @@ Rectangle {
 
         property var callback: undefined
 
-        text: "Сохранить отчет перед открытием\nновых документов?"
+        text: "Сохранить отчёт перед открытием\nновых документов?"
 
         PopupActionButton {
             objectName: "noSaveSaveButton"
@@ -663,7 +663,7 @@ Rectangle {
     ProgressPopup {
         id: networkDownloadProgressPopup
         objectName: "networkDownloadProgressPopup"
-        text: "Идет соединение с сайтом"
+        text: "Идёт соединение с сайтом"
         value: xsdDirFileChooserModel.networkDownloadProgress
         onCancel: {
             networkSchemasConnections.enabled = false
@@ -676,7 +676,7 @@ Rectangle {
         id: schemasLoadedSnackbar
         objectName: "schemasLoadedSnackbar"
         type: Snackbar.Success
-        text: "Выбор схем успешно изменен"
+        text: "Выбор схем успешно изменён"
     }
 
     DialogPopup {

@@ -349,7 +349,7 @@ Window {
     ProgressPopup {
         id: validationProgressPopup
         objectName: "validationProgressPopup"
-        text: "Идет проверка"
+        text: "Идёт проверка"
         value: xmlComponent.validationProgress
         onCancel: {
             xmlComponent.cancelValidation()

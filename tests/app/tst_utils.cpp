@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QSignalSpy>
@@ -57,8 +58,12 @@ void TestUtils::openUserManual_data()
     QTest::addColumn<bool>("desktopOpens");
     QTest::addColumn<QStringList>("messages");
 
-    const QString notFound = QStringLiteral("Не найден файл руководства");
-    const QString notOpened = QStringLiteral("Не удалось открыть файл руководства");
+    // Each names the file and what to do; {path} is the manual's place.
+    const QString notFound = QStringLiteral("Не найден файл руководства {path}. Он ставится "
+                                            "вместе с программой: установите её заново.");
+    const QString notOpened = QStringLiteral(
+        "Не удалось открыть руководство {path}: в системе не назначена программа для просмотра "
+        "PDF. Установите её (например, пакет evince или okular) или откройте файл вручную.");
     QTest::newRow("present, opened") << true << true << QStringList();
     QTest::newRow("present, no viewer") << true << false << QStringList{notOpened};
     // The desktop is asked even without the file, so a user may see both messages.
@@ -91,6 +96,7 @@ void TestUtils::openUserManual()
     QStringList received;
     for (const QList<QVariant>& arguments : errors)
         received << arguments.at(0).toString();
+    messages.replaceInStrings(QStringLiteral("{path}"), QDir::toNativeSeparators(path));
     QCOMPARE(received, messages);
     if (desktopOpens)
         QCOMPARE(recorder.urls, QList<QUrl>{QUrl::fromLocalFile(path)});

@@ -28,7 +28,7 @@ Item {
     Component {
         id: progressPopupComponent
         ProgressPopup {
-            text: "Идет проверка"
+            text: "Идёт проверка"
         }
     }
     Component {
