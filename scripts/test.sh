@@ -22,15 +22,25 @@ case "${1:-}" in
     ;;
 esac
 
-"$ROOT/scripts/setup.sh" "$ROOT/build"
-ctest --test-dir "$ROOT/build" --output-on-failure -LE benchmark -j 2
+# Each stage says how long it took, so that a slow one shows in the log.
+started=$SECONDS
+stage() {
+    local name="$1"
+    shift
+    local from=$SECONDS
+    "$@"
+    echo "== $name: $((SECONDS - from)) с (всего $((SECONDS - started)) с)"
+}
+
+stage "сборка" "$ROOT/scripts/setup.sh" "$ROOT/build"
+stage "тесты" ctest --test-dir "$ROOT/build" --output-on-failure -LE benchmark -j 2
 if ! $full; then
     exit 0
 fi
 
 # The build runs a few of its own tools (icons, the manuals); their leaks are not under test.
-ASAN_OPTIONS=detect_leaks=0 "$ROOT/scripts/setup.sh" "$ROOT/build-asan" \
-    -DCMAKE_BUILD_TYPE=Debug -DZORVANE_SANITIZE=address,undefined \
+ASAN_OPTIONS=detect_leaks=0 stage "сборка с AddressSanitizer" \
+    "$ROOT/scripts/setup.sh" "$ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DZORVANE_SANITIZE=address,undefined \
     -DZORVANE_BENCHMARKS=OFF -DZORVANE_USER_MANUAL=OFF
 # The scene is drawn by Qt's software renderer here: Mesa's OpenGL driver, which the normal run
 # uses, is unloaded with its context, and what it keeps then shows as leaks of an unknown module
@@ -38,7 +48,8 @@ ASAN_OPTIONS=detect_leaks=0 "$ROOT/scripts/setup.sh" "$ROOT/build-asan" \
 QT_QUICK_BACKEND=software ASAN_OPTIONS=detect_leaks=1 \
     LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp" \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir "$ROOT/build-asan" --output-on-failure -LE benchmark -j 2
+    stage "тесты с AddressSanitizer" ctest --test-dir "$ROOT/build-asan" --output-on-failure \
+    -LE benchmark -j 2
 
-"$ROOT/scripts/tsan.sh"
-FUZZ_SECONDS="${FUZZ_SECONDS:-20}" "$ROOT/scripts/fuzz.sh"
+stage "ThreadSanitizer" "$ROOT/scripts/tsan.sh"
+FUZZ_SECONDS="${FUZZ_SECONDS:-20}" stage "фаззинг" "$ROOT/scripts/fuzz.sh"
