@@ -41,7 +41,7 @@ fi
 # The build runs a few of its own tools (icons, the manuals); their leaks are not under test.
 ASAN_OPTIONS=detect_leaks=0 stage "сборка с AddressSanitizer" \
     "$ROOT/scripts/setup.sh" "$ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DZORVANE_SANITIZE=address,undefined \
-    -DZORVANE_BENCHMARKS=OFF -DZORVANE_USER_MANUAL=OFF
+    -DZORVANE_BENCHMARKS=OFF -DZORVANE_USER_MANUAL=OFF -DZORVANE_TEST_TIMEOUT=900
 # The scene is drawn by Qt's software renderer here: Mesa's OpenGL driver, which the normal run
 # uses, is unloaded with its context, and what it keeps then shows as leaks of an unknown module
 # that no suppression can name.

@@ -59,6 +59,7 @@ fi
 
 ZORVANE_BUILD_TARGETS="${TESTS[*]}" "$ROOT/scripts/setup.sh" "$BUILD" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVANE_SANITIZE=thread \
+    -DZORVANE_TEST_TIMEOUT=1200 \
     -DXercesC_INCLUDE_DIR="$WORK/src/src" -DXercesC_LIBRARY="$LIBRARY"
 # Qt is not instrumented: its own threads (the test library's watchdog) synchronise through
 # mutexes the sanitizer cannot see, so what Qt's libraries do is left out of the reports.
