@@ -63,6 +63,8 @@ ZORVANE_BUILD_TARGETS="${TESTS[*]}" "$ROOT/scripts/setup.sh" "$BUILD" \
     -DXercesC_INCLUDE_DIR="$WORK/src/src" -DXercesC_LIBRARY="$LIBRARY"
 # Qt is not instrumented: its own threads (the test library's watchdog) synchronise through
 # mutexes the sanitizer cannot see, so what Qt's libraries do is left out of the reports.
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1" \
+# Qt Test's own watchdog gives a test function five minutes unless told otherwise.
+QTEST_FUNCTION_TIMEOUT=1200000 \
+    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1" \
     ctest --test-dir "$BUILD" --output-on-failure --repeat "until-fail:$ROUNDS" \
     -R "^($(IFS='|'; echo "${TESTS[*]}"))\$"
