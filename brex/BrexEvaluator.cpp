@@ -1,7 +1,7 @@
 #include "BrexEvaluator.h"
 
+#include "BusinessRule.h"
 #include "LibxmlErrorCapture.h"
-#include "validation/DiagnosticRule.h"
 
 #include <libexslt/exslt.h>
 #include <libxml/hash.h>
@@ -59,11 +59,12 @@ QString withSeverity(QString text, const Rule& rule)
 class Evaluation
 {
 public:
-    Evaluation(const LibxmlDocument& document, const BrexRuleSet& set,
-               QVector<RuleFinding>& findings)
+    Evaluation(const LibxmlDocument& document, const BrexRuleSet& set, QVector<Finding>& findings,
+               QVector<Finding>& unusable)
         : m_rootLine(LibxmlDocument::line(document.root()))
         , m_set(set)
         , m_findings(findings)
+        , m_unusable(unusable)
     {}
 
     void apply(const Rule& rule, xmlXPathContextPtr context, LibxmlErrorCapture& capture)
@@ -134,9 +135,9 @@ private:
 
     void add(const Rule& rule, uint64_t line, const QString& text)
     {
-        m_findings.append({rule.id, QString::fromLatin1(DiagnosticRule::brex), line, 0,
-                           ValidatorError::Error, withSeverity(text, rule), m_set.path(),
-                           rule.line});
+        m_findings.append(BusinessRule::finding(rule.id, Finding::Error, line,
+                                                withSeverity(text, rule), m_set.path(),
+                                                uint32_t(rule.line)));
     }
 
     void unusable(const Rule& rule, const QString& why)
@@ -146,13 +147,14 @@ private:
                            .arg(rule.id, m_set.path(), rule.path);
         if (!why.isEmpty())
             text += QStringLiteral(" (%1)").arg(why);
-        m_findings.append({rule.id, QString::fromLatin1(DiagnosticRule::brexRuleUnusable), 0, 0,
-                           ValidatorError::Warning, text, m_set.path(), rule.line});
+        m_unusable.append(BusinessRule::finding(rule.id, Finding::Warning, 0, text, m_set.path(),
+                                                uint32_t(rule.line)));
     }
 
     const uint64_t m_rootLine;
     const BrexRuleSet& m_set;
-    QVector<RuleFinding>& m_findings;
+    QVector<Finding>& m_findings;
+    QVector<Finding>& m_unusable;
 };
 
 QStringList declaredNotations(xmlDocPtr doc)
@@ -175,7 +177,7 @@ QStringList declaredNotations(xmlDocPtr doc)
 // The nearest rule set that rules on the notation decides; when none does, a notation is
 // allowed only where no rule set of the chain lists notations at all.
 void checkNotations(xmlDocPtr doc, const QVector<std::shared_ptr<const BrexRuleSet>>& chain,
-                    QVector<RuleFinding>& findings)
+                    QVector<Finding>& findings)
 {
     const QStringList names = declaredNotations(doc);
     if (names.isEmpty())
@@ -197,27 +199,26 @@ void checkNotations(xmlDocPtr doc, const QVector<std::shared_ptr<const BrexRuleS
         }
         if (rule.allowed)
             continue;
-        findings.append({QStringLiteral("нотация %1").arg(name),
-                         QString::fromLatin1(DiagnosticRule::brex), 1, 0, ValidatorError::Error,
-                         QStringLiteral("Нотация «%1» не разрешена бизнес-правилами").arg(name),
-                         decider->path(), rule.line});
+        findings.append(BusinessRule::finding(
+            QStringLiteral("нотация %1").arg(name), Finding::Error, 1,
+            QStringLiteral("Нотация «%1» не разрешена бизнес-правилами").arg(name), decider->path(),
+            uint32_t(rule.line)));
     }
 }
 
 } // namespace
 
-QVector<RuleFinding>
-BrexEvaluator::evaluate(const LibxmlDocument& document, const QString& schemaName,
-                        const QVector<std::shared_ptr<const BrexRuleSet>>& chain)
+QVector<Finding> BrexEvaluator::evaluate(const LibxmlDocument& document, const QString& schemaName,
+                                         const QVector<std::shared_ptr<const BrexRuleSet>>& chain,
+                                         QVector<Finding>& unusable)
 {
-    QVector<RuleFinding> findings;
+    QVector<Finding> findings;
     LibxmlErrorCapture capture;
     const auto context = contextFor(document.doc());
     if (!context)
         return findings;
     for (const auto& set : chain) {
-        findings += set->takeWarnings();
-        Evaluation evaluation(document, *set, findings);
+        Evaluation evaluation(document, *set, findings, unusable);
         for (const auto& rule : set->rules()) {
             if (rule->schemaName.isEmpty() || rule->schemaName == schemaName)
                 evaluation.apply(*rule, context.get(), capture);

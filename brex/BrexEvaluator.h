@@ -2,7 +2,7 @@
 
 #include "BrexRuleSet.h"
 #include "LibxmlDocument.h"
-#include "validation/RuleFinding.h"
+#include "validation/Finding.h"
 
 #include <QString>
 #include <QVector>
@@ -15,7 +15,10 @@
 class BrexEvaluator
 {
 public:
-    // schemaName is the document's schema file name, for rules of a context.
-    static QVector<RuleFinding> evaluate(const LibxmlDocument& document, const QString& schemaName,
-                                         const QVector<std::shared_ptr<const BrexRuleSet>>& chain);
+    // schemaName is the document's schema file name, for rules of a context. The rules that
+    // could not be evaluated go to unusable: they are findings about the rule sets, not about
+    // the document.
+    static QVector<Finding> evaluate(const LibxmlDocument& document, const QString& schemaName,
+                                     const QVector<std::shared_ptr<const BrexRuleSet>>& chain,
+                                     QVector<Finding>& unusable);
 };

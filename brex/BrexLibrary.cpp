@@ -1,6 +1,6 @@
 #include "BrexLibrary.h"
 
-#include "validation/DiagnosticRule.h"
+#include "BusinessRule.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,13 +30,12 @@ BrexLibrary::Chain BrexLibrary::chain(const DmCode& code, uint64_t line,
     while (next.isValid()) {
         const QString path = locate(next, folders);
         if (path.isEmpty()) {
-            chain.problems.append(
-                {QString(), QString::fromLatin1(DiagnosticRule::brexNotFound), line, 0,
-                 ValidatorError::Warning,
-                 QStringLiteral("Не найден модуль бизнес-правил %1: его нет ни в папке документа, "
-                                "ни в папках бизнес-правил; его правила не проверены")
-                     .arg(next.fileStem()),
-                 referrer, referrer.isEmpty() ? 0 : referrerLine});
+            chain.problems.append(BusinessRule::finding(
+                QString::fromLatin1(BusinessRule::brexNotFound), Finding::Warning, line,
+                QStringLiteral("Не найден модуль бизнес-правил %1: его нет ни в папке документа, "
+                               "ни в папках бизнес-правил; его правила не проверены")
+                    .arg(next.fileStem()),
+                referrer, referrer.isEmpty() ? 0 : uint32_t(referrerLine)));
             break;
         }
         // A chain that comes back to a BREX already applied ends there.
@@ -45,11 +44,11 @@ BrexLibrary::Chain BrexLibrary::chain(const DmCode& code, uint64_t line,
         visited.insert(path);
         const Loaded& loaded = load(path);
         if (!loaded.set) {
-            chain.problems.append({QString(), QString::fromLatin1(DiagnosticRule::brexError), line,
-                                   0, ValidatorError::Error,
-                                   QStringLiteral("Файл бизнес-правил %1 не удалось прочитать: %2")
-                                       .arg(QDir::toNativeSeparators(path), loaded.error),
-                                   path, 0});
+            chain.problems.append(BusinessRule::finding(
+                QString::fromLatin1(BusinessRule::brexError), Finding::Error, line,
+                QStringLiteral("Файл бизнес-правил %1 не удалось прочитать: %2")
+                    .arg(QDir::toNativeSeparators(path), loaded.error),
+                path, 0, Finding::Role::Target));
             break;
         }
         chain.sets.append(loaded.set);

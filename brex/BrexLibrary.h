@@ -3,7 +3,7 @@
 #include "BrexFolderIndex.h"
 #include "BrexRuleSet.h"
 #include "DmCode.h"
-#include "validation/RuleFinding.h"
+#include "validation/Finding.h"
 
 #include <QHash>
 #include <QMutex>
@@ -23,7 +23,7 @@ public:
         // Nearest first: the BREX the document names, then the one that one builds on, ...
         QVector<std::shared_ptr<const BrexRuleSet>> sets;
         // Why the chain is shorter than the references ask: a BREX not found or not readable.
-        QVector<RuleFinding> problems;
+        QVector<Finding> problems;
     };
 
     explicit BrexLibrary(QStringList rulesFolders);

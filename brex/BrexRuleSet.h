@@ -2,7 +2,7 @@
 
 #include "DmCode.h"
 #include "ValueCondition.h"
-#include "validation/RuleFinding.h"
+#include "validation/Finding.h"
 
 #include <QHash>
 #include <QSet>
@@ -60,9 +60,8 @@ public:
     };
     // The rules on notations, by notation name.
     const QHash<QString, NotationRule>& notations() const { return m_notations; }
-    // The warnings about rules that cannot be evaluated: the first caller in a run takes them,
-    // the later ones get none.
-    QVector<RuleFinding> takeWarnings() const;
+    // The warnings about rules that cannot be evaluated.
+    const QVector<Finding>& warnings() const { return m_warnings; }
 
 private:
     BrexRuleSet() = default;
@@ -74,6 +73,5 @@ private:
     uint64_t m_parentLine = 0;
     std::vector<std::unique_ptr<Rule>> m_rules;
     QHash<QString, NotationRule> m_notations;
-    QVector<RuleFinding> m_warnings;
-    mutable std::atomic<bool> m_warningsTaken{false};
+    QVector<Finding> m_warnings;
 };

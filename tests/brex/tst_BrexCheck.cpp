@@ -12,9 +12,9 @@ const QString codeC = QStringLiteral("ZV-A-00-00-00-00C-022A-D");
 const QString fileA = QStringLiteral("DMC-ZV-A-00-00-00-00A-022A-D_001-00_RU-RU.XML");
 const QString fileB = QStringLiteral("DMC-ZV-A-00-00-00-00B-022A-D_001-00_RU-RU.XML");
 
-QString levelName(ValidatorError::Level level)
+QString levelName(Finding::Level level)
 {
-    return level == ValidatorError::Warning ? QStringLiteral("warning") : QStringLiteral("error");
+    return level == Finding::Warning ? QStringLiteral("warning") : QStringLiteral("error");
 }
 
 // The 1-based line of the first line of text holding snippet; "ROOT" is the root element's.
@@ -43,19 +43,28 @@ private slots:
     void findingTellsRuleAndPlace();
     void chains_data();
     void chains();
-    void unusableRulesAreToldOncePerRun();
+    void unusableRulesAreFindingsOfTheRun();
     void hostileInput_data();
     void hostileInput();
     void documentWithoutReference();
 
 private:
+    // The report of the document, and in runFindings what the check found about the run.
     FileValidationReport check(const QString& document, const QStringList& rulesFolders = {},
-                               const QString& schema = QStringLiteral("descript.xsd")) const
+                               const QString& schema = QStringLiteral("descript.xsd"),
+                               QVector<Finding>* runFindings = nullptr) const
     {
         BrexCheck rules(rulesFolders);
-        FileValidationReport report(document, QVector<ValidatorError>(), false);
+        FileValidationReport report(document, QVector<Finding>(), false);
         rules.check(document, schema, report);
+        if (runFindings)
+            *runFindings = rules.runFindings();
         return report;
+    }
+    static QStringList sources(const FileValidationReport& report)
+    {
+        const FileValidationReport::CheckRun* run = report.checkRun(BrexCheck::kind().id);
+        return run ? run->sources : QStringList();
     }
 };
 
@@ -147,7 +156,7 @@ void tst_BrexCheck::rules_data()
         << F::context(F::rule("R1", "//para except //step", 0) + F::rule("R2", "//step", 0) +
                       F::rule("R3", "//para[matches(., 'x')]", 0))
         << "<para/>\n<step/>" << descript
-        << QStringList{"0|R1|warning", "<step|R2|error", "0|R3|warning"};
+        << QStringList{"<step|R2|error", "0|R1|warning", "0|R3|warning"};
     QTest::newRow("pattern that does not compile warned")
         << F::context(F::rule("R1", "//step/@n", 2, "Образец", F::value("pattern", "[a-")))
         << "<step n=\"1\"/>" << descript << QStringList{"0|R1|warning"};
@@ -172,12 +181,16 @@ void tst_BrexCheck::rules()
     const QByteArray text = BrexFixtures::document(codeA, body, schema, doctype);
     const QString document = files.write(QStringLiteral("dm.xml"), text);
 
-    const FileValidationReport report = check(document, {}, schema);
+    QVector<Finding> runFindings;
+    const FileValidationReport report = check(document, {}, schema, &runFindings);
     QStringList actual;
-    for (const RuleFinding& finding : report.ruleFindings)
+    // The document's findings, then those about the rule set, which have no line.
+    for (const Finding& finding : report.findings + runFindings) {
+        QCOMPARE(finding.getCheck(), BrexCheck::kind().id);
         actual << QStringLiteral("%1|%2|%3")
-                      .arg(finding.line)
-                      .arg(finding.rule, levelName(finding.level));
+                      .arg(finding.getLine())
+                      .arg(finding.getRule(), levelName(finding.getLevel()));
+    }
     QStringList wanted;
     for (const QString& entry : expected) {
         const QStringList parts = entry.split(QLatin1Char('|'));
@@ -188,9 +201,10 @@ void tst_BrexCheck::rules()
                       .arg(parts.at(1), parts.at(2));
     }
     QCOMPARE(actual, wanted);
-    QVERIFY(report.rulesChecked);
-    QCOMPARE(report.rulesFiles, QStringList{files.path(fileA)});
-    QCOMPARE(report.ruleViolationCount, int(wanted.filter(QStringLiteral("|error")).size()));
+    QVERIFY(report.ran(BrexCheck::kind().id));
+    QCOMPARE(sources(report), QStringList{files.path(fileA)});
+    QCOMPARE(report.errorCount(BrexCheck::kind().id),
+             int(wanted.filter(QStringLiteral("|error")).size()));
 }
 
 void tst_BrexCheck::findingTellsRuleAndPlace()
@@ -207,15 +221,17 @@ void tst_BrexCheck::findingTellsRuleAndPlace()
         files.write(QStringLiteral("dm.xml"), F::document(codeA, "<step n=\"12\"/>"));
 
     const FileValidationReport report = check(document);
-    QCOMPARE(report.ruleFindings.size(), 1);
-    const RuleFinding& finding = report.ruleFindings.first();
-    QCOMPARE(finding.rule, QStringLiteral("BR-017"));
-    QCOMPARE(finding.kind, QStringLiteral("brex"));
-    QCOMPARE(finding.message, QStringLiteral("Номер шага от 1 до 9 — значение «12» не "
-                                             "допускается (уровень важности: sl01)"));
-    QCOMPARE(finding.rulesFile, brexPath);
-    QCOMPARE(int(finding.rulesLine), lineOf(brex, QStringLiteral("<structureObjectRule brS")));
-    QCOMPARE(finding.column, uint64_t(0));
+    QCOMPARE(report.findings.size(), 1);
+    const Finding& finding = report.findings.first();
+    QCOMPARE(finding.getRule(), QStringLiteral("BR-017"));
+    QCOMPARE(finding.getCheck(), BrexCheck::kind().id);
+    QCOMPARE(finding.getMsg(), QStringLiteral("Номер шага от 1 до 9 — значение «12» не "
+                                              "допускается (уровень важности: sl01)"));
+    QCOMPARE(finding.getRelated().file, brexPath);
+    QCOMPARE(finding.getRelated().role, Finding::Role::Rule);
+    QCOMPARE(int(finding.getRelated().line),
+             lineOf(brex, QStringLiteral("<structureObjectRule brS")));
+    QCOMPARE(finding.getCol(), uint64_t(0));
 }
 
 void tst_BrexCheck::chains_data()
@@ -224,7 +240,7 @@ void tst_BrexCheck::chains_data()
     QTest::addColumn<QStringList>("contents"); // "CODE>PARENT" for a BREX, else the bytes
     QTest::addColumn<QStringList>("rulesFolders");
     QTest::addColumn<QStringList>("applied");
-    QTest::addColumn<QStringList>("findings"); // "rule|kind|level"
+    QTest::addColumn<QStringList>("findings"); // "rule|level"
     QTest::addColumn<QString>("message");      // a part of the first finding's text
 
     const QString a = codeA + ">";
@@ -232,8 +248,8 @@ void tst_BrexCheck::chains_data()
     const QString bToA = codeB + ">" + codeA;
     const QString fileC = QStringLiteral("DMC-ZV-A-00-00-00-00C-022A-D.xml");
     const QStringList none;
-    const QString errorA = QStringLiteral("A|brex|error");
-    const QString errorB = QStringLiteral("B|brex|error");
+    const QString errorA = QStringLiteral("A|error");
+    const QString errorB = QStringLiteral("B|error");
 
     QTest::newRow("two levels, nearest first")
         << QStringList{"docs/" + fileA, "docs/" + fileB} << QStringList{aToB, codeB + ">"} << none
@@ -248,24 +264,24 @@ void tst_BrexCheck::chains_data()
         << QString();
     QTest::newRow("missing parent warned by its code")
         << QStringList{"docs/" + fileA} << QStringList{codeA + ">" + codeC} << none
-        << QStringList{"docs/" + fileA} << QStringList{"|brex-not-found|warning", errorA}
+        << QStringList{"docs/" + fileA} << QStringList{"brex-not-found|warning", errorA}
         << QStringLiteral("DMC-ZV-A-00-00-00-00C-022A-D");
     QTest::newRow("BREX not found")
-        << none << none << none << none << QStringList{"|brex-not-found|warning"}
+        << none << none << none << none << QStringList{"brex-not-found|warning"}
         << QStringLiteral("DMC-ZV-A-00-00-00-00A-022A-D");
     QTest::newRow("BREX not well-formed")
         << QStringList{"docs/" + fileA} << QStringList{"<dmodule><content><brex>"} << none << none
-        << QStringList{"|brex-error|error"} << fileA;
+        << QStringList{"brex-error|error"} << fileA;
     QTest::newRow("not a BREX") << QStringList{"docs/" + fileA}
                                 << QStringList{"<dmodule><content/></dmodule>"} << none << none
-                                << QStringList{"|brex-error|error"}
+                                << QStringList{"brex-error|error"}
                                 << QStringLiteral("content/brex");
     QTest::newRow("in a rules folder")
         << QStringList{"rules/" + fileA} << QStringList{a} << QStringList{"rules"}
         << QStringList{"rules/" + fileA} << QStringList{errorA} << QString();
     QTest::newRow("rules folder not given")
         << QStringList{"rules/" + fileA} << QStringList{a} << none << none
-        << QStringList{"|brex-not-found|warning"} << QString();
+        << QStringList{"brex-not-found|warning"} << QString();
     QTest::newRow("documents' folder before the rules folders")
         << QStringList{"rules/" + fileA, "docs/" + fileA} << QStringList{a, a}
         << QStringList{"rules"} << QStringList{"docs/" + fileA} << QStringList{errorA} << QString();
@@ -322,42 +338,53 @@ void tst_BrexCheck::chains()
     QStringList appliedPaths;
     for (const QString& name : applied)
         appliedPaths << files.path(name);
-    QCOMPARE(report.rulesFiles, appliedPaths);
+    QCOMPARE(sources(report), appliedPaths);
     QStringList actual;
-    for (const RuleFinding& finding : report.ruleFindings)
-        actual
-            << QStringLiteral("%1|%2|%3").arg(finding.rule, finding.kind, levelName(finding.level));
+    for (const Finding& finding : report.findings)
+        actual << QStringLiteral("%1|%2").arg(finding.getRule(), levelName(finding.getLevel()));
     QCOMPARE(actual, findings);
     if (!message.isEmpty())
-        QVERIFY2(report.ruleFindings.first().message.contains(message),
-                 qPrintable(report.ruleFindings.first().message));
+        QVERIFY2(report.findings.first().getMsg().contains(message),
+                 qPrintable(report.findings.first().getMsg()));
 }
 
-void tst_BrexCheck::unusableRulesAreToldOncePerRun()
+// A rule that cannot be evaluated is a fault of the rule set, not of the documents: it is told
+// once for the run, whichever documents were checked and in whatever order.
+void tst_BrexCheck::unusableRulesAreFindingsOfTheRun()
 {
     using F = BrexFixtures;
     BrexFixtures files;
-    files.write(fileA, F::brex(codeA, QString(),
-                               F::context(F::rule("R1", "//a | (//b)[last() - 1 to 2]", 0) +
-                                          F::rule("R2", "//b[matches(., 'x')]", 0) +
-                                          F::rule("R3", "//b", 0))));
+    const QByteArray brex =
+        F::brex(codeA, QString(),
+                F::context(F::rule("R1", "//a | (//b)[last() - 1 to 2]", 0) +
+                           F::rule("R2", "//b[matches(., 'x')]", 0) + F::rule("R3", "//b", 0)));
+    files.write(fileA, brex);
     const QString first = files.write(QStringLiteral("dm1.xml"), F::document(codeA, "<b/>"));
     const QString second = files.write(QStringLiteral("dm2.xml"), F::document(codeA, "<b/>"));
 
     BrexCheck rules({});
-    const auto kinds = [&rules](const QString& document) {
-        FileValidationReport report(document, QVector<ValidatorError>(), false);
-        rules.check(document, QStringLiteral("descript.xsd"), report);
-        QStringList found;
-        for (const RuleFinding& finding : report.ruleFindings)
-            found << finding.rule + QLatin1Char('|') + finding.kind;
-        return found;
+    const auto found = [](const QVector<Finding>& findings) {
+        QStringList ids;
+        for (const Finding& finding : findings)
+            ids << finding.getRule() + QLatin1Char('|') + levelName(finding.getLevel());
+        return ids;
     };
-    const QStringList withWarnings{"R1|brex-rule-unusable", "R2|brex-rule-unusable", "R3|brex"};
-    QCOMPARE(kinds(first), withWarnings);
-    QCOMPARE(kinds(second), QStringList{"R3|brex"});
+    const auto documentFindings = [&rules, &found](const QString& document) {
+        FileValidationReport report(document, QVector<Finding>(), false);
+        rules.check(document, QStringLiteral("descript.xsd"), report);
+        return found(report.findings);
+    };
+    const QStringList unusable{"R1|warning", "R2|warning"};
+    QCOMPARE(documentFindings(second), QStringList{"R3|error"});
+    QCOMPARE(documentFindings(first), QStringList{"R3|error"});
+    QCOMPARE(found(rules.runFindings()), unusable);
+    for (const Finding& finding : rules.runFindings())
+        QCOMPARE(finding.getRelated().file, files.path(fileA));
+
     rules.startRun();
-    QCOMPARE(kinds(second), withWarnings);
+    QVERIFY(rules.runFindings().isEmpty());
+    QCOMPARE(documentFindings(first), QStringList{"R3|error"});
+    QCOMPARE(found(rules.runFindings()), unusable);
 }
 
 void tst_BrexCheck::hostileInput_data()
@@ -412,8 +439,8 @@ void tst_BrexCheck::hostileInput()
     const QString path = files.write(QStringLiteral("dm.xml"), document);
     const FileValidationReport report = check(path);
     QStringList kinds;
-    for (const RuleFinding& finding : report.ruleFindings)
-        kinds << finding.kind;
+    for (const Finding& finding : report.findings)
+        kinds << finding.getRule();
     QCOMPARE(kinds, kind.isEmpty() ? QStringList() : QStringList{kind});
 }
 
@@ -426,10 +453,9 @@ void tst_BrexCheck::documentWithoutReference()
     const QString document =
         files.write(QStringLiteral("dm.xml"), BrexFixtures::document(QString(), "<p/>"));
     const FileValidationReport report = check(document);
-    QVERIFY(report.rulesChecked);
-    QVERIFY(report.rulesFiles.isEmpty());
-    QVERIFY(report.ruleFindings.isEmpty());
-    QCOMPARE(report.ruleViolationCount, 0);
+    QCOMPARE(report.status(BrexCheck::kind().id), FileValidationReport::Status::Pass);
+    QVERIFY(sources(report).isEmpty());
+    QVERIFY(report.findings.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_BrexCheck)

@@ -1,4 +1,4 @@
-#include "ValidatorError.h"
+#include "Finding.h"
 
 #include "XStr.h"
 
@@ -14,8 +14,8 @@ const QString& cutMark()
 
 } // namespace
 
-ValidatorError::ValidatorError(const xercesc::SAXParseException& e, Level level, const XStr& file,
-                               QString message)
+Finding::Finding(const xercesc::SAXParseException& e, Level level, const XStr& file,
+                 QString message)
     : msg(std::move(message))
     , original(parserText(e.getMessage()))
     , line(e.getLineNumber())
@@ -27,14 +27,14 @@ ValidatorError::ValidatorError(const xercesc::SAXParseException& e, Level level,
         msg = original;
 }
 
-ValidatorError::ValidatorError(QString filename, QString msg, Level level, QString original)
+Finding::Finding(QString filename, QString msg, Level level, QString original)
     : msg(std::move(msg))
     , original(std::move(original))
     , level(level)
     , filename(std::move(filename))
 {}
 
-QString ValidatorError::parserText(const XMLCh* message)
+QString Finding::parserText(const XMLCh* message)
 {
     // The size of the parser's message buffer, without its terminator.
     constexpr int parserMessageLimit = 2047;
@@ -44,18 +44,29 @@ QString ValidatorError::parserText(const XMLCh* message)
     return text;
 }
 
-bool ValidatorError::wasCut(const QString& text)
+bool Finding::wasCut(const QString& text)
 {
     return text.endsWith(cutMark());
 }
 
-void ValidatorError::setDeclaration(QString file, int line)
+Finding::Finding(QString check, QString rule, Level level, uint64_t line, uint64_t column,
+                 QString msg)
+    : msg(std::move(msg))
+    , line(line)
+    , col(column)
+    , level(level)
+    , check(std::move(check))
+    , rule(std::move(rule))
+{}
+
+void Finding::setRelated(Related place)
 {
-    declarationFile = std::move(file);
-    declarationLine = line;
+    relatedFile = std::move(place.file);
+    relatedLine = place.line;
+    relatedRole = place.role;
 }
 
-void ValidatorError::shareTexts(const QString& filenameText, QSet<QString>& messages)
+void Finding::shareTexts(const QString& filenameText, QSet<QString>& messages)
 {
     if (filename == filenameText)
         filename = filenameText;
@@ -64,6 +75,6 @@ void ValidatorError::shareTexts(const QString& filenameText, QSet<QString>& mess
         original = QString();
     else if (!original.isNull())
         original = *messages.insert(original);
-    if (!declarationFile.isEmpty())
-        declarationFile = *messages.insert(declarationFile);
+    if (!relatedFile.isEmpty())
+        relatedFile = *messages.insert(relatedFile);
 }
