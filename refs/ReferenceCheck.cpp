@@ -37,11 +37,13 @@ QString notUsable(const QString& path)
 QSet<QString> idsReportedBySchema(const FileValidationReport& report)
 {
     QSet<QString> ids;
-    const ParserMessageCatalogue& catalogue = ParserMessageCatalogue::instance();
     for (const Finding& record : report.findings) {
         if (record.getRule() != QLatin1String(DiagnosticRule::xsd))
             continue;
-        const auto entry = catalogue.match(record.getOriginalMsg().trimmed());
+        // Only the schema check's messages are the parser's: the catalogue, which needs the
+        // parser set up, is not asked of a document the schema had nothing against.
+        const auto entry =
+            ParserMessageCatalogue::instance().match(record.getOriginalMsg().trimmed());
         if (entry && entry->domain == ParserMessageCatalogue::Validity &&
             entry->code == xercesc::XMLValid::IDNotDeclared)
             ids.insert(entry->values.value(0));

@@ -4,6 +4,11 @@
 
 #include <xercesc/sax/SAXParseException.hpp>
 
+#include <limits>
+
+// A document may hold hundreds of thousands of findings; a larger record shows in its memory.
+static_assert(sizeof(Finding) <= 64, "a finding takes more room than it did");
+
 namespace {
 
 const QString& cutMark()
@@ -12,14 +17,21 @@ const QString& cutMark()
     return mark;
 }
 
+// A place past the counter's end is told as its end rather than as a small number.
+uint32_t fitted(uint64_t place)
+{
+    return place > std::numeric_limits<uint32_t>::max() ? std::numeric_limits<uint32_t>::max()
+                                                        : uint32_t(place);
+}
+
 } // namespace
 
 Finding::Finding(const xercesc::SAXParseException& e, Level level, const XStr& file,
                  QString message)
     : msg(std::move(message))
     , original(parserText(e.getMessage()))
-    , line(e.getLineNumber())
-    , col(e.getColumnNumber())
+    , line(fitted(e.getLineNumber()))
+    , col(fitted(e.getColumnNumber()))
     , level(level)
     , filename(file.q_str())
 {
@@ -52,8 +64,8 @@ bool Finding::wasCut(const QString& text)
 Finding::Finding(QString check, QString rule, Level level, uint64_t line, uint64_t column,
                  QString msg)
     : msg(std::move(msg))
-    , line(line)
-    , col(column)
+    , line(fitted(line))
+    , col(fitted(column))
     , level(level)
     , check(std::move(check))
     , rule(std::move(rule))

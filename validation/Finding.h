@@ -75,12 +75,13 @@ private:
     QString msg;
     // Null when it is the message itself.
     QString original;
-    uint64_t line = 0;
-    uint64_t col = 0;
-    // Side by side in room the record has anyway: there are hundreds of thousands.
+    // Side by side, four bytes each, so that a record takes 64 bytes: there are hundreds of
+    // thousands. No document the parser can hold has more lines or columns than that counts.
+    uint32_t line = 0;
+    uint32_t col = 0;
+    uint32_t relatedLine = 0;
     Level level = FatalError;
     Role relatedRole = Role::None;
-    uint32_t relatedLine = 0;
     QString filename;
     QString check;
     QString rule;
