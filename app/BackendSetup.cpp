@@ -1,6 +1,7 @@
 #include "BackendSetup.h"
 
 #include "CheckChoice.h"
+#include "CheckKinds.h"
 #include "RememberedFolders.h"
 #include "Settings.h"
 #include "Utils.h"
@@ -44,6 +45,7 @@ void setupBackend(QCoreApplication& app, QQmlApplicationEngine& engine)
                                userSchemas ? SchemaSource::Local : SchemaSource::Bundled);
 
     auto* validationErrorModel = new ValidationErrorModel(&app);
+    validationErrorModel->setCheckKinds(CheckKinds::all());
     QObject::connect(xmlComponent, &XmlComponent::errorsForFile, validationErrorModel,
                      &ValidationErrorModel::appendErrors);
     context->setContextProperty(QStringLiteral("xmlComponent"), xmlComponent);

@@ -1,28 +1,31 @@
 #include "CheckCommand.h"
 
+#include "CheckKinds.h"
 #include "CommandLineHelp.h"
 #include "ProgressLine.h"
 #include "Settings.h"
 #include "XmlComponent.h"
+#include "brex/BrexCheck.h"
+#include "refs/ReferenceCheck.h"
 #include "results/DiagnosticText.h"
 #include "results/ExcelReportWriter.h"
 #include "results/FileReplacement.h"
 #include "results/JUnitReportWriter.h"
+#include "results/JsonReportWriter.h"
 #include "results/SarifReportWriter.h"
 #include "results/SystemErrorText.h"
+#include "results/TextReportWriter.h"
 #include "selection/FolderListing.h"
 #include "validation/DocumentQueue.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QThread>
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <sys/stat.h>
 
 namespace {
@@ -145,6 +148,25 @@ bool CheckCommand::parseArguments(const QStringList& arguments)
                                 .arg(maxTimeLimitSeconds)
                                 .arg(CommandLineHelp::usage()));
             }
+        } else if (argument == QLatin1String("--checks")) {
+            const QString* list = value(QStringLiteral("список проверок через запятую"));
+            if (!list)
+                return false;
+            QStringList known;
+            for (const CheckKind& kind : CheckKinds::all())
+                known.append(kind.id);
+            const QStringList ids = list->split(QLatin1Char(','), Qt::SkipEmptyParts);
+            for (const QString& id : ids) {
+                if (!known.contains(id)) {
+                    return fail(QStringLiteral("Неизвестная проверка %1: допустимы %2.")
+                                    .arg(oneLine(id), known.join(QStringLiteral(", "))));
+                }
+            }
+            if (ids.isEmpty())
+                return fail(QStringLiteral("После --checks нужно указать хотя бы одну проверку."));
+            m_checkSchema = ids.contains(CheckKind::schema().id);
+            m_checkRules = m_checkRules || ids.contains(BrexCheck::kind().id);
+            m_checkRefs = m_checkRefs || ids.contains(ReferenceCheck::kind().id);
         } else if (argument == QLatin1String("--brex")) {
             m_checkRules = true;
         } else if (argument == QLatin1String("--brex-dir")) {
@@ -233,6 +255,8 @@ bool CheckCommand::start(const QStringList& arguments)
     m_component->setValidationOptions(options);
     m_component->setBusinessRules(m_checkRules, m_rulesFolders);
     m_component->setReferences(m_checkRefs, m_refsFolders);
+    m_component->setSchemaChecked(m_checkSchema);
+    m_kinds = m_component->checkKinds();
     connect(m_component, &XmlComponent::errorsForFile, this, &CheckCommand::onReport);
     connect(m_component, &XmlComponent::validationComplete, this, &CheckCommand::onComplete);
     connect(m_component, &XmlComponent::error, this,
@@ -303,142 +327,41 @@ void CheckCommand::onReport(const FileValidationReport& report)
         m_progress->advance();
 }
 
-namespace {
-
-// Line by line: one document may have hundreds of thousands of diagnostics.
-void writeText(const FileValidationReport& report, const QString& summary,
-               DiagnosticText::Wording wording, const std::function<void(const QByteArray&)>& sink)
+void CheckCommand::writeOutput(const QVector<Finding>& runFindings,
+                               const ReportConsumer::Sink& sink) const
 {
-    sink((oneLine(summary) + QLatin1Char('\n')).toUtf8());
-    const QString* filename = nullptr;
-    QByteArray prefix;
-    for (const ValidatorError& record : report.errors) {
-        if (!filename || record.getFilename() != *filename) {
-            filename = &record.getFilename();
-            prefix = (oneLine(*filename) + QLatin1Char(':')).toUtf8();
-        }
-        sink(prefix + (DiagnosticText::located(record, wording) + QLatin1Char('\n')).toUtf8());
-    }
-    const QVector<RuleFinding> findings = report.findings();
-    if (findings.isEmpty())
-        return;
-    prefix = (oneLine(report.filename) + QLatin1Char(':')).toUtf8();
-    for (const RuleFinding& finding : findings)
-        sink(prefix + (DiagnosticText::located(finding) + QLatin1Char('\n')).toUtf8());
-}
-
-// Business-rule and reference findings alike; brexFile is empty for a reference.
-QJsonArray jsonOf(const QVector<RuleFinding>& findings)
-{
-    QJsonArray array;
-    for (const RuleFinding& finding : findings) {
-        array.append(QJsonObject{{"rule", finding.rule.isEmpty() ? finding.kind : finding.rule},
-                                 {"kind", finding.kind},
-                                 {"line", qint64(finding.line)},
-                                 {"column", qint64(finding.column)},
-                                 {"level", DiagnosticText::levelName(finding.level)},
-                                 {"message", finding.message.trimmed()},
-                                 {"brexFile", finding.rulesFile}});
-    }
-    return array;
-}
-
-QByteArray jsonOf(const FileValidationReport& report, const QString& summary,
-                  DiagnosticText::Wording wording)
-{
-    QJsonArray diagnostics;
-    for (const ValidatorError& record : report.errors) {
-        diagnostics.append(QJsonObject{{"level", DiagnosticText::levelName(record.getLevel())},
-                                       {"line", qint64(record.getLine())},
-                                       {"column", qint64(record.getCol())},
-                                       {"rule", record.getRule()},
-                                       {"message", DiagnosticText::message(record, wording)},
-                                       {"messageOriginal", record.getOriginalMsg().trimmed()}});
-    }
-    QJsonObject document{
-        {"path", report.filename},     {"schema", report.schema},
-        {"conforms", report.conforms}, {"structureError", report.xmlStructureError},
-        {"summary", summary},          {"diagnostics", diagnostics}};
-    if (report.rulesChecked) {
-        document.insert("brex", QJsonArray::fromStringList(report.rulesFiles));
-        document.insert("ruleFindings", jsonOf(report.ruleFindings));
-        document.insert("rulesConform", report.ruleViolationCount == 0);
-    }
-    if (report.refsChecked) {
-        document.insert("refFindings", jsonOf(report.refFindings));
-        document.insert("refsConform", report.refViolationCount == 0);
-    }
-    return QJsonDocument(document).toJson(QJsonDocument::Compact) + '\n';
-}
-
-} // namespace
-
-void CheckCommand::writeOutput(const QStringList& summaryLines, int conforming,
-                               const std::function<void(const QByteArray&)>& sink) const
-{
-    const int total = m_reports.size();
+    std::unique_ptr<ReportConsumer> consumer;
     switch (m_format) {
     case Format::JUnit:
-        sink(JUnitReportWriter::write({m_reports, summaryLines,
-                                       DiagnosticText::commonFolder(m_documents), m_started,
-                                       m_elapsed.elapsed() / 1000.0, m_wording}));
-        return;
+        consumer = std::make_unique<JUnitReportWriter>();
+        break;
     case Format::Sarif:
-        sink(SarifReportWriter::write(m_reports, m_wording));
-        return;
-    case Format::Json: {
-        for (int i = 0; i < total; ++i)
-            sink(jsonOf(m_reports.at(i), summaryLines.value(i), m_wording));
-        QJsonObject totals{{"documents", total},
-                           {"conforming", conforming},
-                           {"nonConforming", total - conforming}};
-        int ruleFindings = 0;
-        int refFindings = 0;
-        for (const FileValidationReport& report : m_reports) {
-            ruleFindings += report.ruleViolationCount;
-            refFindings += report.refViolationCount;
-        }
-        if (m_checkRules)
-            totals.insert("ruleFindings", ruleFindings);
-        if (m_checkRefs)
-            totals.insert("refFindings", refFindings);
-        sink(QJsonDocument(QJsonObject{{"totals", totals}}).toJson(QJsonDocument::Compact) + '\n');
-        return;
-    }
+        consumer = std::make_unique<SarifReportWriter>();
+        break;
+    case Format::Json:
+        consumer = std::make_unique<JsonReportWriter>();
+        break;
     case Format::Text:
+        consumer = std::make_unique<TextReportWriter>();
         break;
     }
-    for (int i = 0; i < total; ++i)
-        writeText(m_reports.at(i), summaryLines.value(i), m_wording, sink);
-    sink(QStringLiteral("Итого: проверено документов %1, соответствуют схеме%4 %2, "
-                        "не соответствуют %3\n")
-             .arg(total)
-             .arg(conforming)
-             .arg(total - conforming)
-             .arg(checksNamed())
-             .toUtf8());
-}
-
-// What a conforming document conforms to, after "схеме", in the totals line.
-QString CheckCommand::checksNamed() const
-{
-    if (m_checkRules && m_checkRefs)
-        return QStringLiteral(", бизнес-правилам и проверке ссылок");
-    if (m_checkRules)
-        return QStringLiteral(" и бизнес-правилам");
-    return m_checkRefs ? QStringLiteral(" и проверке ссылок") : QString();
+    consumer->begin({m_kinds, DiagnosticText::commonFolder(m_documents), m_started, m_wording},
+                    sink);
+    for (const FileValidationReport& report : m_reports)
+        consumer->document(report);
+    consumer->finish(runFindings, m_elapsed.elapsed() / 1000.0);
 }
 
 // The output goes to its file whole, or the file is left as it was.
-bool CheckCommand::deliver(const QStringList& summaryLines, int conforming)
+bool CheckCommand::deliver(const QVector<Finding>& runFindings)
 {
     if (m_outputPath.isEmpty()) {
-        writeOutput(summaryLines, conforming,
+        writeOutput(runFindings,
                     [this](const QByteArray& piece) { m_out << QString::fromUtf8(piece); });
         return outputWritten(m_out, m_err);
     }
     QByteArray output;
-    writeOutput(summaryLines, conforming, [&output](const QByteArray& piece) { output += piece; });
+    writeOutput(runFindings, [&output](const QByteArray& piece) { output += piece; });
     FileReplacement replacement;
     if (replacement.write(output, m_outputPath))
         return true;
@@ -449,12 +372,12 @@ bool CheckCommand::deliver(const QStringList& summaryLines, int conforming)
     return false;
 }
 
-bool CheckCommand::writeWorkbook(const QString& folder)
+bool CheckCommand::writeWorkbook(const QString& folder, const QVector<Finding>& runFindings)
 {
     const QString path = reportFileName(m_reportPath);
     ExcelReportWriter writer;
     if (!writer.write(path, m_reports, QDir::toNativeSeparators(folder), m_schemaDir,
-                      m_schemaSource)) {
+                      m_schemaSource, m_kinds, runFindings)) {
         m_err << "zorvane: " << writer.errorString() << Qt::endl;
         return false;
     }
@@ -488,17 +411,18 @@ bool CheckCommand::outputWritten(QTextStream& out, QTextStream& err)
     return false;
 }
 
-void CheckCommand::onComplete(const QStringList& summaryLines)
+void CheckCommand::onComplete(const QVector<Finding>& runFindings)
 {
     if (m_progress)
         m_progress->erase();
-    const int conforming =
-        int(std::count_if(m_reports.cbegin(), m_reports.cend(),
-                          [](const FileValidationReport& report) { return report.passes(); }));
-    m_exitStatus = conforming == m_reports.size() ? AllConform : SomeDoNotConform;
-    if (!deliver(summaryLines, conforming) || m_pathProblems)
+    const bool allConform =
+        std::all_of(m_reports.cbegin(), m_reports.cend(),
+                    [](const FileValidationReport& report) { return report.conforms(); });
+    m_exitStatus = allConform ? AllConform : SomeDoNotConform;
+    if (!deliver(runFindings) || m_pathProblems)
         m_exitStatus = UsageError;
-    if (!m_reportPath.isEmpty() && !writeWorkbook(DiagnosticText::commonFolder(m_documents)))
+    if (!m_reportPath.isEmpty() &&
+        !writeWorkbook(DiagnosticText::commonFolder(m_documents), runFindings))
         m_exitStatus = UsageError;
     emit finished(m_exitStatus);
 }

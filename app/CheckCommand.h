@@ -1,6 +1,8 @@
 #pragma once
 
 #include "results/DiagnosticText.h"
+#include "results/ReportConsumer.h"
+#include "validation/CheckKind.h"
 #include "validation/FileValidationReport.h"
 #include "validation/SchemaSource.h"
 
@@ -50,14 +52,12 @@ private:
     bool parseArguments(const QStringList& arguments);
     QStringList collectDocuments(const QStringList& paths);
     void onReport(const FileValidationReport& report);
-    void onComplete(const QStringList& summaryLines);
+    void onComplete(const QVector<Finding>& runFindings);
     // Hands the output to sink piece by piece, a document's lines at a time, so that the text
     // of a run with hundreds of thousands of diagnostics is never held twice.
-    void writeOutput(const QStringList& summaryLines, int conforming,
-                     const std::function<void(const QByteArray&)>& sink) const;
-    bool deliver(const QStringList& summaryLines, int conforming);
-    QString checksNamed() const;
-    bool writeWorkbook(const QString& folder);
+    void writeOutput(const QVector<Finding>& runFindings, const ReportConsumer::Sink& sink) const;
+    bool deliver(const QVector<Finding>& runFindings);
+    bool writeWorkbook(const QString& folder, const QVector<Finding>& runFindings);
 
     enum class Format { Text, Json, JUnit, Sarif };
 
@@ -71,6 +71,9 @@ private:
     Format m_format = Format::Text;
     DiagnosticText::Wording m_wording = DiagnosticText::Wording::Russian;
     bool m_useGrammarCache = true;
+    // Left out only when --checks does not name it.
+    bool m_checkSchema = true;
+    QVector<CheckKind> m_kinds;
     // The business rules are checked too, with BREX files also looked for in these folders.
     bool m_checkRules = false;
     QStringList m_rulesFolders;

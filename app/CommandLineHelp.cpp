@@ -1,5 +1,7 @@
 #include "CommandLineHelp.h"
 
+#include "brex/BusinessRule.h"
+#include "refs/ReferenceRule.h"
 #include "validation/DiagnosticRule.h"
 
 #include <QStringList>
@@ -51,6 +53,10 @@ const Entry options[] = {
     {"--refs-dir ПАПКА",
      "папка, где искать модули и файлы, на которые ссылаются документы (можно указать несколько "
      "раз); включает --refs"},
+    {"--checks СПИСОК",
+     "какие проверки делать, через запятую: schema (схема), rules (бизнес-правила, как "
+     "--brex), refs (ссылки, как --refs); например, --checks rules,refs проверяет бизнес-правила "
+     "и ссылки без проверки по схеме. По умолчанию — схема и то, что включают --brex и --refs"},
     {"--no-cache", "не брать готовые схемы из кэша и не сохранять их в кэш (кэш — папка zorvane в "
                    "$XDG_CACHE_HOME или ~/.cache)"},
 };
@@ -58,20 +64,27 @@ const Entry options[] = {
 const Entry formats[] = {
     {"text",
      "строка итога о каждом документе и его замечания строками «путь:строка:столбец: уровень: "
-     "сообщение», с --brex за ними нарушения бизнес-правил «путь:строка:столбец: error: "
-     "[ПРАВИЛО] текст», с --refs — ненайденные ссылки «путь:строка:столбец: error: [ref-…] "
-     "текст»; последняя строка — итоги"},
-    {"json", "объект JSON в строке на каждый документ (путь, схема, вердикт, замечания с правилом, "
-             "уровнем, строкой, столбцом, сообщением и исходным текстом анализатора XML; с --brex "
-             "— применённые BREX, нарушения бизнес-правил и вердикт по ним, с --refs — ненайденные "
-             "ссылки и вердикт по ним); последняя строка — итоги"},
+     "сообщение» (замечания схемы) и «путь:строка:столбец: уровень: [ПРАВИЛО] текст» (нарушения "
+     "бизнес-правил, ненайденные ссылки); затем замечания о самой проверке (правило BREX, "
+     "которое не выполнить) и последняя строка — итоги"},
+    {"json",
+     "объект JSON в строке на каждый документ: path, schema, conforms (соответствует ли документ "
+     "всем сделанным проверкам), errors, structureError, summary, checks (для каждой проверки — "
+     "schema, rules, refs — status: pass, fail или not-checked, errors, reason — почему "
+     "документ не проверен, sources — применённые BREX) и findings — все замечания всех "
+     "проверок, у каждого check, rule (идентификатор правила: правило BREX, ref-dm, xsd…), level, "
+     "line, column, message, messageOriginal и related (связанные места: file, line, role — "
+     "declaration, rule или target); последняя строка — totals: documents, conforming, "
+     "nonConforming, errors по проверкам и runFindings — замечания о самой проверке"},
     {"junit",
      "JUnit XML для систем CI: тест на документ (имя — путь относительно общей папки "
-     "документов, класс — файл схемы); failure — у документа, который не соответствует схеме, "
-     "error — у документа, который не удалось проверить"},
+     "документов, класс — файл схемы); failure — у документа, который не прошёл какую-либо "
+     "проверку, с числом ошибок каждой проверки в message; error — у документа, который не "
+     "удалось проверить; замечания о самой проверке — в system-err набора"},
     {"sarif",
-     "SARIF 2.1.0: результат на каждое замечание с идентификатором правила, уровнем, адресом "
-     "файла, строкой и столбцом"},
+     "SARIF 2.1.0: результат на каждое замечание с идентификатором правила (для бизнес-правил — "
+     "правила BREX), проверкой в properties.check, уровнем, адресом файла, строкой, столбцом и "
+     "связанным местом; замечания о самой проверке — в invocations[].toolExecutionNotifications"},
 };
 
 const Entry exitStatuses[] = {
@@ -213,14 +226,14 @@ QString CommandLineHelp::manPage(const QString& version, const QString& date,
     page += QStringLiteral(".SH ПАРАМЕТРЫ\n") + roffList(options, true);
     page += QStringLiteral(".SH ВИДЫ ВЫВОДА\n") + roffList(formats, true);
     page += QStringLiteral(".SS Правила\nКаждое замечание в выводе json, junit и sarif называет "
-                           "правило — проверку, которая его выдала:\n");
-    page += roffRules(DiagnosticRule::all);
-    page += QStringLiteral(".PP\nС \\fB\\-\\-brex\\fR — и правила проверки бизнес-правил; "
-                           "у нарушения в поле rule — идентификатор правила BREX, в поле kind — "
-                           "вид:\n");
-    page += roffRules(DiagnosticRule::businessRules);
-    page += QStringLiteral(".PP\nС \\fB\\-\\-refs\\fR — и правила проверки ссылок:\n");
-    page += roffRules(DiagnosticRule::references);
+                           "проверку (check) и правило (rule). Нарушение бизнес-правила называет "
+                           "правило BREX по его идентификатору; остальные правила проверок:\n");
+    page += QStringLiteral(".PP\nПроверка по схеме (\\fBschema\\fR):\n") +
+            roffRules(DiagnosticRule::all);
+    page += QStringLiteral(".PP\nБизнес-правила (\\fBrules\\fR, с \\fB\\-\\-brex\\fR):\n") +
+            roffRules(BusinessRule::all);
+    page += QStringLiteral(".PP\nСсылки (\\fBrefs\\fR, с \\fB\\-\\-refs\\fR):\n") +
+            roffRules(ReferenceRule::all);
     page += QStringLiteral(".SH КОД ЗАВЕРШЕНИЯ\n") + roffList(exitStatuses, false);
     page += QStringLiteral(".SH ФАЙЛЫ\n"
                            ".TP\n\\fI%1/data_schemas\\fR\n"

@@ -1,5 +1,6 @@
 #include "XmlComponent.h"
 
+#include "CheckKinds.h"
 #include "brex/BrexCheck.h"
 #include "brex/CombinedCheck.h"
 #include "refs/ReferenceCheck.h"
@@ -54,6 +55,7 @@ void XmlComponent::initWorkerThread()
     qRegisterMetaType<SchemaSource::DataSource>();
     qRegisterMetaType<ValidationOptions>();
     qRegisterMetaType<FileValidationReport>();
+    qRegisterMetaType<QVector<Finding>>();
     connect(&m_workerThread, &QThread::finished, worker, &QObject::deleteLater);
     connect(worker, &XmlValidationWorker::complete, this, &XmlComponent::onComplete);
     connect(worker, &XmlValidationWorker::errorsForFile, this, &XmlComponent::onReport);
@@ -113,6 +115,7 @@ void XmlComponent::startWorker(const QStringList& files)
     if (!m_schemaDir.isEmpty())
         emit xsdDirChanged(m_schemaDir, m_schemaSource);
     // The worker ignores options given during a run; the run takes those in force now.
+    m_runKinds = checkKinds();
     emit validationOptionsChanged(m_options);
     emit runValidationWorker(files);
 }
@@ -135,6 +138,22 @@ void XmlComponent::setReferences(bool check, const QStringList& referenceFolders
     m_checkReferences = check;
     m_referenceFolders = referenceFolders;
     updateDocumentChecks();
+}
+
+void XmlComponent::setSchemaChecked(bool check)
+{
+    m_options.checkSchema = check;
+    emit validationOptionsChanged(m_options);
+}
+
+QVector<CheckKind> XmlComponent::checkKinds() const
+{
+    QStringList ids;
+    if (m_options.checkSchema)
+        ids.append(CheckKind::schema().id);
+    if (m_rules)
+        ids += m_rules->checks();
+    return CheckKinds::named(ids);
 }
 
 void XmlComponent::updateDocumentChecks()
@@ -164,6 +183,7 @@ void XmlComponent::reset()
 {
     m_hasResults = false;
     m_curr_reports.clear();
+    m_runFindings.clear();
     emit hasResultsChanged(false);
     emit resetValidationWorker();
 }
@@ -210,7 +230,7 @@ void XmlComponent::onReport(const FileValidationReport& report)
     m_curr_reports.append(report);
 }
 
-void XmlComponent::onComplete(const QStringList& results, bool xmlStructureError)
+void XmlComponent::onComplete(const QVector<Finding>& runFindings, bool xmlStructureError)
 {
     // The run ended before the cancel reached the worker; the user has dismissed it.
     if (m_discardingReports)
@@ -219,12 +239,19 @@ void XmlComponent::onComplete(const QStringList& results, bool xmlStructureError
     emit hasResultsChanged(true);
     m_validationProgress = 1.0;
     emit validationProgressChanged(1.0);
-    emit validationComplete(results);
+    m_runFindings = runFindings;
+    emit validationComplete(runFindings);
     m_reportSaved = false;
+    // One message after the run, whatever the run has to say about itself.
+    QStringList said;
     if (xmlStructureError) {
-        emit error(QStringLiteral("Некоторые документы не соответствуют спецификации XML и не "
-                                  "могут быть корректно проверены на соответствие схеме данных"));
+        said.append(QStringLiteral("Некоторые документы не соответствуют спецификации XML и не "
+                                   "могут быть корректно проверены на соответствие схеме данных"));
     }
+    for (const Finding& finding : runFindings)
+        said.append(finding.getMsg());
+    if (!said.isEmpty())
+        emit error(said.join(QLatin1Char('\n')));
 }
 
 void XmlComponent::onCancelled()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "validation/CheckKind.h"
 #include "validation/FileValidationReport.h"
 #include "validation/SchemaSource.h"
 #include "validation/ValidationOptions.h"
@@ -53,6 +54,12 @@ public:
     QString schemaDir() const { return m_schemaDir; }
     double validationProgress() const { return m_validationProgress; }
     const QVector<FileValidationReport>& currentReports() const { return m_curr_reports; }
+    // What the last run found about itself rather than about a document.
+    const QVector<Finding>& runFindings() const { return m_runFindings; }
+    // The kinds of check a run makes now, in the order of their findings.
+    QVector<CheckKind> checkKinds() const;
+    // Those the last run made.
+    const QVector<CheckKind>& runKinds() const { return m_runKinds; }
 
     static QString getSchemaFilename(const QString& xmlFilename);
     static bool directoryHasSchemas(const QString& path);
@@ -74,6 +81,7 @@ public slots:
     // Whether the next runs check that each document's references lead somewhere, looking for
     // the modules and files referred to in the folders given after each document's own.
     void setReferences(bool check, const QStringList& referenceFolders);
+    void setSchemaChecked(bool check);
 
 signals:
     void error(QString text);
@@ -81,7 +89,7 @@ signals:
     void hasResultsChanged(bool value);
     void validationStarted(int fileCount);
     void validationProgressChanged(double newValue);
-    void validationComplete(QStringList results);
+    void validationComplete(QVector<Finding> runFindings);
     void xsdDirChanged(QString path, SchemaSource::DataSource dataSource);
     void runValidationWorker(QStringList xmlFiles);
     void resetValidationWorker();
@@ -94,7 +102,7 @@ signals:
 private:
     void initWorkerThread();
     void onReport(const FileValidationReport& report);
-    void onComplete(const QStringList& results, bool xmlStructureError);
+    void onComplete(const QVector<Finding>& runFindings, bool xmlStructureError);
     void onCancelled();
     void startWorker(const QStringList& files);
 
@@ -110,6 +118,8 @@ private:
     QThread m_workerThread;
     QPointer<XmlValidationWorker> m_worker;
     QVector<FileValidationReport> m_curr_reports;
+    QVector<Finding> m_runFindings;
+    QVector<CheckKind> m_runKinds;
     ReportPathDialog m_reportPathDialog;
     void updateDocumentChecks();
 

@@ -48,7 +48,7 @@ bool XmlComponent::saveReportToExcel(QString ED_path)
     ExcelReportWriter writer;
     writer.setNetworkSchemaAddress(Settings::schemaSite().displayAddress);
     if (!writer.write(withDefaultSuffix(chosen), m_curr_reports, ED_path, m_schemaDir,
-                      m_schemaSource)) {
+                      m_schemaSource, m_runKinds, m_runFindings)) {
         emit error(writer.errorString());
         return false;
     }

@@ -45,7 +45,7 @@ QStringList documentsOf(const QString& folder)
 
 int findingsOf(const FileValidationReport& report)
 {
-    return report.ruleViolationCount + report.refViolationCount;
+    return report.errorCount(BrexCheck::kind().id) + report.errorCount(ReferenceCheck::kind().id);
 }
 
 // One run of the controller, with the rules and the references of the folders given (none when
@@ -88,7 +88,7 @@ int runAlone(const QStringList& files, LibxmlCheck& check)
     check.startRun(files);
     int findings = 0;
     for (const QString& file : files) {
-        FileValidationReport report(file, QVector<ValidatorError>(), false);
+        FileValidationReport report(file, QVector<Finding>(), false);
         check.check(file, QString(), report);
         findings += findingsOf(report);
     }
@@ -169,8 +169,13 @@ int main(int argc, char** argv)
         return runAlone(files, check);
     }
 
-    const QStringList common{args.at(1), schemas, rules, QStringLiteral("--jobs"),
-                             QString::number(jobs), QStringLiteral("--refs-dir"), library};
+    const QStringList common{args.at(1),
+                             schemas,
+                             rules,
+                             QStringLiteral("--jobs"),
+                             QString::number(jobs),
+                             QStringLiteral("--refs-dir"),
+                             library};
     const Figures alone = measure(common + QStringList{"--mode", "schemas"}, runs);
     QTextStream out(stdout);
     out << files.size() << " documents, " << jobs << " jobs, best of " << runs << " runs\n"
@@ -178,10 +183,9 @@ int main(int argc, char** argv)
         << " s), peak " << alone.memory << " MiB\n";
     const auto beside = [&](const char* what, const char* mode) {
         const Figures with = measure(common + QStringList{"--mode", mode}, runs);
-        out << what << with.seconds << " s (processor " << with.cpu << " s), peak "
-            << with.memory << " MiB, " << with.findings << " findings; "
-            << with.seconds / alone.seconds << " x the schema check's time (processor "
-            << with.cpu / alone.cpu << " x)\n";
+        out << what << with.seconds << " s (processor " << with.cpu << " s), peak " << with.memory
+            << " MiB, " << with.findings << " findings; " << with.seconds / alone.seconds
+            << " x the schema check's time (processor " << with.cpu / alone.cpu << " x)\n";
         out.flush();
     };
     beside("schemas and rules:          ", "rules");

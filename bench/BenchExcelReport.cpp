@@ -38,10 +38,10 @@ int main(int argc, char** argv)
     for (int i = 0; i < documents; ++i) {
         const QString file = QStringLiteral("/data/documents/DMC-ZV-A-%1-00-00-00A-040A-D.xml")
                                  .arg(i, 6, 10, QLatin1Char('0'));
-        QVector<ValidatorError> errors;
+        QVector<Finding> errors;
         errors.reserve(diagnosticsPerDocument);
         for (int j = 0; j < diagnosticsPerDocument; ++j) {
-            errors.append(ValidatorError(
+            errors.append(Finding(
                 file, QStringLiteral("cvc-complex-type.2.4.a: Invalid content was found starting "
                                      "with element 'para%1'. One of '{title, figure}' is "
                                      "expected at position %2.")
@@ -58,8 +58,9 @@ int main(int argc, char** argv)
     ExcelReportWriter writer;
     QElapsedTimer timer;
     timer.start();
-    const bool written = writer.write(path, reports, QStringLiteral("/data/documents"),
-                                      QStringLiteral("/data/schemas"), SchemaSource::Bundled);
+    const bool written =
+        writer.write(path, reports, QStringLiteral("/data/documents"),
+                     QStringLiteral("/data/schemas"), SchemaSource::Bundled, {CheckKind::schema()});
     const double seconds = timer.nsecsElapsed() / 1e9;
     if (!written) {
         out << "save failed: " << writer.errorString() << "\n";

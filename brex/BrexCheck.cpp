@@ -3,14 +3,14 @@
 #include "BrexEvaluator.h"
 #include "BrexLibrary.h"
 #include "BrexReference.h"
+#include "BusinessRule.h"
 #include "LibxmlDocument.h"
-#include "validation/DiagnosticRule.h"
 
 #include <QFileInfo>
 
 #include <libxml/parser.h>
 
-#include <algorithm>
+#include <tuple>
 
 BrexCheck::BrexCheck(QStringList rulesFolders, BrexOptions options)
     : m_rulesFolders(std::move(rulesFolders))
@@ -23,26 +23,61 @@ BrexCheck::BrexCheck(QStringList rulesFolders, BrexOptions options)
 
 BrexCheck::~BrexCheck() = default;
 
+const CheckKind& BrexCheck::kind()
+{
+    static const CheckKind kind{BusinessRule::check(), QStringLiteral("Бизнес-правила"),
+                                QStringLiteral("нарушений бизнес-правил"),
+                                QStringLiteral("бизнес-правилам"),
+                                QVector<DiagnosticRule::Description>(std::begin(BusinessRule::all),
+                                                                     std::end(BusinessRule::all))};
+    return kind;
+}
+
+QStringList BrexCheck::checks() const
+{
+    return {BusinessRule::check()};
+}
+
 void BrexCheck::startRun(const QStringList& /*documents*/)
 {
-    m_library = std::make_shared<const BrexLibrary>(m_rulesFolders, m_options.missingIsWarning
-                                                                        ? ValidatorError::Warning
-                                                                        : ValidatorError::Error);
+    m_library = std::make_shared<const BrexLibrary>(
+        m_rulesFolders, m_options.missingIsWarning ? Finding::Warning : Finding::Error);
+    const std::lock_guard<std::mutex> lock(m_runFindingsMutex);
+    m_runFindings.clear();
+    m_setsTold.clear();
 }
 
 void BrexCheck::failed(const QString& why, FileValidationReport& report) const
 {
-    report.rulesChecked = true;
-    report.ruleFindings.append(
-        {QString(), QString::fromLatin1(DiagnosticRule::brexError), 0, 0, ValidatorError::Error,
-         QStringLiteral("Бизнес-правила к документу не применены: %1").arg(why), QString(), 0});
-    ++report.ruleViolationCount;
+    report.addFindings(
+        BusinessRule::check(),
+        {BusinessRule::finding(
+            QString::fromLatin1(BusinessRule::brexError), Finding::Error, 0,
+            QStringLiteral("Бизнес-правила к документу не применены: %1").arg(why))});
+}
+
+QVector<Finding> BrexCheck::runFindings() const
+{
+    const std::lock_guard<std::mutex> lock(m_runFindingsMutex);
+    QVector<Finding> findings;
+    for (const auto& kept : m_runFindings)
+        findings.append(kept.second);
+    return findings;
+}
+
+void BrexCheck::keepRunFindings(const QVector<Finding>& findings) const
+{
+    const std::lock_guard<std::mutex> lock(m_runFindingsMutex);
+    for (const Finding& finding : findings) {
+        const Finding::Related rule = finding.getRelated();
+        m_runFindings.emplace(std::make_tuple(rule.file, rule.line, finding.getMsg()), finding);
+    }
 }
 
 void BrexCheck::checkRead(const LibxmlDocument& document, const QString& filename,
                           const QString& schemaName, FileValidationReport& report) const
 {
-    report.rulesChecked = true;
+    report.addCheck(BusinessRule::check());
     using Doc = LibxmlDocument;
     const xmlNodePtr ident = Doc::child(document.root(), "identAndStatusSection");
     xmlNodePtr status = Doc::child(ident, "dmStatus");
@@ -57,11 +92,24 @@ void BrexCheck::checkRead(const LibxmlDocument& document, const QString& filenam
     const BrexLibrary::Chain chain =
         m_library->chain(BrexReference::fromDmRefIdent(refIdent), Doc::line(code),
                          QFileInfo(filename).absolutePath());
-    for (const auto& set : chain.sets)
-        report.rulesFiles.append(set->path());
-    report.ruleFindings = chain.problems;
-    report.ruleFindings += BrexEvaluator::evaluate(document, schemaName, chain.sets, m_options.sns);
-    report.ruleViolationCount = int(std::count_if(
-        report.ruleFindings.cbegin(), report.ruleFindings.cend(),
-        [](const RuleFinding& finding) { return finding.level != ValidatorError::Warning; }));
+    FileValidationReport::CheckRun& run = report.addCheck(BusinessRule::check());
+    for (const auto& set : chain.sets) {
+        run.sources.append(set->path());
+        if (!set->warnings().isEmpty()) {
+            bool told = false;
+            {
+                const std::lock_guard<std::mutex> lock(m_runFindingsMutex);
+                told = m_setsTold.contains(set.get());
+                m_setsTold.insert(set.get());
+            }
+            if (!told)
+                keepRunFindings(set->warnings());
+        }
+    }
+    QVector<Finding> unusable;
+    QVector<Finding> findings = chain.problems;
+    findings += BrexEvaluator::evaluate(document, schemaName, chain.sets, unusable, m_options.sns);
+    report.addFindings(BusinessRule::check(), findings);
+    if (!unusable.isEmpty())
+        keepRunFindings(unusable);
 }

@@ -1,7 +1,7 @@
 #include "BrexEvaluator.h"
 
+#include "BusinessRule.h"
 #include "LibxmlErrorCapture.h"
-#include "validation/DiagnosticRule.h"
 
 #include <libexslt/exslt.h>
 #include <libxml/entities.h>
@@ -62,11 +62,12 @@ QString withSeverity(QString text, const Rule& rule)
 class Evaluation
 {
 public:
-    Evaluation(const LibxmlDocument& document, const BrexRuleSet& set,
-               QVector<RuleFinding>& findings)
+    Evaluation(const LibxmlDocument& document, const BrexRuleSet& set, QVector<Finding>& findings,
+               QVector<Finding>& unusable)
         : m_rootLine(LibxmlDocument::line(document.root()))
         , m_set(set)
         , m_findings(findings)
+        , m_unusable(unusable)
     {}
 
     void apply(const Rule& rule, xmlXPathContextPtr context, LibxmlErrorCapture& capture)
@@ -142,9 +143,9 @@ private:
 
     void add(const Rule& rule, uint64_t line, const QString& text)
     {
-        m_findings.append({rule.id, QString::fromLatin1(DiagnosticRule::brex), line, 0,
-                           ValidatorError::Error, withSeverity(text, rule), m_set.path(),
-                           rule.line});
+        m_findings.append(BusinessRule::finding(rule.id, Finding::Error, line,
+                                                withSeverity(text, rule), m_set.path(),
+                                                uint32_t(rule.line)));
     }
 
     void unusable(const Rule& rule, const LibxmlErrorCapture& capture)
@@ -160,13 +161,14 @@ private:
                       .arg(rule.id, m_set.path(), rule.path);
         if (!capture.lastMessage().isEmpty())
             text += QStringLiteral(" (%1)").arg(capture.lastMessage());
-        m_findings.append({rule.id, QString::fromLatin1(DiagnosticRule::brexRuleUnusable), 0, 0,
-                           ValidatorError::Warning, text, m_set.path(), rule.line});
+        m_unusable.append(BusinessRule::finding(rule.id, Finding::Warning, 0, text, m_set.path(),
+                                                uint32_t(rule.line)));
     }
 
     const uint64_t m_rootLine;
     const BrexRuleSet& m_set;
-    QVector<RuleFinding>& m_findings;
+    QVector<Finding>& m_findings;
+    QVector<Finding>& m_unusable;
 };
 
 QStringList declaredNotations(xmlDocPtr doc)
@@ -208,7 +210,7 @@ QHash<QString, QStringList> entitiesByNotation(xmlDocPtr doc)
 // changes it.
 void checkNotations(const LibxmlDocument& document,
                     const QVector<std::shared_ptr<const BrexRuleSet>>& chain,
-                    QVector<RuleFinding>& findings)
+                    QVector<Finding>& findings)
 {
     const QStringList names = declaredNotations(document.doc());
     if (names.isEmpty())
@@ -242,8 +244,8 @@ void checkNotations(const LibxmlDocument& document,
         }
         const QString id = QStringLiteral("нотация %1").arg(name);
         const auto add = [&](uint64_t line, const QString& text) {
-            findings.append({id, QString::fromLatin1(DiagnosticRule::brex), qMax<uint64_t>(line, 1),
-                             0, ValidatorError::Error, text, decider->path(), rule.line});
+            findings.append(BusinessRule::finding(id, Finding::Error, qMax<uint64_t>(line, 1),
+                                                  text, decider->path(), uint32_t(rule.line)));
         };
         add(notationLines.value(name),
             QStringLiteral("Нотация «%1» не разрешена бизнес-правилами").arg(name));
@@ -257,19 +259,17 @@ void checkNotations(const LibxmlDocument& document,
 
 } // namespace
 
-QVector<RuleFinding>
-BrexEvaluator::evaluate(const LibxmlDocument& document, const QString& schemaName,
-                        const QVector<std::shared_ptr<const BrexRuleSet>>& chain,
-                        SnsRules::Mode snsMode)
+QVector<Finding> BrexEvaluator::evaluate(const LibxmlDocument& document, const QString& schemaName,
+                                         const QVector<std::shared_ptr<const BrexRuleSet>>& chain,
+                                         QVector<Finding>& unusable, SnsRules::Mode snsMode)
 {
-    QVector<RuleFinding> findings;
+    QVector<Finding> findings;
     LibxmlErrorCapture capture;
     const auto context = contextFor(document.doc());
     if (!context)
         return findings;
     for (const auto& set : chain) {
-        findings += set->takeWarnings();
-        Evaluation evaluation(document, *set, findings);
+        Evaluation evaluation(document, *set, findings, unusable);
         for (const auto& rule : set->rules()) {
             if (rule->schemaName.isEmpty() || rule->schemaName == schemaName)
                 evaluation.apply(*rule, context.get(), capture);

@@ -2,7 +2,7 @@
 
 #include "BrexRuleSet.h"
 #include "LibxmlDocument.h"
-#include "validation/RuleFinding.h"
+#include "validation/Finding.h"
 
 #include <QString>
 #include <QVector>
@@ -16,9 +16,12 @@
 class BrexEvaluator
 {
 public:
-    // schemaName is the document's schema file name, for rules of a context. A data module's
-    // code is held against the SNS of the nearest rule set that has one, in the given mode.
-    static QVector<RuleFinding> evaluate(const LibxmlDocument& document, const QString& schemaName,
-                                         const QVector<std::shared_ptr<const BrexRuleSet>>& chain,
-                                         SnsRules::Mode snsMode = SnsRules::Normal);
+    // schemaName is the document's schema file name, for rules of a context. The rules that
+    // could not be evaluated go to unusable: they are findings about the rule sets, not about
+    // the document. A data module's code is held against the SNS of the nearest rule set that
+    // has one, in the given mode.
+    static QVector<Finding> evaluate(const LibxmlDocument& document, const QString& schemaName,
+                                     const QVector<std::shared_ptr<const BrexRuleSet>>& chain,
+                                     QVector<Finding>& unusable,
+                                     SnsRules::Mode snsMode = SnsRules::Normal);
 };

@@ -1,6 +1,6 @@
 #include "BrexLibrary.h"
 
-#include "validation/DiagnosticRule.h"
+#include "BusinessRule.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,7 +18,7 @@ QString nativeList(const QStringList& folders)
 
 } // namespace
 
-BrexLibrary::BrexLibrary(QStringList rulesFolders, ValidatorError::Level missing)
+BrexLibrary::BrexLibrary(QStringList rulesFolders, Finding::Level missing)
     : m_rulesFolders(std::move(rulesFolders))
     , m_missing(missing)
 {}
@@ -43,22 +43,21 @@ BrexLibrary::Chain BrexLibrary::chain(const BrexReference& reference, uint64_t l
         const BrexFolderIndex::Found found = locate(next, folders);
         const QString& path = found.path;
         if (path.isEmpty()) {
-            chain.problems.append(
-                {QString(), QString::fromLatin1(DiagnosticRule::brexNotFound), line, 0, m_missing,
-                 QStringLiteral("Не найден модуль бизнес-правил %1: его нет в папках %2; его "
-                                "правила не проверены")
-                     .arg(next.fileStem(), nativeList(folders)),
-                 referrer, referrer.isEmpty() ? 0 : referrerLine});
+            chain.problems.append(BusinessRule::finding(
+                QString::fromLatin1(BusinessRule::brexNotFound), m_missing, line,
+                QStringLiteral("Не найден модуль бизнес-правил %1: его нет в папках %2; его "
+                               "правила не проверены")
+                    .arg(next.fileStem(), nativeList(folders)),
+                referrer, referrer.isEmpty() ? 0 : uint32_t(referrerLine)));
             break;
         }
         if (!found.asked) {
-            chain.problems.append(
-                {QString(), QString::fromLatin1(DiagnosticRule::brexNotFound), line, 0,
-                 ValidatorError::Warning,
-                 QStringLiteral("Не найден модуль бизнес-правил %1 того выпуска, который назван "
-                                "в ссылке; применён найденный вместо него %2")
-                     .arg(next.fileStem(), QDir::toNativeSeparators(path)),
-                 referrer, referrer.isEmpty() ? 0 : referrerLine});
+            chain.problems.append(BusinessRule::finding(
+                QString::fromLatin1(BusinessRule::brexNotFound), Finding::Warning, line,
+                QStringLiteral("Не найден модуль бизнес-правил %1 того выпуска, который назван "
+                               "в ссылке; применён найденный вместо него %2")
+                    .arg(next.fileStem(), QDir::toNativeSeparators(path)),
+                referrer, referrer.isEmpty() ? 0 : uint32_t(referrerLine)));
         }
         // A chain that comes back to a BREX already applied ends there.
         if (visited.contains(path))
@@ -66,11 +65,11 @@ BrexLibrary::Chain BrexLibrary::chain(const BrexReference& reference, uint64_t l
         visited.insert(path);
         const Loaded& loaded = load(path);
         if (!loaded.set) {
-            chain.problems.append({QString(), QString::fromLatin1(DiagnosticRule::brexError), line,
-                                   0, ValidatorError::Error,
-                                   QStringLiteral("Файл бизнес-правил %1 не удалось прочитать: %2")
-                                       .arg(QDir::toNativeSeparators(path), loaded.error),
-                                   path, 0});
+            chain.problems.append(BusinessRule::finding(
+                QString::fromLatin1(BusinessRule::brexError), Finding::Error, line,
+                QStringLiteral("Файл бизнес-правил %1 не удалось прочитать: %2")
+                    .arg(QDir::toNativeSeparators(path), loaded.error),
+                path, 0, Finding::Role::Target));
             break;
         }
         chain.sets.append(loaded.set);

@@ -3,7 +3,7 @@
 #include "BrexFolderIndex.h"
 #include "BrexReference.h"
 #include "BrexRuleSet.h"
-#include "validation/RuleFinding.h"
+#include "validation/Finding.h"
 
 #include <QHash>
 #include <QStringList>
@@ -23,11 +23,11 @@ public:
         // Nearest first: the BREX the document names, then the one that one builds on, ...
         QVector<std::shared_ptr<const BrexRuleSet>> sets;
         // Why the chain is shorter than the references ask: a BREX not found or not readable.
-        QVector<RuleFinding> problems;
+        QVector<Finding> problems;
     };
 
     // missing: the level of the finding about a BREX of a chain that is nowhere to be found.
-    BrexLibrary(QStringList rulesFolders, ValidatorError::Level missing);
+    BrexLibrary(QStringList rulesFolders, Finding::Level missing);
 
     // The rule sets that govern a document in documentFolder that names the BREX (at line of
     // the document). Thread-safe.
@@ -44,7 +44,7 @@ private:
     const Loaded& load(const QString& path) const;
 
     const QStringList m_rulesFolders;
-    const ValidatorError::Level m_missing;
+    const Finding::Level m_missing;
     mutable std::mutex m_mutex;
     mutable std::map<QString, std::unique_ptr<BrexFolderIndex>> m_indexes;
     mutable QHash<QString, Loaded> m_loaded;

@@ -1,8 +1,8 @@
 #include "BrexRuleSet.h"
 
+#include "BusinessRule.h"
 #include "LibxmlDocument.h"
 #include "LibxmlErrorCapture.h"
-#include "validation/DiagnosticRule.h"
 
 #include <QFileInfo>
 
@@ -103,11 +103,10 @@ void BrexRuleSet::readRule(xmlNodePtr element, const QString& schemaName, int po
 
     const QString brexName = QFileInfo(m_path).fileName();
     const auto warn = [&](const QString& why) {
-        m_warnings.append(
-            {rule->id, QString::fromLatin1(DiagnosticRule::brexRuleUnusable), 0, 0,
-             ValidatorError::Warning,
-             QStringLiteral("Правило %1 из %2 не применено: %3").arg(rule->id, brexName, why),
-             m_path, rule->line});
+        m_warnings.append(BusinessRule::finding(
+            rule->id, Finding::Warning, 0,
+            QStringLiteral("Правило %1 из %2 не применено: %3").arg(rule->id, brexName, why),
+            m_path, uint32_t(rule->line)));
     };
 
     for (xmlNodePtr value = Doc::child(element, "objectValue"); value;
@@ -164,11 +163,4 @@ void BrexRuleSet::readRule(xmlNodePtr element, const QString& schemaName, int po
         rule->namespaceList.reset(first, xmlFreeNsList);
     }
     m_rules.push_back(std::move(rule));
-}
-
-QVector<RuleFinding> BrexRuleSet::takeWarnings() const
-{
-    if (m_warnings.isEmpty() || m_warningsTaken.exchange(true))
-        return {};
-    return m_warnings;
 }

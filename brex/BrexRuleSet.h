@@ -4,7 +4,7 @@
 #include "DmCode.h"
 #include "SnsRules.h"
 #include "ValueCondition.h"
-#include "validation/RuleFinding.h"
+#include "validation/Finding.h"
 
 #include <QHash>
 #include <QSet>
@@ -69,9 +69,8 @@ public:
     const std::optional<SnsRules>& sns() const { return m_sns; }
     // The rules on notations, by notation name.
     const QHash<QString, NotationRule>& notations() const { return m_notations; }
-    // The warnings about rules that cannot be evaluated: the first caller in a run takes them,
-    // the later ones get none.
-    QVector<RuleFinding> takeWarnings() const;
+    // The warnings about rules that cannot be evaluated.
+    const QVector<Finding>& warnings() const { return m_warnings; }
 
 private:
     BrexRuleSet() = default;
@@ -84,6 +83,5 @@ private:
     std::vector<std::unique_ptr<Rule>> m_rules;
     QHash<QString, NotationRule> m_notations;
     std::optional<SnsRules> m_sns;
-    QVector<RuleFinding> m_warnings;
-    mutable std::atomic<bool> m_warningsTaken{false};
+    QVector<Finding> m_warnings;
 };

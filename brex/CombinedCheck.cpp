@@ -4,6 +4,14 @@ CombinedCheck::CombinedCheck(QVector<std::shared_ptr<LibxmlCheck>> checks)
     : m_checks(std::move(checks))
 {}
 
+QStringList CombinedCheck::checks() const
+{
+    QStringList ids;
+    for (const auto& check : m_checks)
+        ids += check->checks();
+    return ids;
+}
+
 void CombinedCheck::startRun(const QStringList& documents)
 {
     for (const auto& check : m_checks)
@@ -28,4 +36,12 @@ void CombinedCheck::failed(const QString& why, FileValidationReport& report) con
 {
     for (const auto& check : m_checks)
         check->failed(why, report);
+}
+
+QVector<Finding> CombinedCheck::runFindings() const
+{
+    QVector<Finding> findings;
+    for (const auto& check : m_checks)
+        findings += check->runFindings();
+    return findings;
 }

@@ -1,7 +1,7 @@
 #include "SnsRules.h"
 
 #include "LibxmlDocument.h"
-#include "validation/DiagnosticRule.h"
+#include "BusinessRule.h"
 
 #include <QFileInfo>
 
@@ -50,22 +50,22 @@ QVector<SnsRules::Level> SnsRules::readLevels(xmlNodePtr parent, int depth)
     return levels;
 }
 
-QVector<RuleFinding> SnsRules::check(xmlNodePtr dmCode, uint64_t line, Mode mode,
+QVector<Finding> SnsRules::check(xmlNodePtr dmCode, uint64_t line, Mode mode,
                                      const QString& brexPath) const
 {
-    QVector<RuleFinding> findings;
+    QVector<Finding> findings;
     QString codes[std::size(levelAttributes)];
     for (size_t i = 0; i < std::size(levelAttributes); ++i)
         codes[i] = Doc::attribute(dmCode, levelAttributes[i]).trimmed().toUpper();
     const QString sns =
         codes[0] + QLatin1Char('-') + codes[1] + codes[2] + QLatin1Char('-') + codes[3];
     const auto refuse = [&](size_t level, const QString& why, const QString& tail = QString()) {
-        findings.append({QStringLiteral("SNS"), QString::fromLatin1(DiagnosticRule::brex), line, 0,
-                         ValidatorError::Error,
-                         QStringLiteral("Код %1 «%2» (SNS %3) %4 модуля бизнес-правил %5%6")
-                             .arg(QString::fromUtf8(levelNames[level]), codes[level], sns, why,
-                                  QFileInfo(brexPath).fileName(), tail),
-                         brexPath, m_line});
+        findings.append(BusinessRule::finding(
+            QStringLiteral("SNS"), Finding::Error, line,
+            QStringLiteral("Код %1 «%2» (SNS %3) %4 модуля бизнес-правил %5%6")
+                .arg(QString::fromUtf8(levelNames[level]), codes[level], sns, why,
+                     QFileInfo(brexPath).fileName(), tail),
+            brexPath, uint32_t(m_line)));
     };
 
     const QVector<Level>* listed = &m_systems;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "validation/RuleFinding.h"
+#include "validation/Finding.h"
 
 #include <QString>
 #include <QVector>
@@ -25,7 +25,7 @@ public:
     // The findings about the data module's dmCode (its system, subsystem, sub-subsystem and
     // assembly codes) at line of the module; none when they are allowed. brexPath names the
     // BREX module in the messages.
-    QVector<RuleFinding> check(xmlNodePtr dmCode, uint64_t line, Mode mode,
+    QVector<Finding> check(xmlNodePtr dmCode, uint64_t line, Mode mode,
                                const QString& brexPath) const;
 
 private:

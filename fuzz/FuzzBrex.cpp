@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // Each input is a run of its own: the BREX is read afresh.
     fixture.check.startRun();
-    FileValidationReport report(fixture.documentPath, QVector<ValidatorError>(), false);
+    FileValidationReport report(fixture.documentPath, QVector<Finding>(), false);
     fixture.check.check(fixture.documentPath, QStringLiteral("descript.xsd"), report);
     return 0;
 }

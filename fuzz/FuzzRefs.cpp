@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     file.write(reinterpret_cast<const char*>(data), qint64(size));
     file.close();
 
-    FileValidationReport report(fixture.documentPath, QVector<ValidatorError>(), false);
+    FileValidationReport report(fixture.documentPath, QVector<Finding>(), false);
     fixture.check.check(fixture.documentPath, QStringLiteral("descript.xsd"), report);
     return 0;
 }

@@ -3,7 +3,7 @@
 #include "DocumentReferences.h"
 #include "EntityDeclarations.h"
 #include "FolderIndexes.h"
-#include "validation/DiagnosticRule.h"
+#include "ReferenceRule.h"
 #include "validation/ParserMessageCatalogue.h"
 
 #include <QDir>
@@ -16,17 +16,11 @@
 
 namespace {
 
-RuleFinding finding(const char* kind, const LibxmlDocument& document, xmlNodePtr element,
-                    const QString& message, ValidatorError::Level level = ValidatorError::Error)
+Finding finding(const char* rule, const LibxmlDocument& document, xmlNodePtr element,
+                const QString& message, Finding::Level level = Finding::Error)
 {
-    return {QString(),
-            QString::fromLatin1(kind),
-            LibxmlDocument::line(element),
-            document.column(element),
-            level,
-            message,
-            QString(),
-            0};
+    return Finding(ReferenceRule::check(), QString::fromLatin1(rule), level,
+                   LibxmlDocument::line(element), document.column(element), message);
 }
 
 // Why what a reference leads to was not found, when something of its name is there.
@@ -43,11 +37,13 @@ QString notUsable(const QString& path)
 QSet<QString> idsReportedBySchema(const FileValidationReport& report)
 {
     QSet<QString> ids;
-    if (report.errors.isEmpty())
-        return ids;
-    const ParserMessageCatalogue& catalogue = ParserMessageCatalogue::instance();
-    for (const ValidatorError& record : report.errors) {
-        const auto entry = catalogue.match(record.getOriginalMsg().trimmed());
+    for (const Finding& record : report.findings) {
+        if (record.getRule() != QLatin1String(DiagnosticRule::xsd))
+            continue;
+        // Only the schema check's messages are the parser's: the catalogue, which needs the
+        // parser set up, is not asked of a document the schema had nothing against.
+        const auto entry =
+            ParserMessageCatalogue::instance().match(record.getOriginalMsg().trimmed());
         if (entry && entry->domain == ParserMessageCatalogue::Validity &&
             entry->code == xercesc::XMLValid::IDNotDeclared)
             ids.insert(entry->values.value(0));
@@ -89,13 +85,32 @@ void ReferenceCheck::startRun(const QStringList& documents)
     m_indexes = std::make_shared<FolderIndexes>(runFolders + m_referenceFolders);
 }
 
+const CheckKind& ReferenceCheck::kind()
+{
+    static const CheckKind kind{ReferenceRule::check(), QStringLiteral("Ссылки"),
+                                QStringLiteral("неразрешённых ссылок"),
+                                QStringLiteral("проверке ссылок"),
+                                QVector<DiagnosticRule::Description>(std::begin(ReferenceRule::all),
+                                                                     std::end(ReferenceRule::all))};
+    return kind;
+}
+
+QStringList ReferenceCheck::checks() const
+{
+    return {ReferenceRule::check()};
+}
+
+QVector<Finding> ReferenceCheck::runFindings() const
+{
+    return {};
+}
+
 void ReferenceCheck::failed(const QString& why, FileValidationReport& report) const
 {
-    report.refsChecked = true;
-    report.refFindings.append(
-        {QString(), QString::fromLatin1(DiagnosticRule::refError), 0, 0, ValidatorError::Error,
-         QStringLiteral("Ссылки документа не проверены: %1").arg(why), QString(), 0});
-    ++report.refViolationCount;
+    report.addFindings(ReferenceRule::check(),
+                       {Finding(ReferenceRule::check(),
+                                QString::fromLatin1(ReferenceRule::refError), Finding::Error, 0, 0,
+                                QStringLiteral("Ссылки документа не проверены: %1").arg(why))});
 }
 
 QString ReferenceCheck::unmatched(const DocumentReferences::ModuleReference& reference,
@@ -123,10 +138,9 @@ QString ReferenceCheck::unmatched(const DocumentReferences::ModuleReference& ref
 void ReferenceCheck::checkRead(const LibxmlDocument& document, const QString& filename,
                                const QString& /*schemaName*/, FileValidationReport& report) const
 {
-    report.refsChecked = true;
     const QString folder = QFileInfo(filename).absolutePath();
     const DocumentReferences references = DocumentReferences::of(document.doc());
-    QVector<RuleFinding>& findings = report.refFindings;
+    QVector<Finding> findings;
 
     for (const auto& reference : references.modules) {
         if (m_brexReferenceChecked && reference.ofBrex)
@@ -134,8 +148,8 @@ void ReferenceCheck::checkRead(const LibxmlDocument& document, const QString& fi
         const QString problem = unmatched(reference, folder);
         if (!problem.isEmpty()) {
             findings.append(finding(reference.wanted.kind == ModuleName::DataModule
-                                        ? DiagnosticRule::refDm
-                                        : DiagnosticRule::refPm,
+                                        ? ReferenceRule::refDm
+                                        : ReferenceRule::refPm,
                                     document, reference.element, problem));
         }
     }
@@ -149,22 +163,22 @@ void ReferenceCheck::checkRead(const LibxmlDocument& document, const QString& fi
             QStringLiteral("Ссылка на %1 %2").arg(mediaNoun(use.element), use.entity);
         if (!entity) {
             findings.append(finding(
-                DiagnosticRule::refIcn, document, use.element,
+                ReferenceRule::refIcn, document, use.element,
                 QStringLiteral("%1: сущность %2 не объявлена в документе").arg(what, use.entity)));
         } else if (entity->file.isEmpty()) {
             findings.append(
-                finding(DiagnosticRule::refIcn, document, use.element,
+                finding(ReferenceRule::refIcn, document, use.element,
                         QStringLiteral("%1: сущность %2 не называет файл").arg(what, use.entity)));
         } else if (!entity->local) {
-            findings.append(finding(DiagnosticRule::refIcn, document, use.element,
+            findings.append(finding(ReferenceRule::refIcn, document, use.element,
                                     QStringLiteral("%1: файл назван адресом %2, его наличие "
                                                    "не проверено")
                                         .arg(what, entity->file),
-                                    ValidatorError::Warning));
+                                    Finding::Warning));
         } else {
             const ModuleFolderIndex::Found found = m_indexes->findFile(entity->file, folder);
             if (found.path.isEmpty()) {
-                findings.append(finding(DiagnosticRule::refIcn, document, use.element,
+                findings.append(finding(ReferenceRule::refIcn, document, use.element,
                                         QStringLiteral("%1: файл %2 не найден%3")
                                             .arg(what, entity->file, notUsable(found.unusable))));
             }
@@ -173,12 +187,11 @@ void ReferenceCheck::checkRead(const LibxmlDocument& document, const QString& fi
     for (const EntityDeclarations::Entity& entity : entities.files()) {
         if (used.contains(entity.name))
             continue;
-        findings.append({QString(), QString::fromLatin1(DiagnosticRule::refIcn), entity.line, 0,
-                         ValidatorError::Warning,
-                         QStringLiteral("Сущность %1 (файл %2) объявлена, но ни один элемент на "
-                                        "неё не ссылается")
-                             .arg(entity.name, entity.file),
-                         QString(), 0});
+        findings.append(Finding(ReferenceRule::check(), QString::fromLatin1(ReferenceRule::refIcn),
+                                Finding::Warning, entity.line, 0,
+                                QStringLiteral("Сущность %1 (файл %2) объявлена, но ни один "
+                                               "элемент на неё не ссылается")
+                                    .arg(entity.name, entity.file)));
     }
 
     if (!references.idReferences.isEmpty()) {
@@ -186,7 +199,7 @@ void ReferenceCheck::checkRead(const LibxmlDocument& document, const QString& fi
         for (const auto& reference : references.idReferences) {
             if (references.ids.contains(reference.id) || toldBySchema.contains(reference.id))
                 continue;
-            findings.append(finding(DiagnosticRule::refInternal, document, reference.element,
+            findings.append(finding(ReferenceRule::refInternal, document, reference.element,
                                     QStringLiteral("Ссылка %1 на «%2»: в документе нет элемента "
                                                    "с таким id")
                                         .arg(reference.attribute, reference.id)));
@@ -195,9 +208,6 @@ void ReferenceCheck::checkRead(const LibxmlDocument& document, const QString& fi
 
     // In the document's order, as the schema's diagnostics are.
     std::stable_sort(findings.begin(), findings.end(),
-                     [](const RuleFinding& a, const RuleFinding& b) { return a.line < b.line; });
-    report.refViolationCount =
-        int(std::count_if(findings.cbegin(), findings.cend(), [](const RuleFinding& found) {
-            return found.level != ValidatorError::Warning;
-        }));
+                     [](const Finding& a, const Finding& b) { return a.getLine() < b.getLine(); });
+    report.addFindings(ReferenceRule::check(), findings);
 }

@@ -2,6 +2,7 @@
 
 #include "DocumentReferences.h"
 #include "brex/LibxmlCheck.h"
+#include "validation/CheckKind.h"
 
 #include <QStringList>
 
@@ -22,11 +23,15 @@ public:
     explicit ReferenceCheck(QStringList referenceFolders, bool brexReferenceChecked = false);
     ~ReferenceCheck() override;
 
+    static const CheckKind& kind();
+
+    QStringList checks() const override;
     // The folders of the run's documents are looked in after each document's own.
     void startRun(const QStringList& documents = {}) override;
     void checkRead(const LibxmlDocument& document, const QString& filename,
                    const QString& schemaName, FileValidationReport& report) const override;
     void failed(const QString& why, FileValidationReport& report) const override;
+    QVector<Finding> runFindings() const override;
 
 private:
     // What is wrong with a reference to a module from a document in folder; empty when it

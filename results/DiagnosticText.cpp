@@ -1,17 +1,19 @@
 #include "DiagnosticText.h"
 
+#include "validation/CheckKind.h"
+
 #include <QFileInfo>
 
 namespace DiagnosticText {
 
-QString levelName(ValidatorError::Level level)
+QString levelName(Finding::Level level)
 {
     switch (level) {
-    case ValidatorError::Warning:
+    case Finding::Warning:
         return QStringLiteral("warning");
-    case ValidatorError::Error:
+    case Finding::Error:
         return QStringLiteral("error");
-    case ValidatorError::FatalError:
+    case Finding::FatalError:
         break;
     }
     return QStringLiteral("fatal error");
@@ -52,31 +54,24 @@ QString encodable(const QString& text)
     return result;
 }
 
-QString message(const ValidatorError& record, Wording wording)
+QString message(const Finding& finding, Wording wording)
 {
-    return (wording == Wording::Original ? record.getOriginalMsg() : record.getMsg()).trimmed();
+    return (wording == Wording::Original ? finding.getOriginalMsg() : finding.getMsg()).trimmed();
 }
 
-QString located(const ValidatorError& record, Wording wording)
+QString text(const Finding& finding, Wording wording)
+{
+    if (finding.getCheck().isEmpty() || finding.getCheck() == CheckKind::schema().id)
+        return message(finding, wording);
+    return QStringLiteral("[%1] %2").arg(finding.getRule(), message(finding, wording));
+}
+
+QString located(const Finding& finding, Wording wording)
 {
     return QStringLiteral("%1:%2: %3: %4")
-        .arg(record.getLine())
-        .arg(record.getCol())
-        .arg(levelName(record.getLevel()), oneLine(message(record, wording)));
-}
-
-QString ruleText(const RuleFinding& finding)
-{
-    return QStringLiteral("[%1] %2").arg(finding.rule.isEmpty() ? finding.kind : finding.rule,
-                                         finding.message.trimmed());
-}
-
-QString located(const RuleFinding& finding)
-{
-    return QStringLiteral("%1:%2: %3: %4")
-        .arg(finding.line)
-        .arg(finding.column)
-        .arg(levelName(finding.level), oneLine(ruleText(finding)));
+        .arg(finding.getLine())
+        .arg(finding.getCol())
+        .arg(levelName(finding.getLevel()), oneLine(text(finding, wording)));
 }
 
 QString commonFolder(const QStringList& documents)

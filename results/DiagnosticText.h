@@ -1,7 +1,6 @@
 #pragma once
 
-#include "validation/RuleFinding.h"
-#include "validation/ValidatorError.h"
+#include "validation/Finding.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,7 +9,7 @@
 namespace DiagnosticText {
 
 // "warning", "error" or "fatal error".
-QString levelName(ValidatorError::Level level);
+QString levelName(Finding::Level level);
 
 // The text on one line: a line break or another control character is written as an escape, so
 // that no file name or message can forge a line of its own.
@@ -24,18 +23,15 @@ QString encodable(const QString& text);
 // those who search outputs for the parser's words.
 enum class Wording { Russian, Original };
 
-// The diagnostic's message in the wording asked for, without surrounding whitespace.
-QString message(const ValidatorError& record, Wording wording);
+// The finding's message in the wording asked for, without surrounding whitespace.
+QString message(const Finding& finding, Wording wording);
 
-// "LINE:COL: level: message", the form compilers use.
-QString located(const ValidatorError& record, Wording wording = Wording::Russian);
+// The message as a person reads it among findings of every check: "[RULE] message" for the
+// checks whose rules a person looks up by id; a schema diagnostic's text is its own.
+QString text(const Finding& finding, Wording wording = Wording::Russian);
 
-// "[RULE] message": a business-rule finding as every output shows it. A finding about the
-// rules themselves (a BREX not found) has no rule of its own and is labelled by its kind.
-QString ruleText(const RuleFinding& finding);
-
-// "LINE:COL: level: [RULE] message".
-QString located(const RuleFinding& finding);
+// "LINE:COL: level: text", the form compilers use.
+QString located(const Finding& finding, Wording wording = Wording::Russian);
 
 // The deepest folder that holds all the documents: what the reports name as the documents'
 // folder and what their names are given relative to.

@@ -4,6 +4,7 @@
 #include "FileReplacement.h"
 #include "XlsxWorkbook.h"
 #include "ZorvaneVersion.h"
+#include "validation/Verdict.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -13,8 +14,7 @@
 
 namespace {
 
-// The columns of the schema check; those of the business rules and of the references follow
-// them when the run checked those.
+// The columns over all checks; one for each check of the run follows them.
 constexpr int schemaColumnCount = 5;
 constexpr int headerRowCount = 8;
 // Every column and every row of the sheet has the same size.
@@ -76,45 +76,57 @@ QString conclusionText(const FileValidationReport& report)
         return QStringLiteral("Документ не соответствует спецификации XML и не может быть "
                               "корректно проверен на соответствие схеме данных");
     }
-    return report.conforms ? QStringLiteral("Соответствует") : QStringLiteral("Не соответствует");
+    return report.conforms() ? QStringLiteral("Соответствует") : QStringLiteral("Не соответствует");
+}
+
+// "Строка N: " before the text of a finding that has a line.
+QString placedText(const Finding& finding)
+{
+    const QString text = DiagnosticText::text(finding);
+    return finding.getLine() > 0 ? QStringLiteral("Строка %1: %2").arg(finding.getLine()).arg(text)
+                                 : text;
 }
 
 QString descriptionText(const FileValidationReport& report)
 {
-    if (report.xmlStructureError || report.errors.isEmpty())
+    if (report.findings.isEmpty())
         return QStringLiteral("-");
     QString text;
-    for (int i = 0; i < report.errors.size(); ++i) {
-        text += QString::number(i + 1) + QStringLiteral(". ") + report.errors.at(i).getMsg() +
+    for (int i = 0; i < report.findings.size(); ++i) {
+        text += QString::number(i + 1) + QStringLiteral(". ") + placedText(report.findings.at(i)) +
                 QLatin1Char('\n');
     }
     return text;
 }
 
-// A check beyond the schema as its column shows it: whether the document's run made it, the
-// errors it found and all its findings.
-struct FindingColumn
+// A check's verdict on the document as its column shows it.
+QString checkText(const FileValidationReport& report, const QString& check)
 {
-    QString name;
-    bool FileValidationReport::*checked;
-    int FileValidationReport::*errorCount;
-    QVector<RuleFinding> FileValidationReport::*findings;
-};
-
-// The errors' count, then each finding on a line of its own. A finding about the whole document
-// (a rule set or the document not read) names no line, as in the window's card.
-QString findingsText(const FileValidationReport& report, const FindingColumn& column)
-{
-    if (!(report.*column.checked))
+    const FileValidationReport::CheckRun* run = report.checkRun(check);
+    if (!run)
         return QStringLiteral("-");
-    QString text = QString::number(report.*column.errorCount);
-    for (const RuleFinding& finding : report.*column.findings) {
-        text += QLatin1Char('\n');
-        if (finding.line > 0)
-            text += QStringLiteral("Строка %1: ").arg(finding.line);
-        text += DiagnosticText::ruleText(finding);
+    switch (report.status(check)) {
+    case FileValidationReport::Status::Pass:
+        return QStringLiteral("Соответствует");
+    case FileValidationReport::Status::Fail:
+        return QStringLiteral("Не соответствует: %1").arg(report.errorCount(check));
+    case FileValidationReport::Status::NotChecked:
+        break;
     }
-    return text;
+    return QStringLiteral("Не проверено: %1").arg(run->reason);
+}
+
+QString levelText(Finding::Level level)
+{
+    switch (level) {
+    case Finding::Warning:
+        return QStringLiteral("Предупреждение");
+    case Finding::Error:
+        return QStringLiteral("Ошибка");
+    case Finding::FatalError:
+        break;
+    }
+    return QStringLiteral("Критическая ошибка");
 }
 
 struct Border
@@ -213,6 +225,18 @@ public:
 
     bool ok() const { return m_ok; }
 
+    void setNumber(int row, int column, double number, lxw_format* format)
+    {
+        check(worksheet_write_number(m_sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), number,
+                                     format));
+    }
+    // A filter over the columns of the first row and the rows below it up to lastRow.
+    void filter(int lastRow)
+    {
+        check(worksheet_autofilter(m_sheet, 0, 0, lxw_row_t(lastRow - 1),
+                                   lxw_col_t(m_columnCount - 1)));
+        worksheet_freeze_panes(m_sheet, 1, 0);
+    }
     void setText(int row, int column, const QString& text, lxw_format* format)
     {
         const QByteArray utf8 = ExcelReportWriter::cellText(text).toUtf8();
@@ -275,7 +299,8 @@ bool ExcelReportWriter::fail(const QString& message)
 
 bool ExcelReportWriter::write(const QString& path, const QVector<FileValidationReport>& reports,
                               const QString& documentsDir, const QString& schemaDir,
-                              SchemaSource::DataSource schemaSource)
+                              SchemaSource::DataSource schemaSource,
+                              const QVector<CheckKind>& kinds, const QVector<Finding>& runFindings)
 {
     m_errorString.clear();
     const QString refused = pathRefusal(path);
@@ -286,24 +311,14 @@ bool ExcelReportWriter::write(const QString& path, const QVector<FileValidationR
     if (!workbook.isValid())
         return fail(writeErrorText(path, workbook.errorString()));
     const Formats formats = makeFormats(workbook);
-    if (!workbook.setCellSize(columnWidth, rowHeight) || !formats.isValid())
+    lxw_worksheet* findingSheet = workbook.addSheet(QStringLiteral("Замечания"));
+    lxw_worksheet* runSheet =
+        runFindings.isEmpty() ? nullptr : workbook.addSheet(QStringLiteral("О проверке"));
+    if (!workbook.setCellSize(columnWidth, rowHeight) || !formats.isValid() || !findingSheet ||
+        (!runFindings.isEmpty() && !runSheet))
         return fail(writeErrorText(path, QStringLiteral("не хватает памяти")));
 
-    // A check's column is there when the run made the check, whatever it found.
-    const FindingColumn findingColumns[] = {
-        {QStringLiteral("Бизнес-правила"), &FileValidationReport::rulesChecked,
-         &FileValidationReport::ruleViolationCount, &FileValidationReport::ruleFindings},
-        {QStringLiteral("Ссылки"), &FileValidationReport::refsChecked,
-         &FileValidationReport::refViolationCount, &FileValidationReport::refFindings},
-    };
-    QVector<FindingColumn> checkColumns;
-    for (const FindingColumn& column : findingColumns) {
-        if (std::any_of(
-                reports.cbegin(), reports.cend(),
-                [&column](const FileValidationReport& report) { return report.*column.checked; }))
-            checkColumns.append(column);
-    }
-    const int columnCount = schemaColumnCount + checkColumns.size();
+    const int columnCount = schemaColumnCount + kinds.size();
     SheetFiller sheet(workbook.sheet(), columnCount);
     sheet.setMergedText(1, 2, QStringLiteral("ОТЧЁТ"), formats.title, formats.headerFrame);
     sheet.setMergedText(3, 3,
@@ -326,27 +341,73 @@ bool ExcelReportWriter::write(const QString& path, const QVector<FileValidationR
         QStringLiteral("Заключение"),           QStringLiteral("Количество ошибок"),
         QStringLiteral("Описание ошибок"),
     };
-    for (const FindingColumn& column : qAsConst(checkColumns))
-        columnNames.append(column.name);
+    for (const CheckKind& kind : kinds)
+        columnNames.append(kind.name);
     for (int column = 1; column <= columnCount; ++column)
         sheet.setText(headerRowCount, column, columnNames.at(column - 1), formats.columnName);
+
+    const QStringList findingColumns = {
+        QStringLiteral("Электронный документ"),
+        QStringLiteral("Проверка"),
+        QStringLiteral("Правило"),
+        QStringLiteral("Строка"),
+        QStringLiteral("Столбец"),
+        QStringLiteral("Уровень"),
+        QStringLiteral("Сообщение"),
+    };
+    SheetFiller findingRows(findingSheet, findingColumns.size());
+    for (int column = 1; column <= findingColumns.size(); ++column)
+        findingRows.setText(1, column, findingColumns.at(column - 1), formats.columnName);
+    int findingRow = 1;
 
     int row = headerRowCount;
     for (const FileValidationReport& report : reports) {
         ++row;
-        const bool judged = !report.xmlStructureError;
-        sheet.setText(row, 1, documentName(report.filename, documentsDir), formats.data);
+        const QString document = documentName(report.filename, documentsDir);
+        sheet.setText(row, 1, document, formats.data);
         sheet.setText(row, 2, QFileInfo(report.schema).fileName(), formats.data);
         sheet.setText(row, 3, conclusionText(report), formats.data);
-        sheet.setText(row, 4, judged ? QString::number(report.errorCount) : QStringLiteral("-"),
-                      formats.data);
+        sheet.setText(row, 4, QString::number(report.errorCount()), formats.data);
         sheet.setText(row, 5, descriptionText(report), formats.data);
-        for (int i = 0; i < checkColumns.size(); ++i)
-            sheet.setText(row, schemaColumnCount + 1 + i, findingsText(report, checkColumns.at(i)),
+        for (int i = 0; i < kinds.size(); ++i)
+            sheet.setText(row, schemaColumnCount + 1 + i, checkText(report, kinds.at(i).id),
                           formats.data);
+        for (const Finding& finding : report.findings) {
+            ++findingRow;
+            findingRows.setText(findingRow, 1, document, formats.data);
+            findingRows.setText(findingRow, 2, Verdict::kindOf(finding.getCheck(), kinds).name,
+                                formats.data);
+            findingRows.setText(findingRow, 3, finding.getRule(), formats.data);
+            findingRows.setNumber(findingRow, 4, double(finding.getLine()), formats.data);
+            findingRows.setNumber(findingRow, 5, double(finding.getCol()), formats.data);
+            findingRows.setText(findingRow, 6, levelText(finding.getLevel()), formats.data);
+            findingRows.setText(findingRow, 7, finding.getMsg().trimmed(), formats.data);
+        }
+    }
+    findingRows.filter(findingRow);
+
+    SheetFiller runRows(runSheet, 4);
+    if (runSheet) {
+        const QStringList runColumns = {QStringLiteral("Уровень"), QStringLiteral("Правило"),
+                                        QStringLiteral("Файл"), QStringLiteral("Сообщение")};
+        for (int column = 1; column <= runColumns.size(); ++column)
+            runRows.setText(1, column, runColumns.at(column - 1), formats.columnName);
+        for (int i = 0; i < runFindings.size(); ++i) {
+            const Finding& finding = runFindings.at(i);
+            const Finding::Related place = finding.getRelated();
+            runRows.setText(i + 2, 1, levelText(finding.getLevel()), formats.data);
+            runRows.setText(i + 2, 2, finding.getRule(), formats.data);
+            runRows.setText(i + 2, 3,
+                            place.line > 0 ? QStringLiteral("%1, строка %2")
+                                                 .arg(QDir::toNativeSeparators(place.file))
+                                                 .arg(place.line)
+                                           : QDir::toNativeSeparators(place.file),
+                            formats.data);
+            runRows.setText(i + 2, 4, finding.getMsg().trimmed(), formats.data);
+        }
     }
 
-    if (!sheet.ok())
+    if (!sheet.ok() || !findingRows.ok() || !runRows.ok())
         return fail(writeErrorText(path, QStringLiteral("не удалось заполнить лист отчёта")));
     if (!workbook.save(path))
         return fail(writeErrorText(path, workbook.errorString()));

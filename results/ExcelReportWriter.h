@@ -1,14 +1,17 @@
 #pragma once
 
+#include "validation/CheckKind.h"
 #include "validation/FileValidationReport.h"
 #include "validation/SchemaSource.h"
 
 #include <QString>
 #include <QVector>
 
-// Writes the reports of a run as a one-sheet workbook: a header block naming the date, the
-// program, the documents' folder and the schema set, then one row per document in the order
-// of the reports.
+// Writes the reports of a run as a workbook. Its first sheet has a header block naming the date,
+// the program, the documents' folder and the schema set, then one row per document in the order
+// of the reports: the verdict and the errors over all checks, the findings, and a column for each
+// check. A second sheet has one row per finding, for filtering and sorting, and a third, when the
+// run found something about itself, those findings.
 class ExcelReportWriter
 {
 public:
@@ -23,7 +26,8 @@ public:
 
     bool write(const QString& path, const QVector<FileValidationReport>& reports,
                const QString& documentsDir, const QString& schemaDir,
-               SchemaSource::DataSource schemaSource);
+               SchemaSource::DataSource schemaSource, const QVector<CheckKind>& kinds,
+               const QVector<Finding>& runFindings = {});
     QString errorString() const { return m_errorString; }
     // Why the workbook could not be written to path, found without writing anything (a name
     // without ".xlsx" or ".xls", a folder that does not exist, a target that is a folder or

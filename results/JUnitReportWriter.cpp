@@ -1,6 +1,6 @@
 #include "JUnitReportWriter.h"
 
-#include "DiagnosticText.h"
+#include "validation/Verdict.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,40 +16,22 @@ QString xmlText(const QString& text)
     return DiagnosticText::encodable(DiagnosticText::oneLine(text));
 }
 
-QString diagnosticLines(const FileValidationReport& report, DiagnosticText::Wording wording)
+QString findingLines(const FileValidationReport& report, DiagnosticText::Wording wording)
 {
     QStringList lines;
-    for (const ValidatorError& record : report.errors)
-        lines.append(DiagnosticText::encodable(DiagnosticText::located(record, wording)));
-    const QVector<RuleFinding> findings = report.findings();
-    for (const RuleFinding& finding : findings)
-        lines.append(DiagnosticText::encodable(DiagnosticText::located(finding)));
+    for (const Finding& finding : report.findings)
+        lines.append(DiagnosticText::encodable(DiagnosticText::located(finding, wording)));
     return lines.join(QLatin1Char('\n'));
 }
 
-// The check that decided the verdict: the first record that is more than a warning.
+// The rule that decided the verdict: that of the first finding that is more than a warning.
 QString deciding(const FileValidationReport& report)
 {
-    for (const ValidatorError& record : report.errors) {
-        if (record.getLevel() != ValidatorError::Warning)
-            return record.getRule();
+    for (const Finding& finding : report.findings) {
+        if (finding.getLevel() != Finding::Warning)
+            return finding.getRule();
     }
-    const QVector<RuleFinding> findings = report.findings();
-    for (const RuleFinding& finding : findings) {
-        if (finding.level != ValidatorError::Warning)
-            return finding.kind;
-    }
-    return report.errors.isEmpty() ? QString() : report.errors.constFirst().getRule();
-}
-
-QString verdict(const FileValidationReport& report)
-{
-    QString text = QStringLiteral("Несоответствий схеме: %1").arg(report.errorCount);
-    if (report.ruleViolationCount > 0)
-        text += QStringLiteral("; нарушений бизнес-правил: %1").arg(report.ruleViolationCount);
-    if (report.refViolationCount > 0)
-        text += QStringLiteral("; неразрешённых ссылок: %1").arg(report.refViolationCount);
-    return text;
+    return report.findings.isEmpty() ? QString() : report.findings.constFirst().getRule();
 }
 
 QString seconds(double value)
@@ -59,18 +41,60 @@ QString seconds(double value)
 
 } // namespace
 
-QByteArray JUnitReportWriter::write(const Run& run)
+void JUnitReportWriter::begin(const Run& run, const Sink& sink)
+{
+    m_run = run;
+    m_sink = sink;
+}
+
+void JUnitReportWriter::document(const FileValidationReport& report)
+{
+    m_reports.append(report);
+}
+
+void JUnitReportWriter::writeCase(QXmlStreamWriter& writer,
+                                  const FileValidationReport& report) const
+{
+    writer.writeStartElement(QStringLiteral("testcase"));
+    writer.writeAttribute(QStringLiteral("name"),
+                          xmlText(QDir(m_run.folder).relativeFilePath(report.filename)));
+    writer.writeAttribute(QStringLiteral("classname"),
+                          xmlText(QFileInfo(report.schema).fileName()));
+    if (!report.conforms()) {
+        const bool checked = report.wasChecked();
+        writer.writeStartElement(checked ? QStringLiteral("failure") : QStringLiteral("error"));
+        // A failure names the errors of each check, an error why the document was not judged.
+        const QString message = checked ? QStringLiteral("Ошибок: %1 (%2)")
+                                              .arg(report.errorCount())
+                                              .arg(Verdict::countsPerCheck(report, m_run.kinds))
+                                        : Verdict::sentence(report, m_run.kinds);
+        writer.writeAttribute(QStringLiteral("message"), xmlText(message));
+        const QString rule = deciding(report);
+        if (!rule.isEmpty())
+            writer.writeAttribute(QStringLiteral("type"), xmlText(rule));
+        writer.writeCharacters(findingLines(report, m_run.wording));
+        writer.writeEndElement();
+    } else if (!report.findings.isEmpty()) {
+        // A conforming document's warnings stay where a reader of the run can see them.
+        writer.writeTextElement(QStringLiteral("system-out"), findingLines(report, m_run.wording));
+    }
+    writer.writeEndElement();
+}
+
+void JUnitReportWriter::finish(const QVector<Finding>& runFindings, double runSeconds)
 {
     int failures = 0;
     int errors = 0;
-    for (const FileValidationReport& report : run.reports) {
-        if (!report.wasChecked())
-            ++errors;
-        else if (!report.passes())
+    for (const FileValidationReport& report : qAsConst(m_reports)) {
+        if (report.conforms())
+            continue;
+        if (report.wasChecked())
             ++failures;
+        else
+            ++errors;
     }
-    const QString tests = QString::number(run.reports.size());
-    const QString time = seconds(run.seconds);
+    const QString tests = QString::number(m_reports.size());
+    const QString time = seconds(runSeconds);
 
     QByteArray xml;
     QXmlStreamWriter writer(&xml);
@@ -84,42 +108,26 @@ QByteArray JUnitReportWriter::write(const Run& run)
     writer.writeAttribute(QStringLiteral("time"), time);
 
     writer.writeStartElement(QStringLiteral("testsuite"));
-    writer.writeAttribute(QStringLiteral("name"), xmlText(QDir::toNativeSeparators(run.folder)));
+    writer.writeAttribute(QStringLiteral("name"), xmlText(QDir::toNativeSeparators(m_run.folder)));
     writer.writeAttribute(QStringLiteral("tests"), tests);
     writer.writeAttribute(QStringLiteral("failures"), QString::number(failures));
     writer.writeAttribute(QStringLiteral("errors"), QString::number(errors));
     writer.writeAttribute(QStringLiteral("skipped"), QStringLiteral("0"));
     writer.writeAttribute(QStringLiteral("time"), time);
     writer.writeAttribute(QStringLiteral("timestamp"),
-                          run.started.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+                          m_run.started.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
     writer.writeAttribute(QStringLiteral("hostname"), xmlText(QSysInfo::machineHostName()));
-
-    const QDir folder(run.folder);
-    for (int i = 0; i < run.reports.size(); ++i) {
-        const FileValidationReport& report = run.reports.at(i);
-        writer.writeStartElement(QStringLiteral("testcase"));
-        writer.writeAttribute(QStringLiteral("name"),
-                              xmlText(folder.relativeFilePath(report.filename)));
-        writer.writeAttribute(QStringLiteral("classname"),
-                              xmlText(QFileInfo(report.schema).fileName()));
-        if (!report.wasChecked() || !report.passes()) {
-            const bool checked = report.wasChecked();
-            writer.writeStartElement(checked ? QStringLiteral("failure") : QStringLiteral("error"));
-            writer.writeAttribute(QStringLiteral("message"),
-                                  checked ? verdict(report) : xmlText(run.summaries.value(i)));
-            const QString rule = deciding(report);
-            if (!rule.isEmpty())
-                writer.writeAttribute(QStringLiteral("type"), rule);
-            writer.writeCharacters(diagnosticLines(report, run.wording));
-            writer.writeEndElement();
-        } else if (!report.errors.isEmpty() || !report.ruleFindings.isEmpty() ||
-                   !report.refFindings.isEmpty()) {
-            // A conforming document's warnings stay where a reader of the run can see them.
-            writer.writeTextElement(QStringLiteral("system-out"),
-                                    diagnosticLines(report, run.wording));
+    for (const FileValidationReport& report : qAsConst(m_reports))
+        writeCase(writer, report);
+    if (!runFindings.isEmpty()) {
+        QStringList lines;
+        for (const Finding& finding : runFindings) {
+            lines.append(DiagnosticText::encodable(
+                QStringLiteral("%1: %2").arg(DiagnosticText::levelName(finding.getLevel()),
+                                             DiagnosticText::text(finding, m_run.wording))));
         }
-        writer.writeEndElement();
+        writer.writeTextElement(QStringLiteral("system-err"), lines.join(QLatin1Char('\n')));
     }
     writer.writeEndDocument();
-    return xml;
+    m_sink(xml);
 }

@@ -1,30 +1,24 @@
 #pragma once
 
-#include "DiagnosticText.h"
-#include "validation/FileValidationReport.h"
+#include "ReportConsumer.h"
 
-#include <QByteArray>
-#include <QDateTime>
-#include <QStringList>
-#include <QVector>
+class QXmlStreamWriter;
 
 // The results of a run as JUnit XML, the form CI servers show as test results: one test case a
-// document, a failure for a document that does not conform, an error for one that could not be
-// checked.
-class JUnitReportWriter
+// document, a failure for a document a check found fault with, an error for one a check could
+// not judge, and the run's own findings in the suite's system-err.
+class JUnitReportWriter : public ReportConsumer
 {
 public:
-    struct Run
-    {
-        QVector<FileValidationReport> reports;
-        // The run's line about each document, in the order of the reports.
-        QStringList summaries;
-        // Test cases are named by their documents' paths relative to this folder.
-        QString folder;
-        QDateTime started;
-        double seconds = 0;
-        DiagnosticText::Wording wording = DiagnosticText::Wording::Russian;
-    };
+    void begin(const Run& run, const Sink& sink) override;
+    void document(const FileValidationReport& report) override;
+    void finish(const QVector<Finding>& runFindings, double seconds) override;
 
-    static QByteArray write(const Run& run);
+private:
+    void writeCase(QXmlStreamWriter& writer, const FileValidationReport& report) const;
+
+    Run m_run;
+    Sink m_sink;
+    // Shared with the caller's, not copied: the suite's counts come first, the cases after.
+    QVector<FileValidationReport> m_reports;
 };

@@ -2,44 +2,17 @@
 
 #include "DiagnosticText.h"
 #include "ZorvaneVersion.h"
-#include "validation/DiagnosticRule.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
 
-#include <algorithm>
-#include <vector>
-
 namespace {
 
-QString sarifLevel(ValidatorError::Level level)
+QString sarifLevel(Finding::Level level)
 {
-    return level == ValidatorError::Warning ? QStringLiteral("warning") : QStringLiteral("error");
-}
-
-QJsonObject rules(QJsonArray& descriptors, bool businessRules, bool references)
-{
-    QJsonObject indexes;
-    std::vector<DiagnosticRule::Description> described(std::begin(DiagnosticRule::all),
-                                                       std::end(DiagnosticRule::all));
-    if (businessRules) {
-        described.insert(described.end(), std::begin(DiagnosticRule::businessRules),
-                         std::end(DiagnosticRule::businessRules));
-    }
-    if (references) {
-        described.insert(described.end(), std::begin(DiagnosticRule::references),
-                         std::end(DiagnosticRule::references));
-    }
-    for (const DiagnosticRule::Description& rule : described) {
-        indexes.insert(QLatin1String(rule.id), descriptors.size());
-        descriptors.append(
-            QJsonObject{{QStringLiteral("id"), QLatin1String(rule.id)},
-                        {QStringLiteral("shortDescription"),
-                         QJsonObject{{QStringLiteral("text"), QString::fromUtf8(rule.text)}}}});
-    }
-    return indexes;
+    return level == Finding::Warning ? QStringLiteral("warning") : QStringLiteral("error");
 }
 
 QJsonObject location(const QString& file, uint64_t line, uint64_t column)
@@ -59,81 +32,89 @@ QJsonObject location(const QString& file, uint64_t line, uint64_t column)
     return QJsonObject{{QStringLiteral("physicalLocation"), physical}};
 }
 
-QJsonObject location(const FileValidationReport& report, const ValidatorError& record)
+} // namespace
+
+void SarifReportWriter::begin(const Run& run, const Sink& sink)
 {
-    return location(record.getFilename().isEmpty() ? report.filename : record.getFilename(),
-                    record.getLine(), record.getCol());
+    m_run = run;
+    m_sink = sink;
+    for (const CheckKind& kind : run.kinds) {
+        for (const DiagnosticRule::Description& rule : kind.rules) {
+            m_ruleIndexes.insert(QLatin1String(rule.id), m_descriptors.size());
+            m_descriptors.append(QJsonObject{
+                {QStringLiteral("id"), QLatin1String(rule.id)},
+                {QStringLiteral("shortDescription"),
+                 QJsonObject{{QStringLiteral("text"), QString::fromUtf8(rule.text)}}},
+                {QStringLiteral("properties"), QJsonObject{{QStringLiteral("check"), kind.id}}}});
+        }
+    }
 }
 
-// A business-rule or reference finding; a business rule's place in its BREX file is the related
-// place.
-QJsonObject findingResult(const FileValidationReport& report, const RuleFinding& finding,
-                          const QJsonObject& ruleIndexes)
+QJsonObject SarifReportWriter::result(const FileValidationReport* report,
+                                      const Finding& finding) const
 {
     QJsonObject result{
-        {QStringLiteral("level"), sarifLevel(finding.level)},
+        {QStringLiteral("level"), sarifLevel(finding.getLevel())},
         {QStringLiteral("message"),
          QJsonObject{{QStringLiteral("text"),
-                      DiagnosticText::encodable(DiagnosticText::ruleText(finding))}}},
-        {QStringLiteral("locations"),
-         QJsonArray{location(report.filename, finding.line, finding.column)}},
-        {QStringLiteral("ruleId"), finding.kind}};
-    if (ruleIndexes.contains(finding.kind))
-        result.insert(QStringLiteral("ruleIndex"), ruleIndexes.value(finding.kind));
-    if (!finding.rulesFile.isEmpty()) {
+                      DiagnosticText::encodable(DiagnosticText::message(finding, m_run.wording))}}},
+        {QStringLiteral("properties"), QJsonObject{{QStringLiteral("check"), finding.getCheck()}}}};
+    if (report) {
+        const QString& file =
+            finding.getFilename().isEmpty() ? report->filename : finding.getFilename();
+        result.insert(QStringLiteral("locations"),
+                      QJsonArray{location(file, finding.getLine(), finding.getCol())});
+    }
+    if (!finding.getRule().isEmpty()) {
+        result.insert(QStringLiteral("ruleId"), finding.getRule());
+        if (m_ruleIndexes.contains(finding.getRule()))
+            result.insert(QStringLiteral("ruleIndex"), m_ruleIndexes.value(finding.getRule()));
+    }
+    const Finding::Related related = finding.getRelated();
+    if (!related.file.isEmpty()) {
         result.insert(QStringLiteral("relatedLocations"),
-                      QJsonArray{location(finding.rulesFile, finding.rulesLine, 0)});
+                      QJsonArray{location(related.file, related.line, 0)});
     }
     return result;
 }
 
-} // namespace
-
-QByteArray SarifReportWriter::write(const QVector<FileValidationReport>& reports,
-                                    DiagnosticText::Wording wording)
+void SarifReportWriter::document(const FileValidationReport& report)
 {
-    QJsonArray descriptors;
-    const bool businessRules =
-        std::any_of(reports.cbegin(), reports.cend(),
-                    [](const FileValidationReport& report) { return report.rulesChecked; });
-    const bool references =
-        std::any_of(reports.cbegin(), reports.cend(),
-                    [](const FileValidationReport& report) { return report.refsChecked; });
-    const QJsonObject ruleIndexes = rules(descriptors, businessRules, references);
+    for (const Finding& finding : report.findings)
+        m_results.append(result(&report, finding));
+}
 
-    QJsonArray results;
-    for (const FileValidationReport& report : reports) {
-        for (const ValidatorError& record : report.errors) {
-            QJsonObject result{{QStringLiteral("level"), sarifLevel(record.getLevel())},
-                               {QStringLiteral("message"),
-                                QJsonObject{{QStringLiteral("text"),
-                                             DiagnosticText::encodable(
-                                                 DiagnosticText::message(record, wording))}}},
-                               {QStringLiteral("locations"), QJsonArray{location(report, record)}}};
-            if (!record.getRule().isEmpty()) {
-                result.insert(QStringLiteral("ruleId"), record.getRule());
-                if (ruleIndexes.contains(record.getRule()))
-                    result.insert(QStringLiteral("ruleIndex"), ruleIndexes.value(record.getRule()));
-            }
-            results.append(result);
-        }
-        const QVector<RuleFinding> findings = report.findings();
-        for (const RuleFinding& finding : findings)
-            results.append(findingResult(report, finding, ruleIndexes));
+void SarifReportWriter::finish(const QVector<Finding>& runFindings, double /*seconds*/)
+{
+    QJsonArray notifications;
+    for (const Finding& finding : runFindings) {
+        QJsonObject notification = result(nullptr, finding);
+        notification.remove(QStringLiteral("ruleIndex"));
+        const QJsonValue rule = notification.take(QStringLiteral("ruleId"));
+        if (!rule.isUndefined())
+            notification.insert(QStringLiteral("descriptor"),
+                                QJsonObject{{QStringLiteral("id"), rule}});
+        const QJsonValue related = notification.take(QStringLiteral("relatedLocations"));
+        if (!related.isUndefined())
+            notification.insert(QStringLiteral("locations"), related);
+        notifications.append(notification);
     }
-
     const QJsonObject driver{{QStringLiteral("name"), QStringLiteral("Zorvane")},
                              {QStringLiteral("version"), QStringLiteral(ZORVANE_VERSION)},
-                             {QStringLiteral("rules"), descriptors}};
-    const QJsonObject run{{QStringLiteral("tool"), QJsonObject{{QStringLiteral("driver"), driver}}},
-                          // Columns are the parser's: UTF-16 code units.
-                          {QStringLiteral("columnKind"), QStringLiteral("utf16CodeUnits")},
-                          {QStringLiteral("results"), results}};
+                             {QStringLiteral("rules"), m_descriptors}};
+    const QJsonObject run{
+        {QStringLiteral("tool"), QJsonObject{{QStringLiteral("driver"), driver}}},
+        {QStringLiteral("invocations"),
+         QJsonArray{QJsonObject{{QStringLiteral("executionSuccessful"), true},
+                                {QStringLiteral("toolExecutionNotifications"), notifications}}}},
+        // Columns are the parser's: UTF-16 code units.
+        {QStringLiteral("columnKind"), QStringLiteral("utf16CodeUnits")},
+        {QStringLiteral("results"), m_results}};
     const QJsonObject log{
         {QStringLiteral("$schema"),
          QStringLiteral("https://docs.oasis-open.org/sarif/sarif/v2.1.0/errata01/os/schemas/"
                         "sarif-schema-2.1.0.json")},
         {QStringLiteral("version"), QStringLiteral("2.1.0")},
         {QStringLiteral("runs"), QJsonArray{run}}};
-    return QJsonDocument(log).toJson(QJsonDocument::Indented);
+    m_sink(QJsonDocument(log).toJson(QJsonDocument::Indented));
 }

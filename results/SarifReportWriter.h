@@ -1,16 +1,27 @@
 #pragma once
 
-#include "DiagnosticText.h"
-#include "validation/FileValidationReport.h"
+#include "ReportConsumer.h"
 
-#include <QByteArray>
-#include <QVector>
+#include <QJsonArray>
+#include <QJsonObject>
 
 // The results of a run as SARIF 2.1.0, the static-analysis format code hosts and CI servers
-// annotate files with: one run, one result a diagnostic, each at its file, line and column.
-class SarifReportWriter
+// annotate files with: one run, one result a finding, each at its file, line and column, with
+// the rule's own id and the check in its properties; the run's own findings are notifications
+// of the tool's execution.
+class SarifReportWriter : public ReportConsumer
 {
 public:
-    static QByteArray write(const QVector<FileValidationReport>& reports,
-                            DiagnosticText::Wording wording = DiagnosticText::Wording::Russian);
+    void begin(const Run& run, const Sink& sink) override;
+    void document(const FileValidationReport& report) override;
+    void finish(const QVector<Finding>& runFindings, double seconds) override;
+
+private:
+    QJsonObject result(const FileValidationReport* report, const Finding& finding) const;
+
+    Run m_run;
+    Sink m_sink;
+    QJsonArray m_descriptors;
+    QJsonObject m_ruleIndexes;
+    QJsonArray m_results;
 };

@@ -1,10 +1,12 @@
 #include "ValidationErrorModel.h"
 
 #include "DiagnosticText.h"
+#include "validation/Verdict.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 
@@ -56,6 +58,8 @@ QHash<int, QByteArray> ValidationErrorModel::roleNames() const
         {OriginalMessageRole, QByteArrayLiteral("originalMessage")},
         {DeclarationFileRole, QByteArrayLiteral("declarationFile")},
         {DeclarationLineRole, QByteArrayLiteral("declarationLine")},
+        {FailedChecksRole, QByteArrayLiteral("failedChecks")},
+        {HeadingRole, QByteArrayLiteral("heading")},
     };
 }
 
@@ -81,10 +85,9 @@ int ValidationErrorModel::rowCount(const QModelIndex& parent) const
         return int(m_documents.size());
     if (parent.internalId() != DocumentId || parent.column() != 0)
         return 0;
-    const FileValidationReport& report = m_documents[size_t(parent.row())].report;
-    // A conforming document's own row comes first; warnings may follow it.
-    return (report.conforms ? 1 : 0) + int(report.errors.size()) + int(report.ruleFindings.size()) +
-           int(report.refFindings.size());
+    const Document& document = m_documents[size_t(parent.row())];
+    return (document.conformanceRow ? 1 : 0) + (document.headed ? document.groups.size() : 0) +
+           document.report.findings.size();
 }
 
 int ValidationErrorModel::columnCount(const QModelIndex&) const
@@ -98,7 +101,7 @@ QVariant ValidationErrorModel::data(const QModelIndex& index, int role) const
         return QVariant();
     if (index.internalId() == DocumentId)
         return documentData(m_documents[size_t(index.row())], role);
-    return diagnosticData(m_documents[size_t(index.internalId() - 1)], index.row(), role);
+    return childData(m_documents[size_t(index.internalId() - 1)], index.row(), role);
 }
 
 QVariant ValidationErrorModel::documentData(const Document& document, int role) const
@@ -112,9 +115,20 @@ QVariant ValidationErrorModel::documentData(const Document& document, int role) 
     case FilePathRole:
         return document.path;
     case ValidationSuccessRole:
-        return report.passes();
+        return report.conforms();
     case ErrCountRole:
-        return report.errorCount + report.ruleViolationCount + report.refViolationCount;
+        return report.errorCount();
+    case FailedChecksRole: {
+        QStringList labels;
+        for (const FileValidationReport::CheckRun& run : report.checks) {
+            if (report.status(run.check) == FileValidationReport::Status::Pass)
+                continue;
+            const int errors = report.errorCount(run.check);
+            const QString& name = Verdict::kindOf(run.check, m_kinds).name;
+            labels.append(errors > 0 ? QStringLiteral("%1 %2").arg(name).arg(errors) : name);
+        }
+        return labels;
+    }
     case SchemaFilenameRole:
         return report.schema;
     case XmlStructureErrorRole:
@@ -126,10 +140,10 @@ QVariant ValidationErrorModel::documentData(const Document& document, int role) 
     }
 }
 
-QVariant ValidationErrorModel::diagnosticData(const Document& document, int row, int role) const
+QVariant ValidationErrorModel::childData(const Document& document, int row, int role) const
 {
     const FileValidationReport& report = document.report;
-    if (report.conforms && row == 0) {
+    if (document.conformanceRow && row == 0) {
         switch (role) {
         case Qt::DisplayRole:
             return successText(report.schemaSource);
@@ -143,57 +157,68 @@ QVariant ValidationErrorModel::diagnosticData(const Document& document, int row,
             return QVariant();
         }
     }
-    const int diagnosticRow = row - (report.conforms ? 1 : 0);
-    if (diagnosticRow >= report.errors.size()) {
-        // Business-rule findings, then reference findings, as every output lists them.
-        const int findingRow = diagnosticRow - report.errors.size();
-        return findingData(document,
-                           findingRow < report.ruleFindings.size()
-                               ? report.ruleFindings.at(findingRow)
-                               : report.refFindings.at(findingRow - report.ruleFindings.size()),
-                           role);
+    int rest = row - (document.conformanceRow ? 1 : 0);
+    if (!document.headed)
+        return findingData(document, report.findings.at(rest), role);
+    // Each group is its heading, then its findings.
+    for (const Group& group : document.groups) {
+        if (rest == 0)
+            return headingData(document, group, role);
+        if (rest <= group.count)
+            return findingData(document, report.findings.at(group.first + rest - 1), role);
+        rest -= group.count + 1;
     }
-    const ValidatorError& diagnostic = report.errors.at(diagnosticRow);
+    return QVariant();
+}
+
+QVariant ValidationErrorModel::headingData(const Document& document, const Group& group,
+                                           int role) const
+{
     switch (role) {
-    case Qt::DisplayRole:
-        return diagnostic.getMsg();
-    case LineNumRole:
-        return static_cast<uint32_t>(diagnostic.getLine());
+    case Qt::DisplayRole: {
+        const QString& name = Verdict::kindOf(group.check, m_kinds).name;
+        const int errors = document.report.errorCount(group.check);
+        return errors > 0 ? QStringLiteral("%1: ошибок %2").arg(name).arg(errors) : name;
+    }
+    case HeadingRole:
+        return true;
     case ValidationSuccessRole:
         return false;
-    case WarningRole:
-        return diagnostic.getLevel() == ValidatorError::Warning;
+    case LineNumRole:
+        return 0;
     case FilePathRole:
-        return diagnostic.getFilename();
-    case OriginalMessageRole:
-        return diagnostic.getOriginalMsg();
-    case DeclarationFileRole:
-        return diagnostic.getDeclarationFile();
-    case DeclarationLineRole:
-        return diagnostic.getDeclarationLine();
+        return document.report.filename;
     default:
         return QVariant();
     }
 }
 
-QVariant ValidationErrorModel::findingData(const Document& document, const RuleFinding& finding,
+QVariant ValidationErrorModel::findingData(const Document& document, const Finding& finding,
                                            int role) const
 {
+    const Finding::Related related = finding.getRelated();
     switch (role) {
     case Qt::DisplayRole:
-        return DiagnosticText::ruleText(finding);
+        return DiagnosticText::text(finding);
     case LineNumRole:
-        return static_cast<uint32_t>(finding.line);
+        return static_cast<uint32_t>(finding.getLine());
     case ValidationSuccessRole:
         return false;
     case WarningRole:
-        return finding.level == ValidatorError::Warning;
+        return finding.getLevel() == Finding::Warning;
     case FilePathRole:
-        return document.report.filename;
+        return finding.getFilename().isEmpty() ? document.report.filename : finding.getFilename();
+    case OriginalMessageRole:
+        // Only the parser has words of its own beside the program's.
+        return finding.getCheck() == CheckKind::schema().id ? finding.getOriginalMsg() : QString();
     case RulesFileRole:
-        return finding.rulesFile;
+        return related.role == Finding::Role::Rule ? related.file : QString();
     case RulesLineRole:
-        return static_cast<uint32_t>(finding.rulesLine);
+        return related.role == Finding::Role::Rule ? related.line : 0u;
+    case DeclarationFileRole:
+        return related.role == Finding::Role::Declaration ? related.file : QString();
+    case DeclarationLineRole:
+        return related.role == Finding::Role::Declaration ? int(related.line) : 0;
     default:
         return QVariant();
     }
@@ -205,8 +230,20 @@ void ValidationErrorModel::appendErrors(FileValidationReport report)
     document.path = QDir::toNativeSeparators(report.filename);
     document.name = QFileInfo(document.path).fileName();
     document.sortKey = document.name.toLower();
-    const bool conforms = report.passes();
+    const bool conforms = report.conforms();
     document.report = std::move(report);
+    const QVector<Finding>& findings = document.report.findings;
+    for (int i = 0; i < findings.size(); ++i) {
+        if (document.groups.isEmpty() || document.groups.last().check != findings.at(i).getCheck())
+            document.groups.append({findings.at(i).getCheck(), i, 0});
+        ++document.groups.last().count;
+    }
+    document.headed =
+        std::any_of(document.groups.cbegin(), document.groups.cend(),
+                    [](const Group& group) { return group.check != CheckKind::schema().id; });
+    // A row that the document conforms stands only above findings of no other check: the
+    // warnings of the schema check itself.
+    document.conformanceRow = conforms && !document.headed;
     try {
         m_documents.reserve(m_documents.size() + 1);
     } catch (const std::bad_alloc&) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "validation/CheckKind.h"
 #include "validation/FileValidationReport.h"
 
 #include <QAbstractItemModel>
@@ -8,12 +9,12 @@
 
 #include <vector>
 
-// The results of the current run as a tree: one row per checked document and, under it, one
-// row per diagnostic or a single row stating that the document conforms, then one row per
-// business-rule finding and one per reference finding. A document with an error among those
-// findings counts as not conforming. The rows are made from the documents' reports when asked
-// for: a document of hundreds of thousands of diagnostics costs what its report costs, and its
-// diagnostics share their texts.
+// The results of the current run as a tree: one row per checked document and, under it, a row
+// stating that the document conforms when it does, then its findings grouped by check; when
+// another check than the schema's found something, each group is under a heading row that names
+// the check. The rows are made from the documents' reports
+// when asked for: a document of hundreds of thousands of findings costs what its report costs,
+// and its findings share their texts.
 class ValidationErrorModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -34,7 +35,7 @@ public:
         // A diagnostic that is a warning: listed with the others, not counted as an error.
         WarningRole,
         // A business-rule finding: the BREX file and the line of the rule in it; empty and 0
-        // for a reference finding, which no rule file stands behind.
+        // for any other finding.
         RulesFileRole,
         RulesLineRole,
         // The parser's own text of a diagnostic, for those who know its words.
@@ -43,10 +44,18 @@ public:
         // and its 1-based line; empty and 0 when not found.
         DeclarationFileRole,
         DeclarationLineRole,
+        // A document's checks that failed or could not judge it, as short labels with their
+        // errors: "Бизнес-правила 2".
+        FailedChecksRole,
+        // A row that heads the findings of one check.
+        HeadingRole,
     };
     Q_ENUM(Roles)
 
     explicit ValidationErrorModel(QObject* parent = nullptr);
+
+    // The kinds of check whose names the rows give.
+    void setCheckKinds(QVector<CheckKind> kinds) { m_kinds = std::move(kinds); }
 
     Q_INVOKABLE int getXmlLine(const QModelIndex& index) const;
     Q_INVOKABLE QString getFilename(const QModelIndex& index) const;
@@ -74,18 +83,32 @@ signals:
     void currentIndexChanged();
 
 private:
+    // The findings of one check that follow each other in a report.
+    struct Group
+    {
+        QString check;
+        int first = 0;
+        int count = 0;
+    };
     struct Document
     {
         QString name;
         QString path;
         QString sortKey;
         FileValidationReport report;
+        bool conformanceRow = false;
+        // Findings of the schema check alone need no heading: they are what a card lists
+        // when no other check is made.
+        bool headed = false;
+        QVector<Group> groups;
     };
 
     QVariant documentData(const Document& document, int role) const;
-    QVariant diagnosticData(const Document& document, int row, int role) const;
-    QVariant findingData(const Document& document, const RuleFinding& finding, int role) const;
+    QVariant childData(const Document& document, int row, int role) const;
+    QVariant headingData(const Document& document, const Group& group, int role) const;
+    QVariant findingData(const Document& document, const Finding& finding, int role) const;
 
+    QVector<CheckKind> m_kinds;
     std::vector<Document> m_documents;
     int m_invalidFileCount = 0;
     QPersistentModelIndex m_currentIndex;

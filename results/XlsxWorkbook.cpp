@@ -44,6 +44,11 @@ lxw_format* XlsxWorkbook::addFormat()
     return m_workbook ? workbook_add_format(m_workbook) : nullptr;
 }
 
+lxw_worksheet* XlsxWorkbook::addSheet(const QString& name)
+{
+    return m_workbook ? workbook_add_worksheet(m_workbook, name.toUtf8().constData()) : nullptr;
+}
+
 bool XlsxWorkbook::setCellSize(double columnWidth, double rowHeight)
 {
     // The library takes a width without the padding of 5 pixels (of the default font's 7-pixel

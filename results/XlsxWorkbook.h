@@ -5,9 +5,10 @@
 
 #include <xlsxwriter.h>
 
-// A new one-sheet workbook and the saving of it. The workbook is first completed in a scratch
-// folder and then put in place of the target (FileReplacement), so whatever was at the target
-// before is replaced only by a whole workbook and is left as it was when the save fails.
+// A new workbook, one sheet and the others asked for, and the saving of it. The workbook is first
+// completed in a scratch folder and then put in place of the target (FileReplacement), so whatever
+// was at the target before is replaced only by a whole workbook and is left as it was when the save
+// fails.
 class XlsxWorkbook
 {
 public:
@@ -22,6 +23,8 @@ public:
     lxw_worksheet* sheet() const { return m_sheet; }
     // The format belongs to the workbook; null when the workbook is not valid.
     lxw_format* addFormat();
+    // A further sheet after the first, named; null when the library refuses it.
+    lxw_worksheet* addSheet(const QString& name);
 
     // Gives every column of the sheet the width as a workbook stores it (in digits of the
     // default font, the cell's padding included) and every row the height (in points). False

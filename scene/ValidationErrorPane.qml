@@ -135,6 +135,7 @@ Rectangle {
             readonly property string filename: model.display
             readonly property string path: model.filePath
             readonly property string schema: model.schemaFilename
+            readonly property var failedChecks: model.failedChecks || []
             property bool expanded: false
 
             function select() {
@@ -233,7 +234,8 @@ Rectangle {
                         anchors.leftMargin: 20
                         anchors.verticalCenter: parent.verticalCenter
                         width: header.width - statusIcon.width - expandBtn.width
-                               - (xmlStructErrorText.visible ? xmlStructErrorText.width : 0) - 50
+                               - (xmlStructErrorText.visible ? xmlStructErrorText.width : 0)
+                               - checkLabels.width - 50
                         height: header.height
                         verticalAlignment: Text.AlignVCenter
                         textFormat: Text.PlainText
@@ -241,6 +243,38 @@ Rectangle {
                         font: fonts.fileList
                         color: delegateItem.selected ? "#000" : "#626262"
                         elide: Text.ElideMiddle
+                    }
+                    // Which checks failed, at a glance.
+                    Row {
+                        id: checkLabels
+                        objectName: "checkLabels"
+                        anchors.right: xmlStructErrorText.visible ? xmlStructErrorText.left
+                                                                  : expandBtn.left
+                        anchors.rightMargin: 5
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 4
+
+                        Repeater {
+                            model: delegateItem.failedChecks
+                            delegate: Rectangle {
+                                objectName: "checkLabel"
+                                readonly property string text: modelData
+                                width: labelText.implicitWidth + 10
+                                height: labelText.implicitHeight + 4
+                                radius: 4
+                                color: "#fdecea"
+                                border.color: "#ef9a9a"
+
+                                Text {
+                                    id: labelText
+                                    anchors.centerIn: parent
+                                    textFormat: Text.PlainText
+                                    text: modelData
+                                    font.pixelSize: 11
+                                    color: "#c62828"
+                                }
+                            }
+                        }
                     }
                     Text {
                         id: xmlStructErrorText
@@ -344,6 +378,8 @@ Rectangle {
                             // warnings that may follow it are diagnostics like any other.
                             readonly property bool conformance: model.validationSuccess
                             readonly property bool warning: model.warning === true
+                            // The row above the findings of one check, naming it.
+                            readonly property bool heading: model.heading === true
                             readonly property string rulesFile: model.rulesFile || ""
                             readonly property int rulesLine: model.rulesLine || 0
                             readonly property string original: model.originalMessage || ""
@@ -370,6 +406,7 @@ Rectangle {
                                 anchors.verticalCenter: parent.verticalCenter
                                 // A message about the whole file has no line to name.
                                 readonly property bool labelled: !diagnosticRow.conformance
+                                                                 && !diagnosticRow.heading
                                                                  && diagnosticRow.lineNum > 0
                                 width: labelled ? implicitWidth : 0
                                 text: labelled ? "Строка " + model.lineNum + ": " : ""
@@ -380,11 +417,15 @@ Rectangle {
                                 id: subViewDelegateText
                                 objectName: "diagnosticText"
                                 anchors.left: lineNumText.right
+                                anchors.leftMargin: diagnosticRow.heading ? -10 : 0
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: parent.width - 40 - lineNumText.implicitWidth
                                 textFormat: Text.PlainText
                                 text: (diagnosticRow.warning ? "Предупреждение: " : "") + model.display
-                                font: fonts.errorViewText
+                                font.family: fonts.errorViewText.family
+                                font.pixelSize: fonts.errorViewText.pixelSize
+                                font.weight: diagnosticRow.heading ? Font.DemiBold
+                                                                   : fonts.errorViewText.weight
                                 color: diagnosticRow.current ? "#000"
                                      : diagnosticRow.warning ? "#8d6e00" : "#626262"
                                 elide: Text.ElideRight
@@ -394,7 +435,7 @@ Rectangle {
                                 objectName: "diagnosticMouseArea"
                                 anchors.fill: parent
                                 hoverEnabled: true
-                                enabled: !diagnosticRow.conformance
+                                enabled: !diagnosticRow.conformance && !diagnosticRow.heading
                                 onClicked: {
                                     rootItem.clearSelection()
                                     delegateItem.select()

@@ -365,9 +365,10 @@ Window {
     Connections {
         target: xmlComponent
 
-        function onValidationComplete(results) {
+        function onValidationComplete() {
             validationProgressPopup.close()
-            if (results.length <= 0)
+            // A run that ended without a single document's result has gone wrong somewhere.
+            if (validationErrorModel.rowCount <= 0)
                 rootItem.showError("Неизвестная ошибка валидации")
         }
         function onError(text) {

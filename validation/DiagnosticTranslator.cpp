@@ -1,8 +1,8 @@
 #include "DiagnosticTranslator.h"
 
+#include "Finding.h"
 #include "OpenElements.h"
 #include "RussianMessageTable.h"
-#include "ValidatorError.h"
 #include "XStr.h"
 
 #include <QRegularExpression>
@@ -117,7 +117,7 @@ DiagnosticTranslator::Reading DiagnosticTranslator::readAfresh(const QString& or
     Reading reading;
     // A text the parser cut matches no template as a whole; the part it kept is shown as is.
     const std::optional<Catalogue::Entry> entry =
-        ValidatorError::wasCut(original) ? std::nullopt : Catalogue::instance().match(original);
+        Finding::wasCut(original) ? std::nullopt : Catalogue::instance().match(original);
     if (!entry) {
         reading.text = original;
         return reading;

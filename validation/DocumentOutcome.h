@@ -9,6 +9,7 @@
 struct DocumentOutcome
 {
     FileValidationReport report;
+    // Why the schema check could not judge the document, when it could not.
     QString summary;
     // A failure of the reader that looked for the schema name, shown to the user.
     QString readerError;

@@ -1,62 +1,67 @@
 #pragma once
 
-#include "RuleFinding.h"
+#include "Finding.h"
 #include "SchemaSource.h"
-#include "ValidatorError.h"
 
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
-// The outcome of checking one document. The verdict and the error count are decided once, by
-// whoever checked the document; everything that shows the outcome reads them and never
-// guesses it from the records. Built from records alone, a report conforms when it has none
-// and counts each of them.
+// The outcome of checking one document: which checks ran and what they found. Whether each
+// check passed and whether the document conforms are derived here from the findings, and
+// nowhere else: every output reads them.
 class FileValidationReport
 {
 public:
+    enum class Status { Pass, Fail, NotChecked };
+
+    // One check that was asked of the document.
+    struct CheckRun
+    {
+        QString check;
+        // Why the check could not judge the document; empty when it could.
+        QString reason;
+        // The files the check judged by (the rule sets applied, nearest first).
+        QStringList sources;
+    };
+
     FileValidationReport() = default;
-    FileValidationReport(QString filename, QVector<ValidatorError> errors, bool xmlStructureError,
+    // A report of the schema check alone: its findings, or the one reason it could not check.
+    FileValidationReport(QString filename, QVector<Finding> findings, bool xmlStructureError,
                          QString schema = QStringLiteral(""),
                          SchemaSource::DataSource schemaSource = SchemaSource::Local);
     FileValidationReport(QString filename, QString error, bool xmlStructureError,
                          QString schema = QStringLiteral(""),
                          SchemaSource::DataSource schemaSource = SchemaSource::Local);
 
-    // Gives the records that do not name their check yet the given one (DiagnosticRule).
+    // Gives the findings that do not name their rule yet the given one (DiagnosticRule).
     void setRule(const QString& rule);
-    // False when the document could not be checked against its schema at all: it could not
-    // be read or parsed, or its schema was not named, not found or not usable.
+    // Records that the check ran (once; a second call only adds a reason) and gives the findings
+    // without a check this one. A reason says why the document could not be judged by it.
+    CheckRun& addCheck(const QString& check, const QString& reason = QString());
+    // Appends findings of the check, which is recorded as run.
+    void addFindings(const QString& check, const QVector<Finding>& found);
+
+    const CheckRun* checkRun(const QString& check) const;
+    bool ran(const QString& check) const { return checkRun(check) != nullptr; }
+    // NotChecked also for a check that did not run at all.
+    Status status(const QString& check) const;
+    // The findings of the check, or all of them, that are more than warnings.
+    int errorCount(const QString& check) const;
+    int errorCount() const;
+    // Every check that ran passed.
+    bool conforms() const;
+    // No check that ran was kept from judging the document.
     bool wasChecked() const;
-    // Conforms to its schema and, when they were checked, to the business rules, and every
-    // reference it makes, when they were checked, leads somewhere.
-    bool passes() const { return conforms && ruleViolationCount == 0 && refViolationCount == 0; }
-    // The findings beyond the schema in the order every output gives them: business rules,
-    // then references.
-    QVector<RuleFinding> findings() const { return ruleFindings + refFindings; }
 
     QString filename;
-    QVector<ValidatorError> errors;
     QString schema;
     SchemaSource::DataSource schemaSource = SchemaSource::Local;
     bool xmlStructureError = false;
-    bool conforms = false;
-    // Errors counted against the document; each of them is one of the records.
-    int errorCount = 0;
-
-    // The business rules, when the run checks them: the rule sets applied (nearest first),
-    // what they found, and how many of the findings are errors that count against the document.
-    bool rulesChecked = false;
-    QStringList rulesFiles;
-    QVector<RuleFinding> ruleFindings;
-    int ruleViolationCount = 0;
-
-    // The references to other modules, illustrations and elements, when the run checks them:
-    // those that lead nowhere, and how many of the findings are errors.
-    bool refsChecked = false;
-    QVector<RuleFinding> refFindings;
-    int refViolationCount = 0;
+    QVector<CheckRun> checks;
+    // In the order of the checks that made them, each check's in the order of the document.
+    QVector<Finding> findings;
 };
 
 Q_DECLARE_METATYPE(FileValidationReport)

@@ -3,11 +3,11 @@
 #include "BoundedParser.h"
 #include "DetachedWork.h"
 #include "DiagnosticTranslator.h"
+#include "Finding.h"
 #include "GrammarStore.h"
 #include "OfflineEntityResolver.h"
 #include "SchemaSizeLimit.h"
 #include "ShareableGrammar.h"
-#include "ValidatorError.h"
 #include "XStr.h"
 #include "XmlSchemaValidator.h"
 
@@ -49,7 +49,7 @@ private:
     void add(const SAXParseException& e)
     {
         const QString file = XStr(e.getSystemId()).q_str();
-        const QString original = ValidatorError::parserText(e.getMessage()).trimmed();
+        const QString original = Finding::parserText(e.getMessage()).trimmed();
         const auto problem = [&](const QString& message) {
             return file.isEmpty()
                        ? QStringLiteral("Ошибка разбора схемы %1: %2").arg(m_schemaPath, message)

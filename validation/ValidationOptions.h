@@ -24,6 +24,8 @@ struct ValidationOptions
     // checked. Nothing can stop a check inside the parser (a schema pattern may backtrack for
     // hours), so the run goes on without it.
     int timeLimitMs = 60 * 1000;
+    // The schema check can be left out when only the other checks are wanted.
+    bool checkSchema = true;
     // The business rules every well-formed document is also checked against; none when null.
     std::shared_ptr<DocumentRules> rules;
 };

@@ -34,22 +34,22 @@ bool isExpansionLimit(const QString& message)
 
 void ValidatorErrorHandler::warning(const xercesc::SAXParseException& e)
 {
-    record(translated(e, ValidatorError::Warning));
+    record(translated(e, Finding::Warning));
 }
 
 void ValidatorErrorHandler::error(const xercesc::SAXParseException& e)
 {
-    keep(e, ValidatorError::Error);
+    keep(e, Finding::Error);
 }
 
 void ValidatorErrorHandler::fatalError(const xercesc::SAXParseException& e)
 {
-    const ValidatorError record = translated(e, ValidatorError::FatalError);
+    const Finding record = translated(e, Finding::FatalError);
     if (isExpansionLimit(record.getOriginalMsg())) {
         errors.append(record);
         throw ExpansionLimitExceeded();
     }
-    keep(e, ValidatorError::FatalError);
+    keep(e, Finding::FatalError);
 }
 
 void ValidatorErrorHandler::resetErrors()
@@ -74,21 +74,20 @@ void ValidatorErrorHandler::setSchemaContext(
     m_declarations = std::move(declarations);
 }
 
-ValidatorError ValidatorErrorHandler::translated(const xercesc::SAXParseException& e,
-                                                 ValidatorError::Level level)
+Finding ValidatorErrorHandler::translated(const xercesc::SAXParseException& e, Finding::Level level)
 {
     const DiagnosticTranslator::Reading reading =
-        m_translator.read(ValidatorError::parserText(e.getMessage()));
-    ValidatorError diagnostic(e, level, filename, reading.text);
+        m_translator.read(Finding::parserText(e.getMessage()));
+    Finding diagnostic(e, level, filename, reading.text);
     if (m_declarations) {
         const SchemaDeclarationIndex::Place place = m_declarations->find(reading.subjects);
         if (place.line > 0)
-            diagnostic.setDeclaration(place.file, place.line);
+            diagnostic.setRelated({place.file, uint32_t(place.line), Finding::Role::Declaration});
     }
     return diagnostic;
 }
 
-void ValidatorErrorHandler::record(ValidatorError diagnostic)
+void ValidatorErrorHandler::record(Finding diagnostic)
 {
     diagnostic.shareTexts(m_filenameText, m_messages);
     errors.append(std::move(diagnostic));
@@ -96,10 +95,10 @@ void ValidatorErrorHandler::record(ValidatorError diagnostic)
 
 void ValidatorErrorHandler::addError(const QString& msg, const QString& original)
 {
-    errors.append(ValidatorError(filename.q_str(), msg, ValidatorError::FatalError, original));
+    errors.append(Finding(filename.q_str(), msg, Finding::FatalError, original));
 }
 
-void ValidatorErrorHandler::keep(const xercesc::SAXParseException& e, ValidatorError::Level level)
+void ValidatorErrorHandler::keep(const xercesc::SAXParseException& e, Finding::Level level)
 {
     const QString entity = XStr(e.getSystemId()).q_str();
     // A malformed byte sequence is reported where the parser's decoder had got to; the record
@@ -120,12 +119,11 @@ void ValidatorErrorHandler::keep(const xercesc::SAXParseException& e, ValidatorE
     // document. Its position is in that file, so it goes into the message; the record points
     // at no line of the document.
     static const QString where = QStringLiteral("В файле %1, строка %2, столбец %3: %4");
-    const ValidatorError inner = translated(e, level);
+    const Finding inner = translated(e, level);
     const auto placed = [&](const QString& text) {
         return where.arg(entity).arg(line).arg(column).arg(text);
     };
-    ValidatorError outer(filename.q_str(), placed(inner.getMsg()), level,
-                         placed(inner.getOriginalMsg()));
-    outer.setDeclaration(inner.getDeclarationFile(), inner.getDeclarationLine());
+    Finding outer(filename.q_str(), placed(inner.getMsg()), level, placed(inner.getOriginalMsg()));
+    outer.setRelated(inner.getRelated());
     record(std::move(outer));
 }

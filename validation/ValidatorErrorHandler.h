@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DiagnosticTranslator.h"
-#include "ValidatorError.h"
+#include "Finding.h"
 #include "XStr.h"
 
 #include <QSet>
@@ -40,23 +40,22 @@ public:
     // Adds a fatal diagnostic of the program's own about the document, at no particular line;
     // original is the same text in the parser's words where it carries a parser's message.
     void addError(const QString& msg, const QString& original = QString());
-    void append(const QVector<ValidatorError>& records) { errors += records; }
-    const QVector<ValidatorError>& getErrors() const { return errors; }
+    void append(const QVector<Finding>& records) { errors += records; }
+    const QVector<Finding>& getErrors() const { return errors; }
     size_t getErrorsCount() const { return size_t(errors.size()); }
 
 private:
-    void keep(const XERCES_CPP_NAMESPACE::SAXParseException& e, ValidatorError::Level level);
+    void keep(const XERCES_CPP_NAMESPACE::SAXParseException& e, Finding::Level level);
     // The parser's message in the program's words, at the declaration it concerns.
-    ValidatorError translated(const XERCES_CPP_NAMESPACE::SAXParseException& e,
-                              ValidatorError::Level level);
+    Finding translated(const XERCES_CPP_NAMESPACE::SAXParseException& e, Finding::Level level);
     // Adds a record whose texts share the copies already kept: a document with thousands of
     // diagnostics repeats a few messages, and its name, thousands of times.
-    void record(ValidatorError diagnostic);
+    void record(Finding diagnostic);
 
     XStr filename;
     QString m_filenameText;
     QSet<QString> m_messages;
-    QVector<ValidatorError> errors;
+    QVector<Finding> errors;
     DiagnosticTranslator m_translator;
     std::shared_ptr<const SchemaDeclarationIndex> m_declarations;
 };

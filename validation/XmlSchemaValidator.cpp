@@ -91,11 +91,10 @@ public:
     BoundedParser<Parser> parser;
 };
 
-size_t countErrors(const QVector<ValidatorError>& records)
+size_t countErrors(const QVector<Finding>& records)
 {
-    return size_t(std::count_if(records.cbegin(), records.cend(), [](const ValidatorError& e) {
-        return e.getLevel() != ValidatorError::Warning;
-    }));
+    return size_t(std::count_if(records.cbegin(), records.cend(),
+                                [](const Finding& e) { return e.getLevel() != Finding::Warning; }));
 }
 
 } // namespace
@@ -203,18 +202,17 @@ bool XmlSchemaValidator::parseAgainstSchema(const XStr& xml, const QString& sche
         return false;
     }
     // Validity errors come as errors; the scanner's own faults as fatal errors or warnings.
-    const QVector<ValidatorError>& records = validatorErrorHandler.getErrors();
-    possiblyMalformed = std::any_of(records.cbegin(), records.cend(), [](const ValidatorError& e) {
-        return e.getLevel() != ValidatorError::Error;
+    const QVector<Finding>& records = validatorErrorHandler.getErrors();
+    possiblyMalformed = std::any_of(records.cbegin(), records.cend(), [](const Finding& e) {
+        return e.getLevel() != Finding::Error;
     });
     guarded.reportBlocked(validatorErrorHandler);
     for (const QString& location : guarded.resolver.refusedLocations()) {
-        ValidatorError hint(
-            xml.q_str(),
-            QStringLiteral("Указание схемы %1 в документе не использовано: документ "
-                           "проверяется только по схемам из папки схем")
-                .arg(location),
-            ValidatorError::Warning);
+        Finding hint(xml.q_str(),
+                     QStringLiteral("Указание схемы %1 в документе не использовано: документ "
+                                    "проверяется только по схемам из папки схем")
+                         .arg(location),
+                     Finding::Warning);
         hint.setRule(DiagnosticRule::schemaHintIgnored);
         refusedHints.append(hint);
     }

@@ -37,9 +37,9 @@ public:
     // judge it. A document the schema check read without any of these is well-formed.
     bool isPossiblyMalformed() const { return possiblyMalformed; }
     size_t getErrorCount() const { return errorCount; }
-    const QVector<ValidatorError>& getErrors() const { return validatorErrorHandler.getErrors(); }
+    const QVector<Finding>& getErrors() const { return validatorErrorHandler.getErrors(); }
     // Warnings that location hints of the document were not followed; also among the records.
-    const QVector<ValidatorError>& getRefusedHints() const { return refusedHints; }
+    const QVector<Finding>& getRefusedHints() const { return refusedHints; }
 
     // Entity expansions allowed in one document before the parse is stopped.
     static constexpr unsigned int entityExpansionLimit = 50000;
@@ -57,6 +57,6 @@ private:
     bool possiblyMalformed = false;
     size_t errorCount = 0;
     ValidatorErrorHandler validatorErrorHandler;
-    QVector<ValidatorError> refusedHints;
+    QVector<Finding> refusedHints;
     SchemaGrammarCache* grammarCache = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "XmlValidationWorker.h"
 
+#include "CheckKind.h"
 #include "DetachedWork.h"
 #include "DiagnosticRule.h"
 #include "DiagnosticTranslator.h"
@@ -111,6 +112,7 @@ void XmlValidationWorker::run(QStringList xmlFiles)
     if (m_options.rules)
         m_options.rules->startRun(files);
     context->rules = m_options.rules;
+    context->checkSchema = m_options.checkSchema;
     DocumentQueue queue(files, m_options.jobs,
                         [context = std::shared_ptr<const CheckContext>(std::move(context))](
                             const QString& file) { return checkDocument(file, *context); });
@@ -118,7 +120,6 @@ void XmlValidationWorker::run(QStringList xmlFiles)
     // Short enough that a cancel or the end of the program is taken up at once.
     const std::chrono::milliseconds step(20);
 
-    QStringList lines;
     for (int i = 0; i < files.size(); ++i) {
         bool ready = false;
         do {
@@ -141,7 +142,12 @@ void XmlValidationWorker::run(QStringList xmlFiles)
             outcome = queue.takeNext();
         } else {
             queue.abandonNext();
-            outcome = overTime(files.at(i), m_options.timeLimitMs);
+            QStringList checks;
+            if (m_options.checkSchema)
+                checks.append(CheckKind::schema().id);
+            if (m_options.rules)
+                checks += m_options.rules->checks();
+            outcome = overTime(files.at(i), m_options.timeLimitMs, checks);
         }
         if (!outcome.readerError.isEmpty())
             emit error(outcome.readerError);
@@ -149,13 +155,13 @@ void XmlValidationWorker::run(QStringList xmlFiles)
             m_xmlStructureError = true;
         emit errorsForFile(outcome.report);
         ++m_reportsInFlight;
-        lines.append(outcome.summary);
     }
 
     const bool cancelled = m_cancel;
     m_cancel = false;
     if (!cancelled)
-        emit complete(lines, m_xmlStructureError);
+        emit complete(m_options.rules ? m_options.rules->runFindings() : QVector<Finding>(),
+                      m_xmlStructureError);
     m_runningValidation = false;
     if (cancelled)
         emit this->cancelled();
@@ -270,27 +276,44 @@ bool XmlValidationWorker::stopRequested() const
     return QThread::currentThread()->isInterruptionRequested();
 }
 
+namespace {
+
+const QString& notReadText()
+{
+    static const QString text = QStringLiteral("документ не прочитан");
+    return text;
+}
+
+} // namespace
+
 DocumentOutcome XmlValidationWorker::checkDocument(const QString& filename,
                                                    const CheckContext& context)
 {
-    DocumentOutcome outcome = validateFile(filename, context);
+    DocumentOutcome outcome =
+        context.checkSchema ? validateFile(filename, context) : readableOnly(filename);
     FileValidationReport& report = outcome.report;
-    // Rules need a document that can be read; the reasons one cannot are already reported.
-    if (!context.rules || outcome.xmlStructureError || report.xmlStructureError ||
-        std::any_of(report.errors.cbegin(), report.errors.cend(), [](const ValidatorError& e) {
-            return e.getRule() == QLatin1String(DiagnosticRule::fileUnreadable) ||
-                   e.getRule() == QLatin1String(DiagnosticRule::checkFailed);
-        }))
+    const QString& schemaId = CheckKind::schema().id;
+    if (context.checkSchema &&
+        (outcome.xmlStructureError || report.xmlStructureError ||
+         std::any_of(report.findings.cbegin(), report.findings.cend(), [](const Finding& finding) {
+             return DiagnosticRule::leavesDocumentUnchecked(finding.getRule());
+         })))
+        report.addCheck(schemaId, outcome.summary);
+    if (!context.rules)
         return outcome;
+    // Rules need a document that can be read; the reasons one cannot are already reported.
+    if (outcome.xmlStructureError || report.xmlStructureError ||
+        std::any_of(report.findings.cbegin(), report.findings.cend(), [](const Finding& e) {
+            return e.getRule() == QLatin1String(DiagnosticRule::fileUnreadable) ||
+                   e.getRule() == QLatin1String(DiagnosticRule::checkFailed) ||
+                   e.getRule() == QLatin1String(DiagnosticRule::xmlStructure);
+        })) {
+        context.rules->notChecked(notReadText(), report);
+        return outcome;
+    }
     if (const auto failure = failureOf(
             [&] { context.rules->check(filename, QFileInfo(report.schema).fileName(), report); }))
         context.rules->failed(*failure, report);
-    if (report.ruleViolationCount > 0)
-        outcome.summary +=
-            QStringLiteral("; нарушений бизнес-правил: %1").arg(report.ruleViolationCount);
-    if (report.refViolationCount > 0)
-        outcome.summary +=
-            QStringLiteral("; неразрешённых ссылок: %1").arg(report.refViolationCount);
     return outcome;
 }
 
@@ -405,18 +428,12 @@ DocumentOutcome XmlValidationWorker::validateFile(const QString& filename,
     outcome.report = std::move(checked.report);
     outcome.xmlStructureError = checked.xmlStructureError;
 
-    // The summary states the verdict the report carries.
-    const FileValidationReport& report = outcome.report;
+    // Why the schema could not judge the document; a judged document's sentence is the verdict's.
     if (schemaUnusable)
         summary << QStringLiteral("Не удалось проверить файл ") << name
                 << QStringLiteral(": ошибка разбора схемы ") << schemaName;
-    else if (report.xmlStructureError)
+    else if (outcome.report.xmlStructureError)
         summary << QStringLiteral("Некорректная структура xml ") << filename;
-    else if (report.errorCount > 0)
-        summary << QStringLiteral("Несоответствий схеме в файле ") << name << ": "
-                << report.errorCount;
-    else
-        summary << QStringLiteral("Файл ") << name << QStringLiteral(" соответствует схеме");
     summary.flush();
     return outcome;
 }
@@ -434,19 +451,19 @@ bool XmlValidationWorker::validateInternal(const QString& filename, const QStrin
     static const QString structureMessage = QStringLiteral("Некорректная структура xml");
     FileValidationReport& report = outcome.report;
     if (validator.isSchemaError()) {
-        QVector<ValidatorError> records = validator.getErrors();
+        QVector<Finding> records = validator.getErrors();
         if (records.isEmpty())
-            records.append(ValidatorError(filename, QStringLiteral("Ошибка разбора схемы")));
+            records.append(Finding(filename, QStringLiteral("Ошибка разбора схемы")));
         report = FileValidationReport(filename, records, false, schema, xsdSource);
         report.setRule(DiagnosticRule::schemaError);
         return true;
     }
     if (validator.isXmlStructureError()) {
         outcome.xmlStructureError = true;
-        QVector<ValidatorError> records = validator.getErrors();
+        QVector<Finding> records = validator.getErrors();
         if (validator.getErrorCount() == 0)
             records.clear();
-        records.append(ValidatorError(filename, structureMessage));
+        records.append(Finding(filename, structureMessage));
         report = FileValidationReport(filename, records, true, schema, xsdSource);
         report.setRule(DiagnosticRule::xmlStructure);
         return false;
@@ -456,13 +473,10 @@ bool XmlValidationWorker::validateInternal(const QString& filename, const QStrin
         // worth knowing even when it conforms.
         report =
             FileValidationReport(filename, validator.getRefusedHints(), false, schema, xsdSource);
-        report.conforms = true;
-        report.errorCount = 0;
         return false;
     }
     report = FileValidationReport(filename, validator.getErrors(), false, schema, xsdSource);
     report.setRule(DiagnosticRule::xsd);
-    report.errorCount = int(validator.getErrorCount());
     return false;
 }
 
@@ -481,7 +495,8 @@ bool XmlValidationWorker::checkXmlStructure(const QString& filename, DocumentOut
     return false;
 }
 
-DocumentOutcome XmlValidationWorker::overTime(const QString& filename, int limitMs)
+DocumentOutcome XmlValidationWorker::overTime(const QString& filename, int limitMs,
+                                              const QStringList& checks)
 {
     const QString limit = QLocale(QLocale::Russian).toString(limitMs / 1000.0, 'g', 6);
     DocumentOutcome outcome;
@@ -489,8 +504,35 @@ DocumentOutcome XmlValidationWorker::overTime(const QString& filename, int limit
         filename, QStringLiteral("Проверка документа прервана: она шла дольше %1 с").arg(limit),
         false);
     outcome.report.setRule(DiagnosticRule::checkTimeout);
-    outcome.summary = QStringLiteral("Не удалось проверить файл %1: проверка шла дольше %2 с")
-                          .arg(QFileInfo(filename).fileName(), limit);
+    const QString why = QStringLiteral("Не удалось проверить файл %1: проверка шла дольше %2 с")
+                            .arg(QFileInfo(filename).fileName(), limit);
+    // The finding is about the whole check of the document, whichever checks were asked.
+    const QString firstCheck = checks.value(0, CheckKind::schema().id);
+    outcome.report.findings.first().setCheck(firstCheck);
+    outcome.report.checks.clear();
+    for (const QString& check : checks)
+        outcome.report.addCheck(check, why);
+    return outcome;
+}
+
+DocumentOutcome XmlValidationWorker::readableOnly(const QString& filename)
+{
+    DocumentOutcome outcome;
+    const QString kind = RegularFile::kindOf(filename);
+    const QFileInfo info(filename);
+    if (!info.exists() || !info.isReadable() || !kind.isEmpty()) {
+        const QString message = kind.isEmpty() ? QStringLiteral("Не удалось открыть файл")
+                                               : QStringLiteral("Не удалось открыть файл: это "
+                                                                "не обычный файл, а %1")
+                                                     .arg(kind);
+        outcome.report = FileValidationReport(filename, message, false);
+        outcome.report.setRule(DiagnosticRule::fileUnreadable);
+        outcome.report.checks.clear();
+        return outcome;
+    }
+    QString ignored;
+    outcome.report.filename = filename;
+    outcome.report.schema = getXsdFilenameFromUrl(readSchemaLocation(filename, &ignored));
     return outcome;
 }
 

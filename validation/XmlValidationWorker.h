@@ -16,7 +16,7 @@
 #include "SchemaGrammarCache.h"
 
 // Checks the documents of a run one after the other on the validation thread and reports
-// one FileValidationReport per document, then one summary line per document.
+// one FileValidationReport per document, then what the run found about itself.
 class XmlValidationWorker : public QObject
 {
     Q_OBJECT
@@ -51,7 +51,8 @@ public slots:
     void setDocumentsToCome(QStringList documents);
 
 signals:
-    void complete(QStringList result, bool xmlStructureError);
+    // What the run found about itself rather than about a document.
+    void complete(QVector<Finding> runFindings, bool xmlStructureError);
     void errorsForFile(FileValidationReport report);
     void error(const QString& text);
     // After the last report of a cancelled run, or at once when no run was in progress.
@@ -65,6 +66,7 @@ private:
         QHash<QString, QString> schemas;
         SchemaSource::DataSource source = SchemaSource::Local;
         std::shared_ptr<SchemaGrammarCache> grammars;
+        bool checkSchema = true;
         // The business rules of the run; none when it has none.
         std::shared_ptr<DocumentRules> rules;
     };
@@ -77,7 +79,12 @@ private:
     static bool validateInternal(const QString& filename, const QString& schema,
                                  const CheckContext& context, DocumentOutcome& outcome);
     static bool checkXmlStructure(const QString& filename, DocumentOutcome& outcome);
-    static DocumentOutcome overTime(const QString& filename, int limitMs);
+    // The report of a document whose checks were given up on, each named as not checked.
+    static DocumentOutcome overTime(const QString& filename, int limitMs,
+                                    const QStringList& checks);
+    // The report of a document that only the checks beyond the schema read: the file can be
+    // read, and which schema it names.
+    static DocumentOutcome readableOnly(const QString& filename);
     static QString readSchemaLocation(const QString& xmlFilename, QString* readerError);
     static SchemaGrammarCache::SchemaOf schemaOfDocument(QHash<QString, QString> schemas);
     // Why a document names no schema the check can use: its root is not a module, or the

@@ -224,7 +224,8 @@ void tst_CheckCommand::exitStatus_data()
     QTest::newRow("json lines") << QStringList{"--check", "--format", "json", s, schemas, "mixed"}
                                 << 1
                                 << "{\"totals\":{\"conforming\":1,\"documents\":2,"
-                                   "\"nonConforming\":1}}";
+                                   "\"errors\":{\"schema\":1},\"nonConforming\":1,"
+                                   "\"runFindings\":[]}}";
     QTest::newRow("not a module")
         << QStringList{"--check", s, schemas, "list"} << 1
         << ":0:0: fatal error: Корневой элемент документа — ddn: по схеме проверяются только "
@@ -535,10 +536,14 @@ void tst_CheckCommand::stuckCheckEndsAtTheTimeLimit()
     QCOMPARE(lines.size(), 3);
     const QJsonObject stuck = QJsonDocument::fromJson(lines.at(0).toUtf8()).object();
     QCOMPARE(stuck.value("conforms").toBool(true), false);
-    QCOMPARE(stuck.value("diagnostics").toArray().first().toObject().value("rule").toString(),
+    QCOMPARE(stuck.value("findings").toArray().first().toObject().value("rule").toString(),
              QStringLiteral("check-timeout"));
-    QCOMPARE(QJsonDocument::fromJson(lines.at(2).toUtf8()).object().value("totals").toObject(),
-             (QJsonObject{{"documents", 2}, {"conforming", 1}, {"nonConforming", 1}}));
+    QCOMPARE(stuck["checks"]["schema"]["status"].toString(), QStringLiteral("not-checked"));
+    const QJsonObject totals =
+        QJsonDocument::fromJson(lines.at(2).toUtf8()).object().value("totals").toObject();
+    QCOMPARE(totals.value("documents").toInt(), 2);
+    QCOMPARE(totals.value("conforming").toInt(), 1);
+    QCOMPARE(totals.value("nonConforming").toInt(), 1);
 }
 
 // A disk that fills while the report is written: a small file system of its own, mounted in
@@ -777,14 +782,13 @@ void tst_CheckCommand::verdicts()
     // The verdict of the workbook just written and of the JSON output.
     const WorkbookContents book = WorkbookContents::read(workbook);
     QVERIFY2(book.ok(), qPrintable(book.failure()));
-    // A document that is not well-formed has no count of schema errors.
     const bool malformed = summary.startsWith(QStringLiteral("Некорректная структура"));
     const QString verdict = conforms ? QStringLiteral("Соответствует")
                             : malformed
                                 ? QStringLiteral("Документ не соответствует спецификации XML")
                                 : QStringLiteral("Не соответствует");
     QVERIFY2(book.text(9, 3).startsWith(verdict), qPrintable(book.text(9, 3)));
-    QCOMPARE(book.text(9, 4), malformed ? QStringLiteral("-") : QString::number(errors));
+    QCOMPARE(book.text(9, 4), QString::number(errors));
 
     arguments.insert(1, QStringLiteral("--format"));
     arguments.insert(2, QStringLiteral("json"));
@@ -800,7 +804,8 @@ void tst_CheckCommand::verdicts()
                          : malformed ? QStringLiteral("xml-structure")
                                      : QStringLiteral("xsd");
     int jsonErrors = 0;
-    for (const QJsonValue& diagnostic : outcome.value(QStringLiteral("diagnostics")).toArray()) {
+    for (const QJsonValue& diagnostic : outcome.value(QStringLiteral("findings")).toArray()) {
+        QCOMPARE(diagnostic[QStringLiteral("check")].toString(), QStringLiteral("schema"));
         const bool warning =
             diagnostic[QStringLiteral("level")].toString() == QLatin1String("warning");
         jsonErrors += !warning;
@@ -969,15 +974,19 @@ void tst_CheckCommand::businessRules()
         QVERIFY(text.value(summaryAt + 1).contains(QStringLiteral("[ZV-7]")));
     }
 
-    // Without the rules the workbook keeps its columns; with them one more follows.
+    // Without the rules the workbook has the schema's column; with them one more follows,
+    // and the conclusion over all checks says the document does not conform.
     const WorkbookContents book = WorkbookContents::read(workbook);
     QVERIFY2(book.ok(), qPrintable(book.failure()));
-    QCOMPARE(book.text(8, 6), findings < 0 ? QString() : QStringLiteral("Бизнес-правила"));
+    QCOMPARE(book.text(8, 6), QStringLiteral("Схема"));
+    QCOMPARE(book.text(8, 7), findings < 0 ? QString() : QStringLiteral("Бизнес-правила"));
     if (applied) {
         QCOMPARE(book.text(9, 1), QStringLiteral("broken.xml"));
-        QCOMPARE(book.text(9, 6), QStringLiteral("1\nСтрока %1: [ZV-7] Элемент forbidden не "
-                                                 "допускается (уровень важности: sl02)")
+        QCOMPARE(book.text(9, 3), QStringLiteral("Не соответствует"));
+        QCOMPARE(book.text(9, 5), QStringLiteral("1. Строка %1: [ZV-7] Элемент forbidden не "
+                                                 "допускается (уровень важности: sl02)\n")
                                       .arg(brokenLine));
+        QCOMPARE(book.text(9, 7), QStringLiteral("Не соответствует: 1"));
     }
 
     const QStringList json =
@@ -986,31 +995,32 @@ void tst_CheckCommand::businessRules()
     QCOMPARE(json.size(), 4);
     const QJsonObject totals =
         QJsonDocument::fromJson(json.last().toUtf8()).object().value("totals").toObject();
-    QCOMPARE(totals.contains(QStringLiteral("ruleFindings")), findings >= 0);
-    QCOMPARE(totals.value(QStringLiteral("ruleFindings")).toInt(-1), findings);
+    QCOMPARE(totals["errors"].toObject().contains(QStringLiteral("rules")), findings >= 0);
+    QCOMPARE(totals["errors"]["rules"].toInt(-1), findings);
     const QJsonObject first = QJsonDocument::fromJson(json.first().toUtf8()).object();
     QCOMPARE(first.value(QStringLiteral("path")).toString(), docs + QStringLiteral("/broken.xml"));
-    // The schema's verdict stays the schema's; the rules have their own.
-    QCOMPARE(first.value(QStringLiteral("conforms")).toBool(), true);
+    // Each check has its verdict; the document's is that of all of them.
+    QCOMPARE(first["checks"]["schema"]["status"].toString(), QStringLiteral("pass"));
+    QCOMPARE(first.value(QStringLiteral("conforms")).toBool(), findings <= 0);
     if (findings < 0) {
-        QVERIFY(!first.contains(QStringLiteral("brex")));
-        QVERIFY(!first.contains(QStringLiteral("ruleFindings")));
-        QVERIFY(!first.contains(QStringLiteral("rulesConform")));
+        QVERIFY(!first["checks"].toObject().contains(QStringLiteral("rules")));
         return;
     }
-    QCOMPARE(first.value(QStringLiteral("rulesConform")).toBool(), findings == 0);
-    const QJsonArray appliedFiles = first.value(QStringLiteral("brex")).toArray();
+    QCOMPARE(first["checks"]["rules"]["status"].toString(),
+             findings == 0 ? QStringLiteral("pass") : QStringLiteral("fail"));
+    const QJsonArray appliedFiles = first["checks"]["rules"]["sources"].toArray();
     QCOMPARE(appliedFiles.size(), applied ? 1 : 0);
     if (!applied)
         return;
     QCOMPARE(appliedFiles.at(0).toString(), brexPath);
-    const QJsonObject finding =
-        first.value(QStringLiteral("ruleFindings")).toArray().at(0).toObject();
+    const QJsonObject finding = first.value(QStringLiteral("findings")).toArray().at(0).toObject();
+    QCOMPARE(finding.value(QStringLiteral("check")).toString(), QStringLiteral("rules"));
     QCOMPARE(finding.value(QStringLiteral("rule")).toString(), QStringLiteral("ZV-7"));
     QCOMPARE(finding.value(QStringLiteral("line")).toInt(), brokenLine.toInt());
     QCOMPARE(finding.value(QStringLiteral("column")).toInt(), 0);
     QCOMPARE(finding.value(QStringLiteral("level")).toString(), QStringLiteral("error"));
-    QCOMPARE(finding.value(QStringLiteral("brexFile")).toString(), brexPath);
+    QCOMPARE(finding["related"][0]["file"].toString(), brexPath);
+    QCOMPARE(finding["related"][0]["role"].toString(), QStringLiteral("rule"));
     QVERIFY(finding.value(QStringLiteral("message")).toString().startsWith("Элемент forbidden"));
 
     // SARIF names the rule and points at it in the BREX; JUnit fails the document for it.
@@ -1022,7 +1032,7 @@ void tst_CheckCommand::businessRules()
                                   .toObject();
     const QJsonArray results = sarif.value(QStringLiteral("results")).toArray();
     const auto brexResult = std::find_if(results.begin(), results.end(), [](const QJsonValue& r) {
-        return r[QStringLiteral("ruleId")].toString() == QLatin1String("brex");
+        return r[QStringLiteral("ruleId")].toString() == QLatin1String("ZV-7");
     });
     QVERIFY(brexResult != results.end());
     QCOMPARE((*brexResult)[QStringLiteral("relatedLocations")][0][QStringLiteral(
@@ -1030,8 +1040,8 @@ void tst_CheckCommand::businessRules()
                  .toString(),
              QString::fromLatin1(QUrl::fromLocalFile(brexPath).toEncoded()));
     const QString junit = runHere({"--format", "junit"});
-    QVERIFY2(junit.contains(QStringLiteral("<failure message=\"Несоответствий схеме: 0; "
-                                           "нарушений бизнес-правил: 1\" type=\"brex\">")),
+    QVERIFY2(junit.contains(QStringLiteral("<failure message=\"Ошибок: 1 (Бизнес-правила: 1)\" "
+                                           "type=\"ZV-7\">")),
              qPrintable(junit));
 }
 
@@ -1100,21 +1110,25 @@ void tst_CheckCommand::references()
         if (object.value(QStringLiteral("path")).toString() == brokenPath)
             document = object;
     }
-    QCOMPARE(document.value(QStringLiteral("refsConform")).toBool(true), false);
-    QCOMPARE(document.value(QStringLiteral("rulesConform")).toBool(true), false);
-    const QJsonArray findings = document.value(QStringLiteral("refFindings")).toArray();
+    const QJsonValue checks = document.value(QStringLiteral("checks"));
+    QCOMPARE(checks["refs"]["status"].toString(), QStringLiteral("fail"));
+    QCOMPARE(checks["rules"]["status"].toString(), QStringLiteral("fail"));
+    QJsonArray findings;
+    for (const QJsonValue& found : document.value(QStringLiteral("findings")).toArray()) {
+        if (found["check"].toString() == QLatin1String("refs"))
+            findings.append(found);
+    }
     QCOMPARE(findings.size(), 1);
     const QJsonObject finding = findings.at(0).toObject();
     QCOMPARE(finding.value(QStringLiteral("rule")).toString(), QStringLiteral("ref-dm"));
-    QCOMPARE(finding.value(QStringLiteral("kind")).toString(), QStringLiteral("ref-dm"));
     QCOMPARE(finding.value(QStringLiteral("line")).toInt(), absentLine);
     QCOMPARE(finding.value(QStringLiteral("column")).toInt(), QStringLiteral("<dmRef>").size() + 1);
     QCOMPARE(finding.value(QStringLiteral("level")).toString(), QStringLiteral("error"));
-    QCOMPARE(finding.value(QStringLiteral("brexFile")).toString(), QString());
+    QVERIFY(finding.value(QStringLiteral("related")).toArray().isEmpty());
     const QJsonObject totals =
         QJsonDocument::fromJson(json.last().toUtf8()).object().value("totals").toObject();
-    QCOMPARE(totals.value(QStringLiteral("refFindings")).toInt(-1), 1);
-    QCOMPARE(totals.value(QStringLiteral("ruleFindings")).toInt(-1), 1);
+    QCOMPARE(totals["errors"]["refs"].toInt(-1), 1);
+    QCOMPARE(totals["errors"]["rules"].toInt(-1), 1);
 
     // SARIF describes the reference rules and points at the referring line; JUnit fails the
     // document for the reference too.
@@ -1137,10 +1151,9 @@ void tst_CheckCommand::references()
                              .toInt(),
              absentLine);
     const QString junit = run({"--format", "junit"});
-    QVERIFY2(
-        junit.contains(QStringLiteral("<failure message=\"Несоответствий схеме: 0; "
-                                      "нарушений бизнес-правил: 1; неразрешённых ссылок: 1\"")),
-        qPrintable(junit));
+    QVERIFY2(junit.contains(QStringLiteral("<failure message=\"Ошибок: 2 (Бизнес-правила: 1, "
+                                           "Ссылки: 1)\"")),
+             qPrintable(junit));
     QVERIFY(junit.contains(findingLine.mid(brokenPath.size() + 1)));
 }
 

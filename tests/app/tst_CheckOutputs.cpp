@@ -197,7 +197,7 @@ void tst_CheckOutputs::junit()
 
     const TestCase bad = run.cases.value(QStringLiteral("ci/bad.xml"));
     QCOMPARE(bad.outcome, QStringLiteral("failure"));
-    QCOMPARE(bad.message, QStringLiteral("Несоответствий схеме: 1"));
+    QCOMPARE(bad.message, QStringLiteral("Ошибок: 1 (Схема: 1)"));
     QCOMPARE(bad.type, QStringLiteral("xsd"));
     QVERIFY2(QRegularExpression(QStringLiteral("^\\d+:\\d+: error: .*«draft»"))
                  .match(bad.text)
@@ -260,14 +260,14 @@ void tst_CheckOutputs::messagesInEveryOutput()
     QCOMPARE(out.contains(russian), inRussian);
     const WorkbookContents book = WorkbookContents::read(workbook);
     QVERIFY2(book.ok(), qPrintable(book.failure()));
-    QVERIFY2(book.text(9, 5).startsWith(QStringLiteral("1. ") + russian),
+    QVERIFY2(book.text(9, 5).startsWith(QStringLiteral("1. Строка 2: ") + russian),
              qPrintable(book.text(9, 5)));
     if (format != QLatin1String("json")) {
         QCOMPARE(out.contains(original), !inRussian);
         return;
     }
     const QJsonObject document = QJsonDocument::fromJson(result.out.split('\n').first()).object();
-    const QJsonObject diagnostic = document["diagnostics"].toArray().first().toObject();
+    const QJsonObject diagnostic = document["findings"].toArray().first().toObject();
     QCOMPARE(diagnostic["messageOriginal"].toString(), original);
     QCOMPARE(diagnostic["message"].toString().startsWith(russian), inRussian);
 }
@@ -302,7 +302,7 @@ void tst_CheckOutputs::sarifAgreesWithJson()
         if (!document.contains("path"))
             continue;
         const QByteArray uri = QUrl::fromLocalFile(document["path"].toString()).toEncoded();
-        for (const QJsonValue& value : document["diagnostics"].toArray()) {
+        for (const QJsonValue& value : document["findings"].toArray()) {
             const QJsonObject diagnostic = value.toObject();
             QVERIFY(index < results.size());
             const QJsonObject result = results.at(index++).toObject();

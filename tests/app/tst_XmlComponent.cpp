@@ -3,6 +3,7 @@
 #include "app/XmlComponent.h"
 #include "validation/DetachedWork.h"
 #include "validation/DiagnosticRule.h"
+#include "validation/Verdict.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -63,9 +64,11 @@ public:
         QObject::connect(&component, &XmlComponent::validationProgressChanged,
                          [this](double value) { progress << value; });
         QObject::connect(&component, &XmlComponent::validationComplete,
-                         [this](const QStringList& lines) {
+                         [this, &component](const QVector<Finding>&) {
                              events << QStringLiteral("complete");
-                             summary = lines;
+                             for (const FileValidationReport& report :
+                                  component.currentReports())
+                                 summary << Verdict::sentence(report, component.runKinds());
                          });
         QObject::connect(&component, &XmlComponent::error, [this](const QString& text) {
             events << QStringLiteral("error: ") + text;
@@ -255,7 +258,7 @@ void tst_XmlComponent::resetAndSecondRunDuringARun()
     QCOMPARE(recorder.reports.size(), count);
     QCOMPARE(component.currentReports().size(), count - takenBeforeRestart);
     QVERIFY(recorder.events.contains(QStringLiteral("error: Ошибка запуска валидации")));
-    QCOMPARE(recorder.summary.size(), count);
+    QCOMPARE(recorder.summary.size(), count - takenBeforeRestart);
     QCOMPARE(recorder.progress.at(progressBeforeRestart), 0.0); // restarted with the increment 1/2
     QVERIFY(qFuzzyCompare(recorder.progress.at(progressBeforeRestart + 1), 0.5));
     QVERIFY(qFuzzyCompare(recorder.progress.at(recorder.progress.size() - 2),
@@ -278,7 +281,7 @@ void tst_XmlComponent::schemaFolderChangeDuringARun()
     QVERIFY(recorder.waitForComplete());
     QCOMPARE(component.schemaDir(), otherDir);
     for (const FileValidationReport& report : recorder.reports)
-        QVERIFY2(report.errors.isEmpty(), "the run keeps the folder it started with");
+        QVERIFY2(report.findings.isEmpty(), "the run keeps the folder it started with");
 
     // The next run takes the new folder, where the schema is not found.
     recorder.events.clear();
@@ -286,7 +289,7 @@ void tst_XmlComponent::schemaFolderChangeDuringARun()
     component.reset();
     component.runValidation(documents(1));
     QVERIFY(recorder.waitForComplete());
-    QCOMPARE(recorder.reports.first().errors.first().getMsg(),
+    QCOMPARE(recorder.reports.first().findings.first().getMsg(),
              QStringLiteral("Не удалось найти схему doc.xsd"));
     QCOMPARE(recorder.reports.first().schemaSource, SchemaSource::Local);
 }
@@ -376,11 +379,12 @@ void tst_XmlComponent::stuckCheckIsReportedAtTheLimit()
     QCOMPARE(recorder.progress.last(), 1.0);
     QVERIFY(component->hasResults());
     const FileValidationReport& overTime = component->currentReports().first();
-    QVERIFY(!overTime.conforms);
-    QCOMPARE(overTime.errors.first().getRule(), QString::fromLatin1(DiagnosticRule::checkTimeout));
-    QCOMPARE(overTime.errors.first().getMsg(),
+    QVERIFY(!overTime.conforms());
+    QCOMPARE(overTime.findings.first().getRule(),
+             QString::fromLatin1(DiagnosticRule::checkTimeout));
+    QCOMPARE(overTime.findings.first().getMsg(),
              QStringLiteral("Проверка документа прервана: она шла дольше 1 с"));
-    QVERIFY(component->currentReports().at(1).conforms);
+    QVERIFY(component->currentReports().at(1).conforms());
 }
 
 // Closing the window while a check is stuck: the controller lets go of it at once.

@@ -123,20 +123,29 @@ void tst_XmlComponentReport::workbookOfRun()
     QCOMPARE(book.text(9, 5), QStringLiteral("-"));
 
     const FileValidationReport& twoErrors = reports.at(1);
-    QCOMPARE(twoErrors.errors.size(), 2);
+    QCOMPARE(twoErrors.findings.size(), 2);
     QCOMPARE(book.text(10, 1), QStringLiteral("two_errors.xml"));
     QCOMPARE(book.text(10, 3), QStringLiteral("Не соответствует"));
     QCOMPARE(book.text(10, 4), QStringLiteral("2"));
+    // Every finding that has a line names it.
     QCOMPARE(book.text(10, 5),
-             QStringLiteral("1. %1\n2. %2\n")
-                 .arg(twoErrors.errors.at(0).getMsg(), twoErrors.errors.at(1).getMsg()));
+             QStringLiteral("1. Строка %1: %2\n2. Строка %3: %4\n")
+                 .arg(twoErrors.findings.at(0).getLine())
+                 .arg(twoErrors.findings.at(0).getMsg())
+                 .arg(twoErrors.findings.at(1).getLine())
+                 .arg(twoErrors.findings.at(1).getMsg()));
+    QCOMPARE(book.text(10, 6), QStringLiteral("Не соответствует: 2"));
 
     QCOMPARE(book.text(11, 1), QStringLiteral("broken.xml"));
     QCOMPARE(book.text(11, 3), QStringLiteral("Документ не соответствует спецификации XML и не "
                                               "может быть корректно проверен на соответствие "
                                               "схеме данных"));
-    QCOMPARE(book.text(11, 4), QStringLiteral("-"));
-    QCOMPARE(book.text(11, 5), QStringLiteral("-"));
+    // The count and the findings of the parser that gave up on it.
+    const FileValidationReport& broken = reports.at(2);
+    QCOMPARE(book.text(11, 4), QString::number(broken.errorCount()));
+    QVERIFY(book.text(11, 5).startsWith(QStringLiteral("1. ")));
+    QVERIFY2(book.text(11, 6).startsWith(QStringLiteral("Не проверено: Некорректная структура")),
+             qPrintable(book.text(11, 6)));
 }
 
 void tst_XmlComponentReport::saveTwice()

@@ -264,7 +264,7 @@ void TestWindow::emptyValidationIsReported()
     QObject* progress = popup("validationProgressPopup");
     QMetaObject::invokeMethod(progress, "open");
     QTRY_VERIFY(progress->property("opened").toBool());
-    emit xmlComponent->validationComplete(QStringList());
+    emit xmlComponent->validationComplete(QVector<Finding>());
     QTRY_VERIFY(!progress->property("visible").toBool());
     QObject* infoPopup = popup("infoPopup");
     QTRY_VERIFY(infoPopup->property("opened").toBool());

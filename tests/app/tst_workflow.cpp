@@ -826,10 +826,10 @@ void TestWorkflow::checkStuckInASchemaPattern()
     QTRY_COMPARE(item("leftStack")->property("currentIndex").toInt(), 2);
     const QVector<FileValidationReport> reports = m_xmlComponent->currentReports();
     QCOMPARE(reports.size(), 2);
-    QCOMPARE(reports.first().errors.first().getMsg(),
+    QCOMPARE(reports.first().findings.first().getMsg(),
              QStringLiteral("Проверка документа прервана: она шла дольше 3 с"));
-    QVERIFY(!reports.first().conforms);
-    QVERIFY(reports.last().conforms);
+    QVERIFY(!reports.first().conforms());
+    QVERIFY(reports.last().conforms());
     QCOMPARE(leftTitle(), QStringLiteral("Электронные документы <font color=\"#9e9e9e\">(</font>"
                                          "<font color=\"#ef5350\">1</font>"
                                          "<font color=\"#9e9e9e\">/2)</font>"));
@@ -1061,16 +1061,27 @@ void TestWorkflow::businessRuleFindingOpensItsRule()
                                          "/1)</font>"));
     const QString setTitle = item("schemeSelectTitle")->property("title").toString();
     const FileValidationReport& report = m_xmlComponent->currentReports().first();
-    QCOMPARE(report.rulesFiles, QStringList{brexPath});
-    const int findings = report.ruleViolationCount;
+    QCOMPARE(report.checkRun(QStringLiteral("rules"))->sources, QStringList{brexPath});
+    const int findings = report.errorCount(QStringLiteral("rules"));
     QVERIFY(findings > 0);
     QQuickItem* found = card(documentName);
-    QCOMPARE(found->property("errorCount").toInt(), report.errorCount + findings);
+    QCOMPARE(found->property("errorCount").toInt(), report.errorCount());
     QVERIFY(!found->property("fileValid").toBool());
+    // The card names the checks that failed.
+    QStringList labels;
+    for (QQuickItem* label : findItems(found, QStringLiteral("checkLabel")))
+        labels << label->property("text").toString();
+    QVERIFY2(labels.contains(QStringLiteral("Бизнес-правила %1").arg(findings)),
+             qPrintable(labels.join(QLatin1Char(','))));
 
     click(findItems(found, QStringLiteral("expandButton")).value(0));
+    // Each check's findings under a heading of their own.
+    const bool schemaFindings =
+        std::any_of(report.findings.cbegin(), report.findings.cend(),
+                    [](const Finding& f) { return f.getCheck() == QLatin1String("schema"); });
+    const int headings = schemaFindings ? 2 : 1;
     QTRY_COMPARE(findItems(found, QStringLiteral("diagnosticText")).size(),
-                 report.errors.size() + report.ruleFindings.size());
+                 report.findings.size() + headings);
     const QList<QQuickItem*> texts = findItems(found, QStringLiteral("diagnosticText"));
     QList<QQuickItem*> ruleRows;
     for (QQuickItem* text : texts) {
@@ -1108,7 +1119,8 @@ void TestWorkflow::businessRuleFindingOpensItsRule()
     // A schema diagnostic of the same card brings the schema and the set's name back.
     QQuickItem* schemaRow = nullptr;
     for (QQuickItem* text : texts) {
-        if (!text->property("text").toString().startsWith(QStringLiteral("[ZV-7] ")))
+        if (!text->property("text").toString().startsWith(QStringLiteral("[ZV-7] ")) &&
+            !text->parentItem()->property("heading").toBool())
             schemaRow = text->parentItem();
     }
     QVERIFY(schemaRow);
@@ -1185,22 +1197,27 @@ void TestWorkflow::referenceFindingOpensItsLine()
     });
     QVERIFY(found != reports.cend());
     // The schema has nothing against the document; the reference to 520 is found in the folder.
-    QVERIFY(found->conforms && found->refsChecked);
-    QCOMPARE(found->refFindings.size(), 1);
+    QCOMPARE(found->status(QStringLiteral("schema")), FileValidationReport::Status::Pass);
+    QCOMPARE(found->status(QStringLiteral("refs")), FileValidationReport::Status::Fail);
+    QCOMPARE(found->findings.size(), 1);
     QQuickItem* documentCard = card(documentName);
     QCOMPARE(documentCard->property("errorCount").toInt(), 1);
     QVERIFY(!documentCard->property("fileValid").toBool());
+    const QList<QQuickItem*> labels = findItems(documentCard, QStringLiteral("checkLabel"));
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.first()->property("text").toString(), QStringLiteral("Ссылки 1"));
     QCOMPARE(leftTitle(), QStringLiteral("Электронные документы <font color=\"#9e9e9e\">(</font>"
                                          "<font color=\"#ef5350\">2</font><font color=\"#9e9e9e\">"
                                          "/2)</font>"));
 
-    // The finding under the row that says the schema is met.
+    // The finding under the heading of its check; no row claims the document conforms.
     click(findItems(documentCard, QStringLiteral("expandButton")).value(0));
     QTRY_COMPARE(findItems(documentCard, QStringLiteral("diagnosticText")).size(), 2);
     QList<QQuickItem*> texts = findItems(documentCard, QStringLiteral("diagnosticText"));
     std::sort(texts.begin(), texts.end(), [](QQuickItem* a, QQuickItem* b) {
         return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
     });
+    QCOMPARE(texts.at(0)->property("text").toString(), QStringLiteral("Ссылки: ошибок 1"));
     QCOMPARE(texts.at(1)->property("text").toString(), missing);
     QQuickItem* findingRow = texts.at(1)->parentItem();
     QCOMPARE(findItems(findingRow, QStringLiteral("diagnosticLine")).value(0)->property("text"),
@@ -1225,7 +1242,8 @@ void TestWorkflow::referenceFindingOpensItsLine()
     // in the pane as if it were that document's.
     QQuickItem* strayCard = card(strayName);
     click(findItems(strayCard, QStringLiteral("expandButton")).value(0));
-    QTRY_COMPARE(findItems(strayCard, QStringLiteral("diagnosticText")).size(), 2);
+    // The schema's finding and the reference's, each under the heading of its check.
+    QTRY_COMPARE(findItems(strayCard, QStringLiteral("diagnosticText")).size(), 4);
     QQuickItem* strayFinding = nullptr;
     for (QQuickItem* text : findItems(strayCard, QStringLiteral("diagnosticText"))) {
         if (text->property("text").toString() == missing)

@@ -1,6 +1,7 @@
 #include "../ThreadsAtOnce.h"
 #include "BrexFixtures.h"
 #include "brex/BrexCheck.h"
+#include "brex/BusinessRule.h"
 #include "brex/SnsRules.h"
 #include "validation/DiagnosticRule.h"
 
@@ -14,9 +15,9 @@ const QString codeC = QStringLiteral("ZV-A-00-00-00-00C-022A-D");
 const QString fileA = QStringLiteral("DMC-ZV-A-00-00-00-00A-022A-D_001-00_RU-RU.XML");
 const QString fileB = QStringLiteral("DMC-ZV-A-00-00-00-00B-022A-D_001-00_RU-RU.XML");
 
-QString levelName(ValidatorError::Level level)
+QString levelName(Finding::Level level)
 {
-    return level == ValidatorError::Warning ? QStringLiteral("warning") : QStringLiteral("error");
+    return level == Finding::Warning ? QStringLiteral("warning") : QStringLiteral("error");
 }
 
 // The 1-based line of the first line of text holding snippet; "ROOT" is the root element's.
@@ -45,7 +46,7 @@ private slots:
     void findingTellsRuleAndPlace();
     void chains_data();
     void chains();
-    void unusableRulesAreToldOncePerRun();
+    void unusableRulesAreFindingsOfTheRun();
     void hostileInput_data();
     void hostileInput();
     void documentWithoutReference();
@@ -57,13 +58,22 @@ private slots:
     void missingBrex();
 
 private:
+    // The report of the document, and in runFindings what the check found about the run.
     FileValidationReport check(const QString& document, const QStringList& rulesFolders = {},
-                               const QString& schema = QStringLiteral("descript.xsd")) const
+                               const QString& schema = QStringLiteral("descript.xsd"),
+                               QVector<Finding>* runFindings = nullptr) const
     {
         BrexCheck rules(rulesFolders);
-        FileValidationReport report(document, QVector<ValidatorError>(), false);
+        FileValidationReport report(document, QVector<Finding>(), false);
         rules.check(document, schema, report);
+        if (runFindings)
+            *runFindings = rules.runFindings();
         return report;
+    }
+    static QStringList sources(const FileValidationReport& report)
+    {
+        const FileValidationReport::CheckRun* run = report.checkRun(BrexCheck::kind().id);
+        return run ? run->sources : QStringList();
     }
 };
 
@@ -155,7 +165,7 @@ void tst_BrexCheck::rules_data()
         << dublinCore.arg(QString()) << descript << QStringList{"<dc:title|R1|error"};
     QTest::newRow("prefix declared nowhere: the rule is not applied")
         << F::context(declaring(QString(), "//foo:title") + F::rule("R2", "//link", 0)) << "<link/>"
-        << descript << QStringList{"0|R1|warning", "<link|R2|error"};
+        << descript << QStringList{"<link|R2|error", "0|R1|warning"};
     QTest::newRow("EXSLT sets function")
         << F::context(F::rule("R1", "count(set:distinct(//step/@n)) != count(//step/@n)", 0))
         << "<step n=\"1\"/>\n<step n=\"1\"/>" << descript << QStringList{"ROOT|R1|error"};
@@ -177,7 +187,7 @@ void tst_BrexCheck::rules_data()
         << F::context(F::rule("R1", "//para except //step", 0) + F::rule("R2", "//step", 0) +
                       F::rule("R3", "//para[matches(., 'x')]", 0))
         << "<para/>\n<step/>" << descript
-        << QStringList{"0|R1|warning", "<step|R2|error", "0|R3|warning"};
+        << QStringList{"<step|R2|error", "0|R1|warning", "0|R3|warning"};
     QTest::newRow("pattern that does not compile warned")
         << F::context(F::rule("R1", "//step/@n", 2, "Образец", F::value("pattern", "[a-")))
         << "<step n=\"1\"/>" << descript << QStringList{"0|R1|warning"};
@@ -209,12 +219,16 @@ void tst_BrexCheck::rules()
     const QByteArray text = BrexFixtures::document(codeA, body, schema, doctype);
     const QString document = files.write(QStringLiteral("dm.xml"), text);
 
-    const FileValidationReport report = check(document, {}, schema);
+    QVector<Finding> runFindings;
+    const FileValidationReport report = check(document, {}, schema, &runFindings);
     QStringList actual;
-    for (const RuleFinding& finding : report.ruleFindings)
+    // The document's findings, then those about the rule set, which have no line.
+    for (const Finding& finding : report.findings + runFindings) {
+        QCOMPARE(finding.getCheck(), BrexCheck::kind().id);
         actual << QStringLiteral("%1|%2|%3")
-                      .arg(finding.line)
-                      .arg(finding.rule, levelName(finding.level));
+                      .arg(finding.getLine())
+                      .arg(finding.getRule(), levelName(finding.getLevel()));
+    }
     QStringList wanted;
     for (const QString& entry : expected) {
         const QStringList parts = entry.split(QLatin1Char('|'));
@@ -225,9 +239,10 @@ void tst_BrexCheck::rules()
                       .arg(parts.at(1), parts.at(2));
     }
     QCOMPARE(actual, wanted);
-    QVERIFY(report.rulesChecked);
-    QCOMPARE(report.rulesFiles, QStringList{files.path(fileA)});
-    QCOMPARE(report.ruleViolationCount, int(wanted.filter(QStringLiteral("|error")).size()));
+    QVERIFY(report.ran(BrexCheck::kind().id));
+    QCOMPARE(sources(report), QStringList{files.path(fileA)});
+    QCOMPARE(report.errorCount(BrexCheck::kind().id),
+             int(wanted.filter(QStringLiteral("|error")).size()));
 }
 
 void tst_BrexCheck::findingTellsRuleAndPlace()
@@ -244,15 +259,17 @@ void tst_BrexCheck::findingTellsRuleAndPlace()
         files.write(QStringLiteral("dm.xml"), F::document(codeA, "<step n=\"12\"/>"));
 
     const FileValidationReport report = check(document);
-    QCOMPARE(report.ruleFindings.size(), 1);
-    const RuleFinding& finding = report.ruleFindings.first();
-    QCOMPARE(finding.rule, QStringLiteral("BR-017"));
-    QCOMPARE(finding.kind, QStringLiteral("brex"));
-    QCOMPARE(finding.message, QStringLiteral("Номер шага от 1 до 9 — значение «12» не "
-                                             "допускается (уровень важности: sl01)"));
-    QCOMPARE(finding.rulesFile, brexPath);
-    QCOMPARE(int(finding.rulesLine), lineOf(brex, QStringLiteral("<structureObjectRule brS")));
-    QCOMPARE(finding.column, uint64_t(0));
+    QCOMPARE(report.findings.size(), 1);
+    const Finding& finding = report.findings.first();
+    QCOMPARE(finding.getRule(), QStringLiteral("BR-017"));
+    QCOMPARE(finding.getCheck(), BrexCheck::kind().id);
+    QCOMPARE(finding.getMsg(), QStringLiteral("Номер шага от 1 до 9 — значение «12» не "
+                                              "допускается (уровень важности: sl01)"));
+    QCOMPARE(finding.getRelated().file, brexPath);
+    QCOMPARE(finding.getRelated().role, Finding::Role::Rule);
+    QCOMPARE(int(finding.getRelated().line),
+             lineOf(brex, QStringLiteral("<structureObjectRule brS")));
+    QCOMPARE(finding.getCol(), uint64_t(0));
 }
 
 void tst_BrexCheck::chains_data()
@@ -261,7 +278,7 @@ void tst_BrexCheck::chains_data()
     QTest::addColumn<QStringList>("contents"); // "CODE>PARENT" for a BREX, else the bytes
     QTest::addColumn<QStringList>("rulesFolders");
     QTest::addColumn<QStringList>("applied");
-    QTest::addColumn<QStringList>("findings"); // "rule|kind|level"
+    QTest::addColumn<QStringList>("findings"); // "rule|level"
     QTest::addColumn<QString>("message");      // a part of the first finding's text
 
     const QString a = codeA + ">";
@@ -269,8 +286,8 @@ void tst_BrexCheck::chains_data()
     const QString bToA = codeB + ">" + codeA;
     const QString fileC = QStringLiteral("DMC-ZV-A-00-00-00-00C-022A-D.xml");
     const QStringList none;
-    const QString errorA = QStringLiteral("A|brex|error");
-    const QString errorB = QStringLiteral("B|brex|error");
+    const QString errorA = QStringLiteral("A|error");
+    const QString errorB = QStringLiteral("B|error");
 
     QTest::newRow("two levels, nearest first")
         << QStringList{"docs/" + fileA, "docs/" + fileB} << QStringList{aToB, codeB + ">"} << none
@@ -285,24 +302,24 @@ void tst_BrexCheck::chains_data()
         << QString();
     QTest::newRow("missing parent warned by its code")
         << QStringList{"docs/" + fileA} << QStringList{codeA + ">" + codeC} << none
-        << QStringList{"docs/" + fileA} << QStringList{"|brex-not-found|error", errorA}
+        << QStringList{"docs/" + fileA} << QStringList{"brex-not-found|error", errorA}
         << QStringLiteral("DMC-ZV-A-00-00-00-00C-022A-D");
     QTest::newRow("BREX not found")
-        << none << none << none << none << QStringList{"|brex-not-found|error"}
+        << none << none << none << none << QStringList{"brex-not-found|error"}
         << QStringLiteral("DMC-ZV-A-00-00-00-00A-022A-D");
     QTest::newRow("BREX not well-formed")
         << QStringList{"docs/" + fileA} << QStringList{"<dmodule><content><brex>"} << none << none
-        << QStringList{"|brex-error|error"} << fileA;
+        << QStringList{"brex-error|error"} << fileA;
     QTest::newRow("not a BREX") << QStringList{"docs/" + fileA}
                                 << QStringList{"<dmodule><content/></dmodule>"} << none << none
-                                << QStringList{"|brex-error|error"}
+                                << QStringList{"brex-error|error"}
                                 << QStringLiteral("content/brex");
     QTest::newRow("in a rules folder")
         << QStringList{"rules/" + fileA} << QStringList{a} << QStringList{"rules"}
         << QStringList{"rules/" + fileA} << QStringList{errorA} << QString();
     QTest::newRow("rules folder not given")
         << QStringList{"rules/" + fileA} << QStringList{a} << none << none
-        << QStringList{"|brex-not-found|error"} << QString();
+        << QStringList{"brex-not-found|error"} << QString();
     QTest::newRow("documents' folder before the rules folders")
         << QStringList{"rules/" + fileA, "docs/" + fileA} << QStringList{a, a}
         << QStringList{"rules"} << QStringList{"docs/" + fileA} << QStringList{errorA} << QString();
@@ -359,49 +376,60 @@ void tst_BrexCheck::chains()
     QStringList appliedPaths;
     for (const QString& name : applied)
         appliedPaths << files.path(name);
-    QCOMPARE(report.rulesFiles, appliedPaths);
+    QCOMPARE(sources(report), appliedPaths);
     QStringList actual;
-    for (const RuleFinding& finding : report.ruleFindings)
-        actual
-            << QStringLiteral("%1|%2|%3").arg(finding.rule, finding.kind, levelName(finding.level));
+    for (const Finding& finding : report.findings)
+        actual << QStringLiteral("%1|%2").arg(finding.getRule(), levelName(finding.getLevel()));
     QCOMPARE(actual, findings);
     if (!message.isEmpty())
-        QVERIFY2(report.ruleFindings.first().message.contains(message),
-                 qPrintable(report.ruleFindings.first().message));
+        QVERIFY2(report.findings.first().getMsg().contains(message),
+                 qPrintable(report.findings.first().getMsg()));
 }
 
-void tst_BrexCheck::unusableRulesAreToldOncePerRun()
+// A rule that cannot be evaluated is a fault of the rule set, not of the documents: it is told
+// once for the run, whichever documents were checked and in whatever order.
+void tst_BrexCheck::unusableRulesAreFindingsOfTheRun()
 {
     using F = BrexFixtures;
     BrexFixtures files;
-    files.write(fileA, F::brex(codeA, QString(),
-                               F::context(F::rule("R1", "//a | (//b)[last() - 1 to 2]", 0) +
-                                          F::rule("R2", "//b[matches(., 'x')]", 0) +
-                                          F::rule("R3", "//b", 0))));
+    const QByteArray brex =
+        F::brex(codeA, QString(),
+                F::context(F::rule("R1", "//a | (//b)[last() - 1 to 2]", 0) +
+                           F::rule("R2", "//b[matches(., 'x')]", 0) + F::rule("R3", "//b", 0)));
+    files.write(fileA, brex);
     const QString first = files.write(QStringLiteral("dm1.xml"), F::document(codeA, "<b/>"));
     const QString second = files.write(QStringLiteral("dm2.xml"), F::document(codeA, "<b/>"));
 
     BrexCheck rules({});
-    const auto kinds = [&rules](const QString& document) {
-        FileValidationReport report(document, QVector<ValidatorError>(), false);
-        rules.check(document, QStringLiteral("descript.xsd"), report);
-        QStringList found;
-        for (const RuleFinding& finding : report.ruleFindings)
-            found << finding.rule + QLatin1Char('|') + finding.kind;
-        return found;
+    const auto found = [](const QVector<Finding>& findings) {
+        QStringList ids;
+        for (const Finding& finding : findings)
+            ids << finding.getRule() + QLatin1Char('|') + levelName(finding.getLevel());
+        return ids;
     };
-    const QStringList withWarnings{"R1|brex-rule-unusable", "R2|brex-rule-unusable", "R3|brex"};
-    QCOMPARE(kinds(first), withWarnings);
-    QCOMPARE(kinds(second), QStringList{"R3|brex"});
+    const auto documentFindings = [&rules, &found](const QString& document) {
+        FileValidationReport report(document, QVector<Finding>(), false);
+        rules.check(document, QStringLiteral("descript.xsd"), report);
+        return found(report.findings);
+    };
+    const QStringList unusable{"R1|warning", "R2|warning"};
+    QCOMPARE(documentFindings(second), QStringList{"R3|error"});
+    QCOMPARE(documentFindings(first), QStringList{"R3|error"});
+    QCOMPARE(found(rules.runFindings()), unusable);
+    for (const Finding& finding : rules.runFindings())
+        QCOMPARE(finding.getRelated().file, files.path(fileA));
+
     rules.startRun();
-    QCOMPARE(kinds(second), withWarnings);
+    QVERIFY(rules.runFindings().isEmpty());
+    QCOMPARE(documentFindings(first), QStringList{"R3|error"});
+    QCOMPARE(found(rules.runFindings()), unusable);
 }
 
 void tst_BrexCheck::hostileInput_data()
 {
     QTest::addColumn<QByteArray>("brex");
     QTest::addColumn<QByteArray>("document");
-    QTest::addColumn<QString>("kind"); // of the only finding, or empty for none
+    QTest::addColumn<QString>("kind"); // the rule of the only finding, or empty for none
     QTest::addColumn<QString>("said"); // a part of its message; anything when empty
 
     using F = BrexFixtures;
@@ -435,7 +463,7 @@ void tst_BrexCheck::hostileInput_data()
     const QByteArray xml11 = QByteArray(forbidSecret).replace("version=\"1.0\"", "version=\"1.1\"");
     QTest::newRow("XML 1.1 BREX read as 1.0")
         << QByteArray(xml11).replace("//*[contains(., 'SECRET')]", "//p")
-        << F::document(codeA, "<p/>") << QStringLiteral("brex") << QString();
+        << F::document(codeA, "<p/>") << QStringLiteral("S") << QString();
     QTest::newRow("XML 1.1 BREX with what only 1.1 allows, told so")
         << QByteArray(xml11).replace("<objectUse>Запрещено", "<objectUse>&#x1;")
         << F::document(codeA, "<p/>") << QStringLiteral("brex-error")
@@ -471,12 +499,12 @@ void tst_BrexCheck::hostileInput()
     const QString path = files.write(QStringLiteral("dm.xml"), document);
     const FileValidationReport report = check(path);
     QStringList kinds;
-    for (const RuleFinding& finding : report.ruleFindings)
-        kinds << finding.kind;
+    for (const Finding& finding : report.findings)
+        kinds << finding.getRule();
     QCOMPARE(kinds, kind.isEmpty() ? QStringList() : QStringList{kind});
     if (!said.isEmpty())
-        QVERIFY2(report.ruleFindings.first().message.contains(said),
-                 qPrintable(report.ruleFindings.first().message));
+        QVERIFY2(report.findings.first().getMsg().contains(said),
+                 qPrintable(report.findings.first().getMsg()));
 }
 
 void tst_BrexCheck::documentWithoutReference()
@@ -488,10 +516,9 @@ void tst_BrexCheck::documentWithoutReference()
     const QString document =
         files.write(QStringLiteral("dm.xml"), BrexFixtures::document(QString(), "<p/>"));
     const FileValidationReport report = check(document);
-    QVERIFY(report.rulesChecked);
-    QVERIFY(report.rulesFiles.isEmpty());
-    QVERIFY(report.ruleFindings.isEmpty());
-    QCOMPARE(report.ruleViolationCount, 0);
+    QCOMPARE(report.status(BrexCheck::kind().id), FileValidationReport::Status::Pass);
+    QVERIFY(sources(report).isEmpty());
+    QVERIFY(report.findings.isEmpty());
 }
 
 // Checking threads share one run's rule sets: the folders' indexes, the BREX files read and
@@ -516,54 +543,42 @@ void tst_BrexCheck::threadsShareTheRuleSets()
         documents << files.write(QStringLiteral("docs/dm%1.xml").arg(i),
                                  F::document(codes.at(i % codes.size()), body));
     }
-    const QString unusable = QString::fromLatin1(DiagnosticRule::brexRuleUnusable);
-    // What each document got, the once-per-run warnings apart, and how many of those there were.
-    struct Seen
-    {
-        QVector<QStringList> findings;
-        int unusableTold = 0;
-    };
-    const auto checkAll = [&documents, &unusable](const BrexCheck& rules) {
-        Seen seen;
+    // What each document got: the rule sets applied and the findings.
+    const auto checkAll = [&documents](const BrexCheck& rules) {
+        QVector<QStringList> seen;
         for (const QString& document : qAsConst(documents)) {
-            FileValidationReport report(document, QVector<ValidatorError>(), false);
+            FileValidationReport report(document, QVector<Finding>(), false);
             rules.check(document, QStringLiteral("descript.xsd"), report);
-            QStringList found = report.rulesFiles;
-            for (const RuleFinding& finding : qAsConst(report.ruleFindings)) {
-                if (finding.kind == unusable)
-                    ++seen.unusableTold;
-                else
-                    found << QStringLiteral("%1|%2|%3|%4")
-                                 .arg(finding.rule, finding.kind)
-                                 .arg(finding.line)
-                                 .arg(finding.message);
-            }
-            seen.findings << found;
+            QStringList found = sources(report);
+            for (const Finding& finding : qAsConst(report.findings))
+                found << QStringLiteral("%1|%2|%3")
+                             .arg(finding.getRule())
+                             .arg(finding.getLine())
+                             .arg(finding.getMsg());
+            seen << found;
         }
         return seen;
     };
     const QStringList rulesFolders{files.path(QStringLiteral("rules"))};
-    const Seen alone = checkAll(BrexCheck(rulesFolders));
-    // One that does not compile, one that fails as it is evaluated.
-    QCOMPARE(alone.unusableTold, 2);
-    QCOMPARE(alone.findings.at(0).filter(QStringLiteral("A|brex|")).size(), 1);
-    QCOMPARE(alone.findings.at(3).filter(QStringLiteral("B|brex|")).size(), 3);
-    QCOMPARE(alone.findings.at(2).filter(QStringLiteral("|brex-not-found|")).size(), 1);
+    const BrexCheck single(rulesFolders);
+    const QVector<QStringList> alone = checkAll(single);
+    // One rule that does not compile, one that fails as it is evaluated: told for the run.
+    QCOMPARE(single.runFindings().size(), 2);
+    QCOMPARE(alone.at(0).filter(QStringLiteral("A|")).size(), 1);
+    QCOMPARE(alone.at(3).filter(QStringLiteral("B|")).size(), 3);
+    QCOMPARE(alone.at(2).filter(QStringLiteral("brex-not-found|")).size(), 1);
 
     // Each round is a run of its own, so that the threads meet in every BREX when it is first
-    // looked for and read.
+    // looked for and read, and in the findings about the run.
     constexpr int threads = 8;
     constexpr int rounds = 25;
     for (int round = 0; round < rounds; ++round) {
         const BrexCheck shared(rulesFolders);
-        QVector<Seen> seen(threads);
+        QVector<QVector<QStringList>> seen(threads);
         runAtOnce(threads, [&](int thread) { seen[thread] = checkAll(shared); });
-        int unusableTold = 0;
-        for (const Seen& one : qAsConst(seen)) {
-            QCOMPARE(one.findings, alone.findings);
-            unusableTold += one.unusableTold;
-        }
-        QCOMPARE(unusableTold, 2);
+        for (const QVector<QStringList>& one : qAsConst(seen))
+            QCOMPARE(one, alone);
+        QCOMPARE(shared.runFindings().size(), 2);
     }
 }
 
@@ -611,11 +626,11 @@ void tst_BrexCheck::namedIssue()
     const QString document = scratch.write(QStringLiteral("dm.xml"), text);
 
     const FileValidationReport report = check(document);
-    QCOMPARE(report.rulesFiles, QStringList{scratch.path(applied)});
+    QCOMPARE(sources(report), QStringList{scratch.path(applied)});
     QStringList told;
-    for (const RuleFinding& finding : report.ruleFindings) {
-        if (finding.kind == QLatin1String(DiagnosticRule::brexNotFound))
-            told << finding.message;
+    for (const Finding& finding : report.findings) {
+        if (finding.getRule() == QLatin1String(BusinessRule::brexNotFound))
+            told << finding.getMsg();
     }
     if (toldAbout.isEmpty()) {
         QVERIFY2(told.isEmpty(), qPrintable(told.join(QLatin1Char('\n'))));
@@ -707,21 +722,21 @@ void tst_BrexCheck::sns()
     const QString document = files.write(QStringLiteral("dm.xml"), text);
 
     BrexCheck rules({}, BrexOptions{mode, false});
-    FileValidationReport report(document, QVector<ValidatorError>(), false);
+    FileValidationReport report(document, QVector<Finding>(), false);
     rules.check(document, QStringLiteral("descript.xsd"), report);
     QStringList found;
-    for (const RuleFinding& finding : report.ruleFindings) {
-        QCOMPARE(finding.rule, QStringLiteral("SNS"));
-        QCOMPARE(finding.line, uint64_t(lineOf(text, QStringLiteral("<dmCode"))));
-        QCOMPARE(finding.rulesFile, files.path(inParent ? fileB : fileA));
-        found << finding.message;
+    for (const Finding& finding : report.findings) {
+        QCOMPARE(finding.getRule(), QStringLiteral("SNS"));
+        QCOMPARE(finding.getLine(), uint64_t(lineOf(text, QStringLiteral("<dmCode"))));
+        QCOMPARE(finding.getRelated().file, files.path(inParent ? fileB : fileA));
+        found << finding.getMsg();
     }
     if (refused.isEmpty()) {
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
     } else {
         QCOMPARE(found.size(), 1);
         QVERIFY2(found.first().contains(refused), qPrintable(found.first()));
-        QCOMPARE(report.ruleViolationCount, 1);
+        QCOMPARE(report.errorCount(BrexCheck::kind().id), 1);
     }
 }
 
@@ -736,15 +751,17 @@ void tst_BrexCheck::missingBrex()
     QVERIFY(QDir().mkpath(rules));
     for (const bool warn : {false, true}) {
         BrexCheck check({rules}, BrexOptions{SnsRules::Normal, warn});
-        FileValidationReport report(document, QVector<ValidatorError>(), false);
+        FileValidationReport report(document, QVector<Finding>(), false);
         check.check(document, QStringLiteral("descript.xsd"), report);
-        QCOMPARE(report.ruleFindings.size(), 1);
-        const RuleFinding& finding = report.ruleFindings.first();
-        QCOMPARE(finding.kind, QString::fromLatin1(DiagnosticRule::brexNotFound));
-        QCOMPARE(finding.level, warn ? ValidatorError::Warning : ValidatorError::Error);
-        QCOMPARE(report.ruleViolationCount, warn ? 0 : 1);
+        QCOMPARE(report.findings.size(), 1);
+        const Finding& finding = report.findings.first();
+        QCOMPARE(finding.getRule(), QString::fromLatin1(BusinessRule::brexNotFound));
+        QCOMPARE(finding.getLevel(), warn ? Finding::Warning : Finding::Error);
+        QCOMPARE(report.errorCount(BrexCheck::kind().id), warn ? 0 : 1);
+        QCOMPARE(report.status(BrexCheck::kind().id),
+                 warn ? FileValidationReport::Status::Pass : FileValidationReport::Status::Fail);
         for (const QString& named : {QStringLiteral("DMC-") + codeA, files.path("docs"), rules})
-            QVERIFY2(finding.message.contains(named), qPrintable(finding.message));
+            QVERIFY2(finding.getMsg().contains(named), qPrintable(finding.getMsg()));
     }
 }
 

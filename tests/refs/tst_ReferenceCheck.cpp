@@ -4,6 +4,7 @@
 #include "brex/BrexCheck.h"
 #include "brex/CombinedCheck.h"
 #include "refs/ReferenceCheck.h"
+#include "refs/ReferenceRule.h"
 #include "validation/DiagnosticRule.h"
 #include "validation/ParserMessageCatalogue.h"
 
@@ -106,6 +107,17 @@ const QString icnSubset =
                    "<!ENTITY ICN-DIR SYSTEM \"ICN-DIR.CGM\" NDATA cgm>\n"
                    "<!ENTITY ICN-UP SYSTEM \"../ICN-UP.CGM\" NDATA cgm>\n"
                    "<!ENTITY text \"просто текст\">\n");
+
+// The findings of one check in the report.
+QVector<Finding> findingsOf(const FileValidationReport& report, const QString& check)
+{
+    QVector<Finding> findings;
+    for (const Finding& finding : report.findings) {
+        if (finding.getCheck() == check)
+            findings.append(finding);
+    }
+    return findings;
+}
 
 } // namespace
 
@@ -334,18 +346,17 @@ void tst_ReferenceCheck::references()
         check(path, withReferenceFolder ? QStringList{m_referenceFolder} : QStringList());
     QStringList found;
     int errors = 0;
-    for (const RuleFinding& finding : report.refFindings) {
-        found << finding.kind + QLatin1Char(' ') + finding.message;
-        QVERIFY(finding.rule.isEmpty());
-        errors += finding.level == ValidatorError::Error ? 1 : 0;
-        const bool warning = finding.message.startsWith(QStringLiteral("Сущность")) ||
-                             finding.message.contains(QStringLiteral("назван адресом"));
-        QCOMPARE(finding.level, warning ? ValidatorError::Warning : ValidatorError::Error);
+    for (const Finding& finding : findingsOf(report, ReferenceRule::check())) {
+        found << finding.getRule() + QLatin1Char(' ') + finding.getMsg();
+        errors += finding.getLevel() == Finding::Error ? 1 : 0;
+        const bool warning = finding.getMsg().startsWith(QStringLiteral("Сущность")) ||
+                             finding.getMsg().contains(QStringLiteral("назван адресом"));
+        QCOMPARE(finding.getLevel(), warning ? Finding::Warning : Finding::Error);
     }
     QCOMPARE(found, findings);
-    QVERIFY(report.refsChecked);
-    QCOMPARE(report.refViolationCount, errors);
-    QVERIFY(!report.rulesChecked);
+    QVERIFY(report.ran(ReferenceRule::check()));
+    QCOMPARE(report.errorCount(ReferenceRule::check()), errors);
+    QVERIFY(!report.ran(BrexCheck::kind().id));
 }
 
 // Line and column are those the schema check would give the referring element: just after its
@@ -357,19 +368,19 @@ void tst_ReferenceCheck::findingIsAtTheReferringTag()
         "  internalRefId=\"п2\"/><internalRef internalRefId='x>y'>т</internalRef></para>\n"
         "<graphic infoEntityIdent=\"ICN-Z\"/>");
     const FileValidationReport report = check(document(QStringLiteral("place.xml"), body), {});
-    QCOMPARE(report.refFindings.size(), 3);
-    const RuleFinding& multiLine = report.refFindings.at(0);
-    QCOMPARE(multiLine.line, uint64_t(5));
+    QCOMPARE(findingsOf(report, ReferenceRule::check()).size(), 3);
+    const Finding multiLine = findingsOf(report, ReferenceRule::check()).at(0);
+    QCOMPARE(multiLine.getLine(), uint64_t(5));
     // The start tag began a line earlier: its column cannot be told from its line.
-    QCOMPARE(multiLine.column, uint64_t(0));
-    const RuleFinding& second = report.refFindings.at(1);
-    QCOMPARE(second.line, uint64_t(5));
-    QCOMPARE(second.column, uint64_t(QStringLiteral("  internalRefId=\"п2\"/><internalRef "
-                                                    "internalRefId='x>y'>")
-                                         .size() +
-                                     1));
-    QCOMPARE(report.refFindings.at(2).line, uint64_t(6));
-    QCOMPARE(report.refFindings.at(2).column,
+    QCOMPARE(multiLine.getCol(), uint64_t(0));
+    const Finding second = findingsOf(report, ReferenceRule::check()).at(1);
+    QCOMPARE(second.getLine(), uint64_t(5));
+    QCOMPARE(second.getCol(), uint64_t(QStringLiteral("  internalRefId=\"п2\"/><internalRef "
+                                                      "internalRefId='x>y'>")
+                                           .size() +
+                                       1));
+    QCOMPARE(findingsOf(report, ReferenceRule::check()).at(2).getLine(), uint64_t(6));
+    QCOMPARE(findingsOf(report, ReferenceRule::check()).at(2).getCol(),
              uint64_t(QStringLiteral("<graphic infoEntityIdent=\"ICN-Z\"/>").size() + 1));
 }
 
@@ -384,11 +395,15 @@ void tst_ReferenceCheck::idsTheSchemaReportedAreNotRepeated()
             .templateText(ParserMessageCatalogue::Validity, xercesc::XMLValid::IDNotDeclared)
             .replace(QStringLiteral("{0}"), QStringLiteral("gone"));
     QVERIFY(told.contains(QStringLiteral("gone")));
-    report.errors.append(
-        ValidatorError(path, QStringLiteral("Ссылка на id"), ValidatorError::Error, told));
+    Finding schemaFinding(path, QStringLiteral("Ссылка на id"), Finding::Error, told);
+    schemaFinding.setRule(QString::fromLatin1(DiagnosticRule::xsd));
+    report.addFindings(QStringLiteral("schema"), {schemaFinding});
     ReferenceCheck({}).check(path, QString(), report);
-    QCOMPARE(report.refFindings.size(), 1);
-    QVERIFY(report.refFindings.first().message.contains(QStringLiteral("«lost»")));
+    QCOMPARE(findingsOf(report, ReferenceRule::check()).size(), 1);
+    QVERIFY(findingsOf(report, ReferenceRule::check())
+                .first()
+                .getMsg()
+                .contains(QStringLiteral("«lost»")));
 }
 
 void tst_ReferenceCheck::brexReferenceIsLeftToTheRulesWhenTheyAreChecked()
@@ -399,8 +414,8 @@ void tst_ReferenceCheck::brexReferenceIsLeftToTheRulesWhenTheyAreChecked()
         FileValidationReport report;
         ReferenceCheck({}, rulesChecked).check(path, QString(), report);
         QStringList messages;
-        for (const RuleFinding& finding : report.refFindings)
-            messages << finding.message;
+        for (const Finding& finding : findingsOf(report, ReferenceRule::check()))
+            messages << finding.getMsg();
         QCOMPARE(messages, rulesChecked
                                ? QStringList()
                                : QStringList{QStringLiteral("Ссылка на модуль данных DMC-") +
@@ -416,17 +431,17 @@ void tst_ReferenceCheck::filesDeliveredBetweenRunsAreFound()
     ReferenceCheck references({});
     FileValidationReport before;
     references.check(path, QString(), before);
-    QCOMPARE(before.refViolationCount, 1);
+    QCOMPARE(before.errorCount(ReferenceRule::check()), 1);
 
     m_files.write(QStringLiteral("docs/DMC-%1_001-00_RU-RU.XML").arg(later),
                   module(BrexFixtures::dmCode(later), "<para/>"));
     FileValidationReport sameRun;
     references.check(path, QString(), sameRun);
-    QCOMPARE(sameRun.refViolationCount, 1);
+    QCOMPARE(sameRun.errorCount(ReferenceRule::check()), 1);
     references.startRun();
     FileValidationReport nextRun;
     references.check(path, QString(), nextRun);
-    QCOMPARE(nextRun.refViolationCount, 0);
+    QCOMPARE(nextRun.errorCount(ReferenceRule::check()), 0);
 }
 
 // A module of another folder of the same run is in the set: a delivery may keep its data
@@ -441,7 +456,7 @@ void tst_ReferenceCheck::foldersOfTheRunCount()
         references.startRun(run);
         FileValidationReport report;
         references.check(path, QString(), report);
-        QCOMPARE(report.refViolationCount, run.size() == 1 ? 1 : 0);
+        QCOMPARE(report.errorCount(ReferenceRule::check()), run.size() == 1 ? 1 : 0);
     }
 }
 
@@ -456,20 +471,24 @@ void tst_ReferenceCheck::sharesTheReadingWithOtherChecks()
                       BrexFixtures::document(present, dmRef(absent), "descript.xsd"));
     FileValidationReport report;
     both.check(path, QStringLiteral("descript.xsd"), report);
-    QVERIFY(report.rulesChecked);
-    QVERIFY(report.refsChecked);
-    QCOMPARE(report.refFindings.size(), 1);
+    QVERIFY(report.ran(BrexCheck::kind().id));
+    QVERIFY(report.ran(ReferenceRule::check()));
+    QCOMPARE(findingsOf(report, ReferenceRule::check()).size(), 1);
 
     const QString broken = m_files.write(QStringLiteral("docs/broken.xml"), "<dmodule>");
     FileValidationReport unread;
     both.check(broken, QString(), unread);
-    QCOMPARE(unread.ruleFindings.size(), 1);
-    QCOMPARE(unread.refFindings.size(), 1);
-    QCOMPARE(unread.refFindings.first().kind, QString::fromLatin1(DiagnosticRule::refError));
-    QVERIFY(unread.refFindings.first().message.startsWith(
-        QStringLiteral("Ссылки документа не проверены: документ не удалось прочитать: ")));
-    QCOMPARE(unread.refViolationCount, 1);
-    QCOMPARE(unread.ruleViolationCount, 1);
+    QCOMPARE(findingsOf(unread, BrexCheck::kind().id).size(), 1);
+    QCOMPARE(findingsOf(unread, ReferenceRule::check()).size(), 1);
+    QCOMPARE(findingsOf(unread, ReferenceRule::check()).first().getRule(),
+             QString::fromLatin1(ReferenceRule::refError));
+    QVERIFY(findingsOf(unread, ReferenceRule::check())
+                .first()
+                .getMsg()
+                .startsWith(QStringLiteral(
+                    "Ссылки документа не проверены: документ не удалось прочитать: ")));
+    QCOMPARE(unread.errorCount(ReferenceRule::check()), 1);
+    QCOMPARE(unread.errorCount(BrexCheck::kind().id), 1);
 }
 
 // Checking threads share one run's folder indexes, the modules' ids and the reading of files
@@ -498,8 +517,8 @@ void tst_ReferenceCheck::threadsShareTheFolderIndexes()
             FileValidationReport report;
             references.check(path, QString(), report);
             QStringList messages;
-            for (const RuleFinding& finding : qAsConst(report.refFindings))
-                messages << finding.message;
+            for (const Finding& finding : qAsConst(report.findings))
+                messages << finding.getMsg();
             found << messages;
         }
         return found;

@@ -65,6 +65,15 @@ def main(path):
         "maxRow": sheet.max_row,
         "maxColumn": sheet.max_column,
         "rows": [[cell_record(c) for c in row] for row in sheet.iter_rows()],
+        # The values of every other sheet, by its name, row by row.
+        "otherSheets": {
+            other.title: {
+                "values": [list(row) for row in other.iter_rows(values_only=True)],
+                "autoFilter": other.auto_filter.ref,
+                "frozenPanes": other.freeze_panes,
+            }
+            for other in workbook.worksheets[1:]
+        },
     }
     json.dump(result, sys.stdout, ensure_ascii=True)
 

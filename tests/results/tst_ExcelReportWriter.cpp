@@ -22,11 +22,11 @@ const QString structureConclusion =
     QStringLiteral("Документ не соответствует спецификации XML и не может быть корректно "
                    "проверен на соответствие схеме данных");
 
-QVector<ValidatorError> diagnostics(const QString& file, const QStringList& messages)
+QVector<Finding> diagnostics(const QString& file, const QStringList& messages)
 {
-    QVector<ValidatorError> result;
+    QVector<Finding> result;
     for (const QString& message : messages)
-        result.append(ValidatorError(file, message));
+        result.append(Finding(file, message));
     return result;
 }
 
@@ -77,7 +77,8 @@ private slots:
 private:
     // Writes the reports and reads the workbook back.
     WorkbookContents writeAndRead(const QVector<FileValidationReport>& reports,
-                                  SchemaSource::DataSource source = SchemaSource::Local);
+                                  SchemaSource::DataSource source = SchemaSource::Local,
+                                  const QVector<CheckKind>& kinds = {CheckKind::schema()});
 
     QScopedPointer<QTemporaryDir> m_dir;
 };
@@ -89,13 +90,14 @@ void tst_ExcelReportWriter::init()
 }
 
 WorkbookContents tst_ExcelReportWriter::writeAndRead(const QVector<FileValidationReport>& reports,
-                                                     SchemaSource::DataSource source)
+                                                     SchemaSource::DataSource source,
+                                                     const QVector<CheckKind>& kinds)
 {
     const QString path = m_dir->filePath(QStringLiteral("report.xlsx"));
     ExcelReportWriter writer;
     writer.setNetworkSchemaAddress(networkAddress);
     if (!writer.write(path, reports, QStringLiteral("/data/documents"),
-                      QStringLiteral("/data/schemas"), source)) {
+                      QStringLiteral("/data/schemas"), source, kinds)) {
         qWarning() << "write failed:" << writer.errorString();
         return WorkbookContents();
     }
@@ -110,7 +112,8 @@ void tst_ExcelReportWriter::sheetLayout()
     QVERIFY2(book.ok(), qPrintable(book.failure()));
 
     QVERIFY(book.value(QStringLiteral("archiveIntact")).toBool());
-    QCOMPARE(book.value(QStringLiteral("sheets")).toArray(), QJsonArray{QStringLiteral("Sheet1")});
+    QCOMPARE(book.value(QStringLiteral("sheets")).toArray(),
+             (QJsonArray{QStringLiteral("Sheet1"), QStringLiteral("Замечания")}));
     // Every column is 25 wide, as the workbook stores it.
     QCOMPARE(book.value(QStringLiteral("columnWidths")).toArray(),
              (QJsonArray{QJsonArray{1, 16384, 25}}));
@@ -122,12 +125,13 @@ void tst_ExcelReportWriter::sheetLayout()
         QCOMPARE(height.toDouble(), 25.0);
     QVERIFY(book.value(QStringLiteral("frozenPanes")).isNull());
     QVERIFY(book.value(QStringLiteral("autoFilter")).isNull());
-    const QJsonArray merged = {QStringLiteral("A1:E2"), QStringLiteral("A3:E3"),
-                               QStringLiteral("A4:E4"), QStringLiteral("A5:E5"),
-                               QStringLiteral("A6:E6"), QStringLiteral("A7:E7")};
+    // The columns over all checks, then one for the schema check, the only one made.
+    const QJsonArray merged = {QStringLiteral("A1:F2"), QStringLiteral("A3:F3"),
+                               QStringLiteral("A4:F4"), QStringLiteral("A5:F5"),
+                               QStringLiteral("A6:F6"), QStringLiteral("A7:F7")};
     QCOMPARE(book.value(QStringLiteral("merged")).toArray(), merged);
     QCOMPARE(book.value(QStringLiteral("maxRow")).toInt(), 8);
-    QCOMPARE(book.value(QStringLiteral("maxColumn")).toInt(), 5);
+    QCOMPARE(book.value(QStringLiteral("maxColumn")).toInt(), 6);
 
     QCOMPARE(book.text(1, 1), QStringLiteral("ОТЧЁТ"));
     QCOMPARE(book.text(3, 1), QStringLiteral("Результаты проверки соответствия электронных "
@@ -147,12 +151,12 @@ void tst_ExcelReportWriter::sheetLayout()
     const QStringList columnNames = {
         QStringLiteral("Электронный документ"), QStringLiteral("Схема данных"),
         QStringLiteral("Заключение"),           QStringLiteral("Количество ошибок"),
-        QStringLiteral("Описание ошибок"),
+        QStringLiteral("Описание ошибок"),      QStringLiteral("Схема"),
     };
-    for (int column = 1; column <= 5; ++column)
+    for (int column = 1; column <= 6; ++column)
         QCOMPARE(book.text(8, column), columnNames.at(column - 1));
     for (int row = 1; row <= 7; ++row) {
-        for (int column = 2; column <= 5; ++column)
+        for (int column = 2; column <= 6; ++column)
             QVERIFY2(book.text(row, column).isEmpty(), qPrintable(book.text(row, column)));
     }
     QVERIFY(book.text(2, 1).isEmpty());
@@ -195,7 +199,7 @@ void tst_ExcelReportWriter::sheetLayout()
     // The first cell of each merged block carries the block's border; the reader shows the
     // other cells of the block with that border along the block's edges only.
     for (int row = 1; row <= 8; ++row) {
-        for (int column = 1; column <= 5; ++column) {
+        for (int column = 1; column <= 6; ++column) {
             QString expected = QStringLiteral("LRTB");
             if (column == 1 && row != 2 && row <= 7) {
                 expected = row == 1 ? QStringLiteral("LRT-") : QStringLiteral("LR--");
@@ -203,7 +207,7 @@ void tst_ExcelReportWriter::sheetLayout()
                 expected = QStringLiteral("----");
                 if (column == 1)
                     expected[0] = QLatin1Char('L');
-                if (column == 5)
+                if (column == 6)
                     expected[1] = QLatin1Char('R');
                 if (row == 1)
                     expected[2] = QLatin1Char('T');
@@ -246,57 +250,66 @@ void tst_ExcelReportWriter::documentRows_data()
 
     const QString doc = QStringLiteral("/data/documents/DMC-A.xml");
     const QString schema = QStringLiteral("/data/schemas/descript.xsd");
-    QTest::newRow("conforming") << FileValidationReport(doc, QVector<ValidatorError>(), false,
-                                                        schema)
-                                << QStringList{QStringLiteral("DMC-A.xml"),
-                                               QStringLiteral("descript.xsd"),
-                                               QStringLiteral("Соответствует"), QStringLiteral("0"),
-                                               QStringLiteral("-")};
+    const QString conforms = QStringLiteral("Соответствует");
+    const QString fails = QStringLiteral("Не соответствует");
+    QTest::newRow("conforming") << FileValidationReport(doc, QVector<Finding>(), false, schema)
+                                << QStringList{"DMC-A.xml", "descript.xsd", conforms, "0",
+                                               "-",         conforms};
     QTest::newRow("two diagnostics")
         << FileValidationReport(doc,
                                 diagnostics(doc, {QStringLiteral("Первое замечание"),
                                                   QStringLiteral("Второе замечание")}),
                                 false, schema)
-        << QStringList{QStringLiteral("DMC-A.xml"), QStringLiteral("descript.xsd"),
-                       QStringLiteral("Не соответствует"), QStringLiteral("2"),
-                       QStringLiteral("1. Первое замечание\n2. Второе замечание\n")};
+        << QStringList{"DMC-A.xml",
+                       "descript.xsd",
+                       fails,
+                       "2",
+                       "1. Первое замечание\n2. Второе замечание\n",
+                       fails + ": 2"};
     // The conclusion and the count are the report's verdict; warnings are listed, not counted.
-    FileValidationReport warned(
-        doc, {ValidatorError(doc, QStringLiteral("Предупреждение"), ValidatorError::Warning)},
-        false, schema);
-    warned.conforms = true;
-    warned.errorCount = 0;
     QTest::newRow("conforming, with a warning")
-        << warned
-        << QStringList{QStringLiteral("DMC-A.xml"), QStringLiteral("descript.xsd"),
-                       QStringLiteral("Соответствует"), QStringLiteral("0"),
-                       QStringLiteral("1. Предупреждение\n")};
-    FileValidationReport counted(
-        doc,
-        {ValidatorError(doc, QStringLiteral("Предупреждение"), ValidatorError::Warning),
-         ValidatorError(doc, QStringLiteral("Ошибка"), ValidatorError::Error)},
-        false, schema);
-    counted.errorCount = 1;
+        << FileValidationReport(doc,
+                                {Finding(doc, QStringLiteral("Предупреждение"), Finding::Warning)},
+                                false, schema)
+        << QStringList{"DMC-A.xml", "descript.xsd", conforms, "0", "1. Предупреждение\n", conforms};
     QTest::newRow("a warning and an error")
-        << counted
-        << QStringList{QStringLiteral("DMC-A.xml"), QStringLiteral("descript.xsd"),
-                       QStringLiteral("Не соответствует"), QStringLiteral("1"),
-                       QStringLiteral("1. Предупреждение\n2. Ошибка\n")};
+        << FileValidationReport(doc,
+                                {Finding(doc, QStringLiteral("Предупреждение"), Finding::Warning),
+                                 Finding(doc, QStringLiteral("Ошибка"), Finding::Error)},
+                                false, schema)
+        << QStringList{"DMC-A.xml",  "descript.xsd", fails, "1", "1. Предупреждение\n2. Ошибка\n",
+                       fails + ": 1"};
+    Finding placed(QStringLiteral("schema"), QStringLiteral("xsd"), Finding::Error, 14, 3,
+                   QStringLiteral("Значение ID «rfu-general» не уникально"));
+    QTest::newRow("a diagnostic at a line")
+        << FileValidationReport(doc, {placed}, false, schema)
+        << QStringList{"DMC-A.xml",
+                       "descript.xsd",
+                       fails,
+                       "1",
+                       "1. Строка 14: Значение ID «rfu-general» не уникально\n",
+                       fails + ": 1"};
     QTest::newRow("structure error")
         << FileValidationReport(doc, diagnostics(doc, {QStringLiteral("a"), QStringLiteral("b")}),
                                 true)
-        << QStringList{QStringLiteral("DMC-A.xml"), QString(), structureConclusion,
-                       QStringLiteral("-"), QStringLiteral("-")};
-    QTest::newRow("no schema")
-        << FileValidationReport(doc, QStringLiteral("Не указана схема данных"), false)
-        << QStringList{QStringLiteral("DMC-A.xml"), QString(), QStringLiteral("Не соответствует"),
-                       QStringLiteral("1"), QStringLiteral("1. Не указана схема данных\n")};
+        << QStringList{"DMC-A.xml", "", structureConclusion, "2", "1. a\n2. b\n", fails + ": 2"};
+    QTest::newRow("no schema") << FileValidationReport(
+                                      doc, QStringLiteral("Не указана схема данных"), false)
+                               << QStringList{"DMC-A.xml",
+                                              "",
+                                              fails,
+                                              "1",
+                                              "1. Не указана схема данных\n",
+                                              "Не проверено: Не указана схема данных"};
     QTest::newRow("schema named but not found")
         << FileValidationReport(doc, QStringLiteral("Схема не найдена"), false,
                                 QStringLiteral("crew.xsd"))
-        << QStringList{QStringLiteral("DMC-A.xml"), QStringLiteral("crew.xsd"),
-                       QStringLiteral("Не соответствует"), QStringLiteral("1"),
-                       QStringLiteral("1. Схема не найдена\n")};
+        << QStringList{"DMC-A.xml",
+                       "crew.xsd",
+                       fails,
+                       "1",
+                       "1. Схема не найдена\n",
+                       "Не проверено: Схема не найдена"};
 }
 
 void tst_ExcelReportWriter::documentRows()
@@ -307,7 +320,7 @@ void tst_ExcelReportWriter::documentRows()
     const WorkbookContents book = writeAndRead({report});
     QVERIFY2(book.ok(), qPrintable(book.failure()));
     QCOMPARE(book.value(QStringLiteral("maxRow")).toInt(), 9);
-    for (int column = 1; column <= 5; ++column) {
+    for (int column = 1; column <= expected.size(); ++column) {
         QCOMPARE(book.text(9, column), expected.at(column - 1));
         const QJsonObject cell = book.cell(9, column);
         if (!expected.at(column - 1).isEmpty())
@@ -328,39 +341,41 @@ void tst_ExcelReportWriter::rowsFollowReportOrder()
                                QStringLiteral("mid.xml")};
     QVector<FileValidationReport> reports;
     for (const QString& name : names)
-        reports.append(FileValidationReport(QStringLiteral("/d/") + name, QVector<ValidatorError>(),
-                                            false, QStringLiteral("/s/x.xsd")));
+        reports.append(FileValidationReport(QStringLiteral("/d/") + name, QVector<Finding>(), false,
+                                            QStringLiteral("/s/x.xsd")));
 
     const WorkbookContents book = writeAndRead(reports);
     QVERIFY2(book.ok(), qPrintable(book.failure()));
     QCOMPARE(book.value(QStringLiteral("maxRow")).toInt(), 8 + names.size());
     for (int i = 0; i < names.size(); ++i)
         QCOMPARE(book.text(9 + i, 1), names.at(i));
-    for (int column = 1; column <= 5; ++column)
+    for (int column = 1; column <= 6; ++column)
         QCOMPARE(book.borderSignature(8 + names.size(), column), QStringLiteral("LRTB"));
 }
 
-// The checks beyond the schema each have a column after the schema's, present when any
-// document's run made the check: the errors' count, then one line per finding. A document the
-// check was not made for (one that is not well-formed) has a dash there.
+// Each check of the run has a column after those over all checks, with its verdict and count;
+// the conclusion and the count over all checks follow from every check, not from the schema's
+// alone. A document a check was not made for (one that is not well-formed) has a dash there.
+// The second sheet has a row per finding.
 void tst_ExcelReportWriter::findingColumns_data()
 {
     QTest::addColumn<bool>("rules");
     QTest::addColumn<bool>("refs");
-    QTest::addColumn<QStringList>("names");   // of the columns after the schema's
+    QTest::addColumn<QStringList>("names");   // of the columns after the five over all checks
     QTest::addColumn<QStringList>("checked"); // the checked document's cells in them
+    QTest::addColumn<QString>("conclusion");
+    QTest::addColumn<int>("errors");
 
-    const QString rulesCell = QStringLiteral("1\nСтрока 12: [BR-1] Пункт без заголовка");
-    const QString refsCell = QStringLiteral(
-        "2\nСтрока 4: [ref-icn] Сущность ICN-1 объявлена, но ни один элемент на неё не "
-        "ссылается\nСтрока 30: [ref-dm] Ссылка на модуль данных DMC-X: модуль не найден\n"
-        "[ref-error] Ссылки документа не проверены: нет памяти");
-    QTest::newRow("schema only") << false << false << QStringList{} << QStringList{};
-    QTest::newRow("business rules")
-        << true << false << QStringList{"Бизнес-правила"} << QStringList{rulesCell};
-    QTest::newRow("references") << false << true << QStringList{"Ссылки"} << QStringList{refsCell};
-    QTest::newRow("both") << true << true << QStringList{"Бизнес-правила", "Ссылки"}
-                          << QStringList{rulesCell, refsCell};
+    const QString pass = QStringLiteral("Соответствует");
+    const QString fail = QStringLiteral("Не соответствует");
+    QTest::newRow("schema only") << false << false << QStringList{"Схема"} << QStringList{pass}
+                                 << pass << 0;
+    QTest::newRow("business rules") << true << false << QStringList{"Схема", "Бизнес-правила"}
+                                    << QStringList{pass, fail + ": 1"} << fail << 1;
+    QTest::newRow("references") << false << true << QStringList{"Схема", "Ссылки"}
+                                << QStringList{pass, fail + ": 2"} << fail << 2;
+    QTest::newRow("both") << true << true << QStringList{"Схема", "Бизнес-правила", "Ссылки"}
+                          << QStringList{pass, fail + ": 1", fail + ": 2"} << fail << 3;
 }
 
 void tst_ExcelReportWriter::findingColumns()
@@ -369,34 +384,55 @@ void tst_ExcelReportWriter::findingColumns()
     QFETCH(bool, refs);
     QFETCH(QStringList, names);
     QFETCH(QStringList, checked);
+    QFETCH(QString, conclusion);
+    QFETCH(int, errors);
 
+    const CheckKind rulesKind{QStringLiteral("rules"),
+                              QStringLiteral("Бизнес-правила"),
+                              QStringLiteral("нарушений бизнес-правил"),
+                              QStringLiteral("бизнес-правилам"),
+                              {}};
+    const CheckKind refsKind{QStringLiteral("refs"),
+                             QStringLiteral("Ссылки"),
+                             QStringLiteral("неразрешённых ссылок"),
+                             QStringLiteral("проверке ссылок"),
+                             {}};
+    QVector<CheckKind> kinds{CheckKind::schema()};
     const QString doc = QStringLiteral("/data/documents/DMC-A.xml");
-    FileValidationReport report(doc, QVector<ValidatorError>(), false,
+    FileValidationReport report(doc, QVector<Finding>(), false,
                                 QStringLiteral("/data/schemas/descript.xsd"));
+    // "document|check|rule|line|column|level|message", the rows of the second sheet.
+    QStringList rows;
     if (rules) {
-        report.rulesChecked = true;
-        report.ruleFindings = {{QStringLiteral("BR-1"), QStringLiteral("brex"), 12, 0,
-                                ValidatorError::Error, QStringLiteral("Пункт без заголовка"),
-                                QStringLiteral("/r/B.XML"), 7}};
-        report.ruleViolationCount = 1;
+        kinds.append(rulesKind);
+        report.addFindings(rulesKind.id,
+                           {Finding(rulesKind.id, QStringLiteral("BR-1"), Finding::Error, 12, 0,
+                                    QStringLiteral("Пункт без заголовка"))});
+        rows << "DMC-A.xml|Бизнес-правила|BR-1|12|0|Ошибка|Пункт без заголовка";
     }
     if (refs) {
-        report.refsChecked = true;
-        report.refFindings = {
-            {QString(), QStringLiteral("ref-icn"), 4, 0, ValidatorError::Warning,
-             QStringLiteral("Сущность ICN-1 объявлена, но ни один элемент на неё не ссылается"),
-             QString(), 0},
-            {QString(), QStringLiteral("ref-dm"), 30, 9, ValidatorError::Error,
-             QStringLiteral("Ссылка на модуль данных DMC-X: модуль не найден"), QString(), 0},
-            // About the whole document: no line to name.
-            {QString(), QStringLiteral("ref-error"), 0, 0, ValidatorError::Error,
-             QStringLiteral("Ссылки документа не проверены: нет памяти"), QString(), 0}};
-        report.refViolationCount = 2;
+        kinds.append(refsKind);
+        report.addFindings(
+            refsKind.id,
+            {Finding(refsKind.id, QStringLiteral("ref-icn"), Finding::Warning, 4, 0,
+                     QStringLiteral("Сущность ICN-1 объявлена, но ни один элемент на неё не "
+                                    "ссылается")),
+             Finding(refsKind.id, QStringLiteral("ref-dm"), Finding::Error, 30, 9,
+                     QStringLiteral("Ссылка на модуль данных DMC-X: модуль не найден")),
+             // About the whole document: no line to name.
+             Finding(refsKind.id, QStringLiteral("ref-error"), Finding::Error, 0, 0,
+                     QStringLiteral("Ссылки документа не проверены: нет памяти"))});
+        rows << "DMC-A.xml|Ссылки|ref-icn|4|0|Предупреждение|Сущность ICN-1 объявлена, но ни "
+                "один элемент на неё не ссылается"
+             << "DMC-A.xml|Ссылки|ref-dm|30|9|Ошибка|Ссылка на модуль данных DMC-X: модуль не "
+                "найден"
+             << "DMC-A.xml|Ссылки|ref-error|0|0|Ошибка|Ссылки документа не проверены: нет памяти";
     }
     const FileValidationReport malformed(QStringLiteral("/data/documents/broken.xml"),
                                          diagnostics(doc, {QStringLiteral("a")}), true);
+    rows << "broken.xml|Схема||0|0|Критическая ошибка|a";
 
-    const WorkbookContents book = writeAndRead({report, malformed});
+    const WorkbookContents book = writeAndRead({report, malformed}, SchemaSource::Local, kinds);
     QVERIFY2(book.ok(), qPrintable(book.failure()));
     const int columns = 5 + names.size();
     QCOMPARE(book.value(QStringLiteral("maxColumn")).toInt(), columns);
@@ -405,12 +441,32 @@ void tst_ExcelReportWriter::findingColumns()
     QCOMPARE(book.value(QStringLiteral("merged")).toArray().first().toString(),
              QStringLiteral("A1:") + last + QLatin1Char('2'));
     QCOMPARE(book.text(8, 5), QStringLiteral("Описание ошибок"));
+    QCOMPARE(book.text(9, 3), conclusion);
+    QCOMPARE(book.text(9, 4), QString::number(errors));
     for (int i = 0; i < names.size(); ++i) {
         QCOMPARE(book.text(8, 6 + i), names.at(i));
         QCOMPARE(book.text(9, 6 + i), checked.at(i));
-        QCOMPARE(book.text(10, 6 + i), QStringLiteral("-"));
+        QCOMPARE(book.text(10, 6 + i),
+                 i == 0 ? QStringLiteral("Не соответствует: 1") : QStringLiteral("-"));
         QCOMPARE(book.borderSignature(10, 6 + i), QStringLiteral("LRTB"));
     }
+
+    const QJsonObject sheet = book.value(QStringLiteral("otherSheets"))
+                                  .toObject()
+                                  .value(QStringLiteral("Замечания"))
+                                  .toObject();
+    const QJsonArray values = sheet.value(QStringLiteral("values")).toArray();
+    QStringList found;
+    for (int i = 1; i < values.size(); ++i) {
+        QStringList cells;
+        for (const QJsonValue& cell : values.at(i).toArray())
+            cells << (cell.isDouble() ? QString::number(cell.toInt()) : cell.toString());
+        found << cells.join(QLatin1Char('|'));
+    }
+    QCOMPARE(found, rows);
+    QCOMPARE(values.first().toArray().first().toString(), QStringLiteral("Электронный документ"));
+    QCOMPARE(sheet.value(QStringLiteral("autoFilter")).toString(),
+             QStringLiteral("A1:G%1").arg(values.size()));
 }
 
 void tst_ExcelReportWriter::cellText_data()
@@ -496,8 +552,8 @@ void tst_ExcelReportWriter::suffix()
 
     const QString path = m_dir->filePath(name);
     ExcelReportWriter writer;
-    const bool written =
-        writer.write(path, {}, QStringLiteral("/d"), QStringLiteral("/s"), SchemaSource::Bundled);
+    const bool written = writer.write(path, {}, QStringLiteral("/d"), QStringLiteral("/s"),
+                                      SchemaSource::Bundled, {CheckKind::schema()});
     QCOMPARE(written, message.isEmpty());
     QCOMPARE(writer.errorString(), message);
     QCOMPARE(QFileInfo::exists(path), written);
@@ -560,8 +616,8 @@ void tst_ExcelReportWriter::writeFailure()
     bool written = true;
     {
         const UnprivilegedFileAccess unprivileged;
-        written =
-            writer.write(path, {}, QStringLiteral("/d"), QStringLiteral("/s"), SchemaSource::Local);
+        written = writer.write(path, {}, QStringLiteral("/d"), QStringLiteral("/s"),
+                               SchemaSource::Local, {CheckKind::schema()});
     }
     QVERIFY(!written);
     const QString expected =
@@ -587,8 +643,8 @@ void tst_ExcelReportWriter::failedSaveKeepsExistingReport()
     bool written = true;
     {
         const FileSizeLimit limit(1024);
-        written =
-            writer.write(path, {}, QStringLiteral("/d"), QStringLiteral("/s"), SchemaSource::Local);
+        written = writer.write(path, {}, QStringLiteral("/d"), QStringLiteral("/s"),
+                               SchemaSource::Local, {CheckKind::schema()});
     }
     QVERIFY(!written);
     QVERIFY2(writer.errorString().startsWith(writeError(path, QString()).chopped(1)),
@@ -604,14 +660,12 @@ void tst_ExcelReportWriter::documentNames()
 {
     // Documents of the same name in different folders below the documents' folder.
     const QVector<FileValidationReport> reports = {
-        FileValidationReport(QStringLiteral("/data/documents/top.xml"), QVector<ValidatorError>(),
+        FileValidationReport(QStringLiteral("/data/documents/top.xml"), QVector<Finding>(), false),
+        FileValidationReport(QStringLiteral("/data/documents/a/DMC.xml"), QVector<Finding>(),
                              false),
-        FileValidationReport(QStringLiteral("/data/documents/a/DMC.xml"), QVector<ValidatorError>(),
+        FileValidationReport(QStringLiteral("/data/documents/b/DMC.xml"), QVector<Finding>(),
                              false),
-        FileValidationReport(QStringLiteral("/data/documents/b/DMC.xml"), QVector<ValidatorError>(),
-                             false),
-        FileValidationReport(QStringLiteral("/elsewhere/other.xml"), QVector<ValidatorError>(),
-                             false),
+        FileValidationReport(QStringLiteral("/elsewhere/other.xml"), QVector<Finding>(), false),
     };
     const WorkbookContents book = writeAndRead(reports);
     QVERIFY2(book.ok(), qPrintable(book.failure()));
@@ -628,8 +682,9 @@ void tst_ExcelReportWriter::saveReplacesExistingReport()
 
     const QString doc = QStringLiteral("/d/new.xml");
     ExcelReportWriter writer;
-    QVERIFY(writer.write(path, {FileValidationReport(doc, QVector<ValidatorError>(), false)},
-                         QStringLiteral("/d"), QStringLiteral("/s"), SchemaSource::Local));
+    QVERIFY(writer.write(path, {FileValidationReport(doc, QVector<Finding>(), false)},
+                         QStringLiteral("/d"), QStringLiteral("/s"), SchemaSource::Local,
+                         {CheckKind::schema()}));
     QVERIFY(writer.errorString().isEmpty());
     const WorkbookContents book = WorkbookContents::read(path);
     QVERIFY2(book.ok(), qPrintable(book.failure()));
@@ -663,9 +718,9 @@ void tst_ExcelReportWriter::longestLegalName()
         QVERIFY(writeBytes(path, QByteArrayLiteral("an earlier report")));
     QCOMPARE(ExcelReportWriter::pathRefusal(path), QString());
     ExcelReportWriter writer;
-    QVERIFY2(
-        writer.write(path, {}, QStringLiteral("/d"), QStringLiteral("/s"), SchemaSource::Local),
-        qPrintable(writer.errorString()));
+    QVERIFY2(writer.write(path, {}, QStringLiteral("/d"), QStringLiteral("/s"), SchemaSource::Local,
+                          {CheckKind::schema()}),
+             qPrintable(writer.errorString()));
     const WorkbookContents book = WorkbookContents::read(path);
     QVERIFY2(book.ok(), qPrintable(book.failure()));
     QCOMPARE(book.text(1, 1), QStringLiteral("ОТЧЁТ"));

@@ -16,18 +16,18 @@ const QString standardSuccess =
     QStringLiteral("Модуль данных соответствует требованиям ГОСТ Р 2.621-2024");
 
 // A record as the parser makes it, with a line of its own.
-ValidatorError diagnostic(const QString& file, const QString& message, uint64_t line)
+Finding diagnostic(const QString& file, const QString& message, uint64_t line)
 {
     const XStr text(message);
     const XStr path(file);
     const XStr noPublicId("");
     const xercesc::SAXParseException exception(text, noPublicId, path, line, 1);
-    return ValidatorError(exception, ValidatorError::Error, path);
+    return Finding(exception, Finding::Error, path);
 }
 
 FileValidationReport reportWith(const QString& file, const QVector<uint64_t>& lines)
 {
-    QVector<ValidatorError> records;
+    QVector<Finding> records;
     for (uint64_t line : lines)
         records.append(diagnostic(file, QStringLiteral("Замечание в строке %1").arg(line), line));
     return FileValidationReport(file, records, false, QStringLiteral("/s/descript.xsd"),
@@ -37,8 +37,28 @@ FileValidationReport reportWith(const QString& file, const QVector<uint64_t>& li
 FileValidationReport conformingReport(const QString& file,
                                       SchemaSource::DataSource source = SchemaSource::Local)
 {
-    return FileValidationReport(file, QVector<ValidatorError>(), false,
-                                QStringLiteral("/s/descript.xsd"), source);
+    return FileValidationReport(file, QVector<Finding>(), false, QStringLiteral("/s/descript.xsd"),
+                                source);
+}
+
+const CheckKind& rulesKind()
+{
+    static const CheckKind kind{QStringLiteral("rules"),
+                                QStringLiteral("Бизнес-правила"),
+                                QStringLiteral("нарушений бизнес-правил"),
+                                QStringLiteral("бизнес-правилам"),
+                                {}};
+    return kind;
+}
+
+const CheckKind& refsKind()
+{
+    static const CheckKind kind{QStringLiteral("refs"),
+                                QStringLiteral("Ссылки"),
+                                QStringLiteral("неразрешённых ссылок"),
+                                QStringLiteral("проверке ссылок"),
+                                {}};
+    return kind;
 }
 
 } // namespace
@@ -100,6 +120,7 @@ void tst_ValidationErrorModel::cleanupTestCase()
 void tst_ValidationErrorModel::init()
 {
     m_model = new ValidationErrorModel(this);
+    m_model->setCheckKinds({CheckKind::schema(), rulesKind(), refsKind()});
     m_tester = new QAbstractItemModelTester(
         m_model, QAbstractItemModelTester::FailureReportingMode::QtTest, this);
 }
@@ -135,6 +156,8 @@ void tst_ValidationErrorModel::roleNames()
         {267, "originalMessage"},
         {268, "declarationFile"},
         {269, "declarationLine"},
+        {270, "failedChecks"},
+        {271, "heading"},
     };
     QCOMPARE(m_model->roleNames(), expected);
     QCOMPARE(int(ValidationErrorModel::LineNumRole), Qt::UserRole + 1);
@@ -211,9 +234,9 @@ void tst_ValidationErrorModel::ruleFindingRows_data()
                                       << QStringList{"warning", "error", "error"} << false << 4;
 }
 
-// Findings follow the schema rows of their card, business rules first, then references; they
-// lead to the document's line, and a rule's names the rule in its BREX while a reference's names
-// no file. A document with an error among them counts as not conforming.
+// Findings of each check follow each other under a heading that names the check, once a check
+// beyond the schema found something; no row then claims conformance. A rule's finding names the
+// rule in its BREX, a reference's names no file. The card's labels name the checks that failed.
 void tst_ValidationErrorModel::ruleFindingRows()
 {
     QFETCH(QVector<uint64_t>, schemaLines);
@@ -223,59 +246,85 @@ void tst_ValidationErrorModel::ruleFindingRows()
     QFETCH(int, count);
 
     const auto level = [](const QString& name) {
-        return name == QLatin1String("warning") ? ValidatorError::Warning : ValidatorError::Error;
+        return name == QLatin1String("warning") ? Finding::Warning : Finding::Error;
     };
     const QString doc = QStringLiteral("/d/DMC-3.xml");
     FileValidationReport report =
         schemaLines.isEmpty() ? conformingReport(doc) : reportWith(doc, schemaLines);
-    report.conforms = schemaLines.isEmpty();
-    report.rulesChecked = true;
+    QVector<Finding> rules;
     for (int i = 0; i < levels.size(); ++i) {
-        report.ruleFindings.append({QStringLiteral("BR-%1").arg(i), QStringLiteral("brex"),
-                                    uint64_t(20 + i), 0, level(levels.at(i)),
-                                    QStringLiteral("Текст %1").arg(i), QStringLiteral("/r/B.XML"),
-                                    uint64_t(40 + i)});
-        report.ruleViolationCount += level(levels.at(i)) == ValidatorError::Error ? 1 : 0;
+        rules.append(Finding(rulesKind().id, QStringLiteral("BR-%1").arg(i), level(levels.at(i)),
+                             uint64_t(20 + i), 0, QStringLiteral("Текст %1").arg(i)));
+        rules.last().setRelated(
+            {QStringLiteral("/r/B.XML"), uint32_t(40 + i), Finding::Role::Rule});
     }
-    report.refsChecked = true;
+    report.addFindings(rulesKind().id, rules);
+    QVector<Finding> refs;
     for (int i = 0; i < refLevels.size(); ++i) {
-        report.refFindings.append({QString(), QStringLiteral("ref-dm"), uint64_t(10 + i), 3,
-                                   level(refLevels.at(i)), QStringLiteral("Ссылка %1").arg(i),
-                                   QString(), 0});
-        report.refViolationCount += level(refLevels.at(i)) == ValidatorError::Error ? 1 : 0;
+        refs.append(Finding(refsKind().id, QStringLiteral("ref-dm"), level(refLevels.at(i)),
+                            uint64_t(10 + i), 3, QStringLiteral("Ссылка %1").arg(i)));
     }
+    report.addFindings(refsKind().id, refs);
     m_model->appendErrors(report);
 
     const QModelIndex file = indexAt({0});
     QCOMPARE(file.data(ValidationErrorModel::ValidationSuccessRole).toBool(), passes);
     QCOMPARE(file.data(ValidationErrorModel::ErrCountRole).toInt(), count);
     QCOMPARE(m_model->invalidFileCount(), passes ? 0 : 1);
-    const int first = report.conforms ? 1 : schemaLines.size();
-    QCOMPARE(m_model->rowCount(file), first + levels.size() + refLevels.size());
-    for (int i = 0; i < levels.size(); ++i) {
-        const QModelIndex row = indexAt({0, first + i});
-        QCOMPARE(row.data(Qt::DisplayRole).toString(), QStringLiteral("[BR-%1] Текст %1").arg(i));
-        QCOMPARE(row.data(ValidationErrorModel::LineNumRole).toInt(), 20 + i);
-        QCOMPARE(row.data(ValidationErrorModel::WarningRole).toBool(),
-                 levels.at(i) == QLatin1String("warning"));
-        QCOMPARE(row.data(ValidationErrorModel::ValidationSuccessRole).toBool(), false);
+
+    // What the rows should be: each group's heading, then its findings.
+    QStringList expected;
+    QStringList labels;
+    const auto group = [&](const QString& name, int errors, const QStringList& rows) {
+        if (rows.isEmpty())
+            return;
+        expected << (errors > 0 ? QStringLiteral("# %1: ошибок %2").arg(name).arg(errors)
+                                : QStringLiteral("# ") + name);
+        expected += rows;
+        if (errors > 0)
+            labels << QStringLiteral("%1 %2").arg(name).arg(errors);
+    };
+    QStringList schemaRows;
+    for (uint64_t line : schemaLines)
+        schemaRows << QStringLiteral("%1: Замечание в строке %1").arg(line);
+    QStringList ruleRows;
+    for (int i = 0; i < levels.size(); ++i)
+        ruleRows << QStringLiteral("%1: [BR-%2] Текст %2").arg(20 + i).arg(i);
+    QStringList refRows;
+    for (int i = 0; i < refLevels.size(); ++i)
+        refRows << QStringLiteral("%1: [ref-dm] Ссылка %2").arg(10 + i).arg(i);
+    group(QStringLiteral("Схема"), schemaLines.size(), schemaRows);
+    group(QStringLiteral("Бизнес-правила"), int(levels.count(QStringLiteral("error"))), ruleRows);
+    group(QStringLiteral("Ссылки"), int(refLevels.count(QStringLiteral("error"))), refRows);
+    if (expected.isEmpty())
+        expected << schemaSuccess;
+
+    QStringList shown;
+    for (int i = 0; i < m_model->rowCount(file); ++i) {
+        const QModelIndex row = indexAt({0, i});
+        const QString text = row.data(Qt::DisplayRole).toString();
+        if (row.data(ValidationErrorModel::HeadingRole).toBool()) {
+            shown << QStringLiteral("# ") + text;
+            QCOMPARE(m_model->getXmlLine(row), -1);
+            continue;
+        }
+        if (row.data(ValidationErrorModel::ValidationSuccessRole).toBool()) {
+            shown << text;
+            continue;
+        }
+        shown << QStringLiteral("%1: %2")
+                     .arg(row.data(ValidationErrorModel::LineNumRole).toInt())
+                     .arg(text);
         QCOMPARE(m_model->getFilename(row), doc);
+        const bool rule = text.startsWith(QStringLiteral("[BR-"));
         QCOMPARE(row.data(ValidationErrorModel::RulesFileRole).toString(),
-                 QStringLiteral("/r/B.XML"));
-        QCOMPARE(row.data(ValidationErrorModel::RulesLineRole).toInt(), 40 + i);
+                 rule ? QStringLiteral("/r/B.XML") : QString());
+        if (rule)
+            QCOMPARE(row.data(ValidationErrorModel::RulesLineRole).toInt(),
+                     40 + text.mid(4, 1).toInt());
     }
-    for (int i = 0; i < refLevels.size(); ++i) {
-        const QModelIndex row = indexAt({0, first + levels.size() + i});
-        QCOMPARE(row.data(Qt::DisplayRole).toString(), QStringLiteral("[ref-dm] Ссылка %1").arg(i));
-        QCOMPARE(row.data(ValidationErrorModel::LineNumRole).toInt(), 10 + i);
-        QCOMPARE(m_model->getXmlLine(row), 9 + i);
-        QCOMPARE(row.data(ValidationErrorModel::WarningRole).toBool(),
-                 refLevels.at(i) == QLatin1String("warning"));
-        QCOMPARE(row.data(ValidationErrorModel::ValidationSuccessRole).toBool(), false);
-        QCOMPARE(m_model->getFilename(row), doc);
-        QCOMPARE(row.data(ValidationErrorModel::RulesFileRole).toString(), QString());
-        QCOMPARE(row.data(ValidationErrorModel::RulesLineRole).toInt(), 0);
-    }
+    QCOMPARE(shown, expected);
+    QCOMPARE(file.data(ValidationErrorModel::FailedChecksRole).toStringList(), labels);
 }
 
 void tst_ValidationErrorModel::diagnosticRows()
@@ -312,11 +361,10 @@ void tst_ValidationErrorModel::diagnosticRows()
 void tst_ValidationErrorModel::originalTextAndDeclaration()
 {
     const QString doc = QStringLiteral("/d/DMC-3.xml");
-    ValidatorError translated(doc, QStringLiteral("Элемент «x» не объявлен в схеме"),
-                              ValidatorError::Error,
-                              QStringLiteral("no declaration found for element 'x'"));
-    translated.setDeclaration(QStringLiteral("/s/parts/types.xsd"), 42);
-    const ValidatorError own(doc, QStringLiteral("Не удалось открыть файл"));
+    Finding translated(doc, QStringLiteral("Элемент «x» не объявлен в схеме"), Finding::Error,
+                       QStringLiteral("no declaration found for element 'x'"));
+    translated.setRelated({QStringLiteral("/s/parts/types.xsd"), 42, Finding::Role::Declaration});
+    const Finding own(doc, QStringLiteral("Не удалось открыть файл"));
     m_model->appendErrors(
         FileValidationReport(doc, {translated, own}, false, QStringLiteral("/s/descript.xsd")));
 
@@ -354,13 +402,10 @@ void tst_ValidationErrorModel::verdictOfTheReport()
     QFETCH(int, errCount);
 
     const QString doc = QStringLiteral("/d/DMC-3.xml");
-    QVector<ValidatorError> records{
-        ValidatorError(doc, QStringLiteral("Предупреждение"), ValidatorError::Warning)};
+    QVector<Finding> records{Finding(doc, QStringLiteral("Предупреждение"), Finding::Warning)};
     if (!conforms)
-        records.append(ValidatorError(doc, QStringLiteral("Ошибка"), ValidatorError::Error));
+        records.append(Finding(doc, QStringLiteral("Ошибка"), Finding::Error));
     FileValidationReport report(doc, records, false, QStringLiteral("/s/descript.xsd"));
-    report.conforms = conforms;
-    report.errorCount = errCount;
     m_model->appendErrors(report);
 
     const QModelIndex file = indexAt({0});
@@ -458,7 +503,8 @@ void tst_ValidationErrorModel::getXmlLine()
     QFETCH(int, line);
 
     FileValidationReport report = reportWith(QStringLiteral("/d/a.xml"), {1, 42});
-    report.errors.append(ValidatorError(QStringLiteral("/d/a.xml"), QStringLiteral("без строки")));
+    report.addFindings(CheckKind::schema().id,
+                       {Finding(QStringLiteral("/d/a.xml"), QStringLiteral("без строки"))});
     m_model->appendErrors(report);
     m_model->appendErrors(conformingReport(QStringLiteral("/d/b.xml")));
 
@@ -590,7 +636,7 @@ void tst_ValidationErrorModel::followsRealRun()
             QCOMPARE(file.data(ValidationErrorModel::FilePathRole).toString(),
                      reports.at(i).filename);
             QCOMPARE(file.data(ValidationErrorModel::ErrCountRole).toInt(),
-                     reports.at(i).errors.size());
+                     reports.at(i).findings.size());
         }
 
         const QModelIndex twoErrors = indexAt({0});

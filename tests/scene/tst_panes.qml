@@ -377,6 +377,35 @@ Item {
             compare(focused.signalArguments[0][0], "/docs/ok.xml")
             verify(areas[1].parent.current)
         }
+
+        // The card says at a glance which checks failed, and lists the findings of each under
+        // a heading of its own; no row claims the document conforms.
+        function test_findingsOfSeveralChecks() {
+            var model = fixtures.newResultModel()
+            fixtures.addReportOfThreeChecks(model, "three.xml")
+            var pane = createTemporaryObject(resultsComponent, root, { model: model })
+            tryVerify(function () { return cardOf(pane, "three.xml") !== null })
+            var card = cardOf(pane, "three.xml")
+            var labels = findAll(card, "checkLabel", []).map(function (label) {
+                return label.text
+            })
+            compare(labels, ["Бизнес-правила 2", "Ссылки 1"])
+            compare(findAll(card, "errorBadgeText", [])[0].text, "3")
+            card.expanded = true
+            tryVerify(function () { return rowsOf(card).length === 5 })
+            var texts = findAll(card, "diagnosticText", []).map(function (text) {
+                return text.text
+            })
+            compare(texts, ["Бизнес-правила: ошибок 2", "[BR-1] Первое правило",
+                            "[BR-2] Второе правило", "Ссылки: ошибок 1",
+                            "[ref-dm] Модуль не найден"])
+            var lines = findAll(card, "diagnosticLine", [])
+            compare(lines[0].text, "")
+            compare(lines[1].text, "Строка 3: ")
+            var areas = findAll(card, "diagnosticMouseArea", [])
+            verify(!areas[0].enabled)
+            verify(areas[4].enabled)
+        }
     }
 
     Component {

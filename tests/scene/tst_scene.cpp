@@ -14,14 +14,46 @@ class SceneFixtures : public QObject
     Q_OBJECT
 
 public:
-    Q_INVOKABLE QObject* newResultModel() { return new ValidationErrorModel(this); }
+    Q_INVOKABLE QObject* newResultModel()
+    {
+        auto* model = new ValidationErrorModel(this);
+        model->setCheckKinds({CheckKind::schema(),
+                              {QStringLiteral("rules"),
+                               QStringLiteral("Бизнес-правила"),
+                               QStringLiteral("нарушений бизнес-правил"),
+                               QStringLiteral("бизнес-правилам"),
+                               {}},
+                              {QStringLiteral("refs"),
+                               QStringLiteral("Ссылки"),
+                               QStringLiteral("неразрешённых ссылок"),
+                               QStringLiteral("проверке ссылок"),
+                               {}}});
+        return model;
+    }
+
+    // A document the schema has nothing against, with two broken business rules and a
+    // reference that leads nowhere.
+    Q_INVOKABLE void addReportOfThreeChecks(QObject* model, const QString& name)
+    {
+        FileValidationReport report(QStringLiteral("/docs/") + name, QVector<Finding>(), false,
+                                    QStringLiteral("pm.xsd"));
+        const QString rules = QStringLiteral("rules");
+        const QString refs = QStringLiteral("refs");
+        report.addFindings(rules, {Finding(rules, QStringLiteral("BR-1"), Finding::Error, 3, 0,
+                                           QStringLiteral("Первое правило")),
+                                   Finding(rules, QStringLiteral("BR-2"), Finding::Error, 4, 0,
+                                           QStringLiteral("Второе правило"))});
+        report.addFindings(refs, {Finding(refs, QStringLiteral("ref-dm"), Finding::Error, 5, 2,
+                                          QStringLiteral("Модуль не найден"))});
+        qobject_cast<ValidationErrorModel*>(model)->appendErrors(report);
+    }
 
     Q_INVOKABLE void addReport(QObject* model, const QString& name, int errorCount,
                                bool structureError)
     {
-        QVector<ValidatorError> errors;
+        QVector<Finding> errors;
         for (int i = 0; i < errorCount; ++i)
-            errors.append(ValidatorError(name, QStringLiteral("Ошибка %1").arg(i + 1)));
+            errors.append(Finding(name, QStringLiteral("Ошибка %1").arg(i + 1)));
         qobject_cast<ValidationErrorModel*>(model)->appendErrors(FileValidationReport(
             QStringLiteral("/docs/") + name, errors, structureError, QStringLiteral("pm.xsd")));
     }
@@ -32,11 +64,9 @@ public:
     {
         FileValidationReport report(
             QStringLiteral("/docs/") + name,
-            {ValidatorError(name, QStringLiteral("Указание схемы x.xsd не использовано"),
-                            ValidatorError::Warning)},
+            {Finding(name, QStringLiteral("Указание схемы x.xsd не использовано"),
+                     Finding::Warning)},
             false, QStringLiteral("pm.xsd"));
-        report.conforms = true;
-        report.errorCount = 0;
         qobject_cast<ValidationErrorModel*>(model)->appendErrors(report);
     }
 
@@ -44,13 +74,13 @@ public:
     // schema file; then one of the program's own, found nowhere in the schema.
     Q_INVOKABLE void addTranslatedReport(QObject* model, const QString& name)
     {
-        ValidatorError translated(name, QStringLiteral("Нет обязательного атрибута «infoCode»"),
-                                  ValidatorError::Error,
-                                  QStringLiteral("missing required attribute 'infoCode'"));
-        translated.setDeclaration(QStringLiteral("/schemas/parts/common.xsd"), 12);
+        Finding translated(name, QStringLiteral("Нет обязательного атрибута «infoCode»"),
+                           Finding::Error, QStringLiteral("missing required attribute 'infoCode'"));
+        translated.setRelated(
+            {QStringLiteral("/schemas/parts/common.xsd"), 12, Finding::Role::Declaration});
         qobject_cast<ValidationErrorModel*>(model)->appendErrors(FileValidationReport(
             QStringLiteral("/docs/") + name,
-            {translated, ValidatorError(name, QStringLiteral("Не удалось открыть файл"))}, false,
+            {translated, Finding(name, QStringLiteral("Не удалось открыть файл"))}, false,
             QStringLiteral("/schemas/pm.xsd")));
     }
 

@@ -1,7 +1,7 @@
 #include "validation/DiagnosticTranslator.h"
+#include "validation/Finding.h"
 #include "validation/ParserMessageCatalogue.h"
 #include "validation/RussianMessageTable.h"
-#include "validation/ValidatorError.h"
 #include "validation/XStr.h"
 
 #include <QRegularExpression>
@@ -144,11 +144,11 @@ void tst_DiagnosticTranslator::keptAsItCame_data()
 {
     QTest::addColumn<QString>("message");
     const QString longName = QStringLiteral("n").repeated(3000);
-    const QString cut = ValidatorError::parserText(
+    const QString cut = Finding::parserText(
         XStr(QStringLiteral("no declaration found for element '") + longName.left(2040))
             .
             operator const XMLCh*());
-    QVERIFY(ValidatorError::wasCut(cut));
+    QVERIFY(Finding::wasCut(cut));
     QTest::newRow("cut by the parser") << cut;
     QTest::newRow("no template") << QStringLiteral("something the parser never says");
     QTest::newRow("a template's opening only") << QStringLiteral("no declaration found for");

@@ -1,5 +1,6 @@
 #include "TestDocuments.h"
 #include "app/XmlComponent.h"
+#include "validation/Verdict.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -42,9 +43,9 @@ QString describe(const FileValidationReport& report)
                       report.schema,
                       QString::number(report.schemaSource),
                       report.xmlStructureError ? "structure" : "-",
-                      report.conforms ? "conforms" : "does not conform",
-                      QString::number(report.errorCount)};
-    for (const ValidatorError& e : report.errors) {
+                      report.conforms() ? "conforms" : "does not conform",
+                      QString::number(report.errorCount())};
+    for (const Finding& e : report.findings) {
         lines << QStringLiteral("%1:%2:%3 [%4] %5")
                      .arg(e.getFilename())
                      .arg(e.getLine())
@@ -70,8 +71,10 @@ tst_GrammarReuse::Run tst_GrammarReuse::validate(const QString& schemaDir, const
     });
     connect(&component, &XmlComponent::validationProgressChanged,
             [&run](double value) { run.progress << value; });
-    connect(&component, &XmlComponent::validationComplete, [&run](const QStringList& lines) {
-        run.events << QStringLiteral("complete") << lines;
+    connect(&component, &XmlComponent::validationComplete, [&run](const QVector<Finding>&) {
+        run.events << QStringLiteral("complete");
+        for (const FileValidationReport& report : qAsConst(run.reports))
+            run.events << Verdict::sentence(report, {CheckKind::schema()});
     });
     connect(&component, &XmlComponent::error,
             [&run](const QString& text) { run.events << QStringLiteral("error ") + text; });
@@ -200,8 +203,9 @@ void tst_GrammarReuse::editedSchemaIsReadAfreshInTheNextRun()
 
     XmlComponent component(scratch.path(QStringLiteral("s")));
     QStringList summaries;
-    connect(&component, &XmlComponent::validationComplete,
-            [&summaries](const QStringList& lines) { summaries << lines; });
+    connect(&component, &XmlComponent::errorsForFile, [&summaries](const FileValidationReport& r) {
+        summaries << Verdict::sentence(r, {CheckKind::schema()});
+    });
     component.reset();
     component.runValidation({doc, doc});
     QTRY_COMPARE(summaries.size(), 2);

@@ -272,15 +272,15 @@ void tst_SchemaDeclarationIndex::diagnosticsAtTheirDeclarations()
     QStringList gotRussian;
     QStringList gotOriginal;
     QStringList gotDeclarations;
-    for (const ValidatorError& record : validator.getErrors()) {
+    for (const Finding& record : validator.getErrors()) {
         gotRussian << record.getMsg();
         gotOriginal << record.getOriginalMsg();
         gotDeclarations
-            << (record.getDeclarationFile().isEmpty()
+            << (record.getRelated().file.isEmpty()
                     ? QString()
                     : QStringLiteral("%1:%2")
-                          .arg(QDir(m_docs.dir()).relativeFilePath(record.getDeclarationFile()))
-                          .arg(record.getDeclarationLine()));
+                          .arg(QDir(m_docs.dir()).relativeFilePath(record.getRelated().file))
+                          .arg(record.getRelated().line));
     }
     QCOMPARE(gotOriginal, original);
     QCOMPARE(gotRussian, russian);

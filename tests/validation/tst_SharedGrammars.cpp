@@ -126,7 +126,7 @@ QString tst_SharedGrammars::check(const QString& document, SchemaGrammarCache* c
     validator.setGrammarCache(cache);
     validator.setSchema(schema);
     QStringList lines{QString::number(validator.validate(document))};
-    for (const ValidatorError& e : validator.getErrors())
+    for (const Finding& e : validator.getErrors())
         lines << QStringLiteral("%1:%2 %3").arg(e.getLine()).arg(e.getCol()).arg(e.getMsg());
     return lines.join(QLatin1Char('\n'));
 }

@@ -90,23 +90,22 @@ void tst_XmlSchemaValidator::validate_data()
     QTest::newRow("conforming") << doc("<title>Т</title><para>п</para>") << QByteArray() << true
                                 << 0 << QList<int>() << QList<int>() << false;
     QTest::newRow("warnings only pass and are kept")
-        << onlyWarnings << QByteArray() << true << 0 << QList<int>{ValidatorError::Warning}
+        << onlyWarnings << QByteArray() << true << 0 << QList<int>{Finding::Warning}
         << QList<int>{4} << false;
-    QTest::newRow("bad enumeration")
-        << doc("<title>Т</title>", "draft") << QByteArray() << false << 1
-        << QList<int>{ValidatorError::Error} << QList<int>{2} << false;
+    QTest::newRow("bad enumeration") << doc("<title>Т</title>", "draft") << QByteArray() << false
+                                     << 1 << QList<int>{Finding::Error} << QList<int>{2} << false;
     QTest::newRow("element out of order")
         << doc("<para>п</para>\n<title>Т</title>") << QByteArray() << false << 1
-        << QList<int>{ValidatorError::Error} << QList<int>{5} << false;
+        << QList<int>{Finding::Error} << QList<int>{5} << false;
     // The undeclared attribute sits in an external entity: counted, and kept as a record of
     // the document at no line of it.
     QTest::newRow("errors of another entity only")
         << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE dmodule [<!ENTITY ext SYSTEM "
                       "\"ext.ent\">]>\n<dmodule kind=\"descript\">&ext;</dmodule>\n")
         << QByteArray("<title>x</title><para foo=\"1\">p</para>") << false << 1
-        << QList<int>{ValidatorError::Error} << QList<int>{0} << false;
+        << QList<int>{Finding::Error} << QList<int>{0} << false;
     QTest::newRow("billion laughs stops at the expansion limit")
-        << billionLaughs() << QByteArray() << false << -1 << QList<int>{ValidatorError::FatalError}
+        << billionLaughs() << QByteArray() << false << -1 << QList<int>{Finding::FatalError}
         << QList<int>{14} << true;
 }
 
@@ -136,7 +135,7 @@ void tst_XmlSchemaValidator::validate()
 
     QList<int> gotLevels;
     QList<int> gotLines;
-    for (const ValidatorError& record : validator.getErrors()) {
+    for (const Finding& record : validator.getErrors()) {
         gotLevels << record.getLevel();
         gotLines << int(record.getLine());
         QCOMPARE(record.getFilename(), path);
@@ -154,12 +153,10 @@ void tst_XmlSchemaValidator::structureCheck_data()
 
     QTest::newRow("well-formed") << QByteArray("<a><b/></a>") << true << QList<int>();
     // A warning in the document's own entity fails the structure check.
-    QTest::newRow("warning only") << onlyWarnings << false << QList<int>{ValidatorError::Warning};
-    QTest::newRow("unclosed tags")
-        << QByteArray("<a>\n<b>\n</a>") << false
-        << QList<int>{ValidatorError::FatalError, ValidatorError::FatalError};
-    QTest::newRow("billion laughs")
-        << billionLaughs() << false << QList<int>{ValidatorError::FatalError};
+    QTest::newRow("warning only") << onlyWarnings << false << QList<int>{Finding::Warning};
+    QTest::newRow("unclosed tags") << QByteArray("<a>\n<b>\n</a>") << false
+                                   << QList<int>{Finding::FatalError, Finding::FatalError};
+    QTest::newRow("billion laughs") << billionLaughs() << false << QList<int>{Finding::FatalError};
 }
 
 void tst_XmlSchemaValidator::structureCheck()
@@ -172,7 +169,7 @@ void tst_XmlSchemaValidator::structureCheck()
     XmlSchemaValidator validator;
     QCOMPARE(validator.checkXmlStructure(XStr(path)), result);
     QList<int> gotLevels;
-    for (const ValidatorError& record : validator.getErrors())
+    for (const Finding& record : validator.getErrors())
         gotLevels << record.getLevel();
     QCOMPARE(gotLevels, levels);
     QCOMPARE(validator.getErrorCount(), size_t(levels.size()));
@@ -210,8 +207,8 @@ void tst_XmlSchemaValidator::malformedBytesPosition()
     XmlSchemaValidator validator;
     QVERIFY(!validator.checkXmlStructure(XStr(path)));
     QVERIFY(!validator.getErrors().isEmpty());
-    const ValidatorError& first = validator.getErrors().first();
-    QCOMPARE(first.getLevel(), ValidatorError::FatalError);
+    const Finding& first = validator.getErrors().first();
+    QCOMPARE(first.getLevel(), Finding::FatalError);
     QCOMPARE(first.getLine(), uint64_t(line));
     QCOMPARE(first.getCol(), uint64_t(6));
 }
@@ -256,9 +253,9 @@ void tst_XmlSchemaValidator::boundedDocuments()
         return;
     for (const XmlSchemaValidator* checked : {&structure, &validator}) {
         QVERIFY(!checked->getErrors().isEmpty());
-        const ValidatorError& last = checked->getErrors().constLast();
+        const Finding& last = checked->getErrors().constLast();
         QVERIFY2(last.getMsg().startsWith(said), qPrintable(last.getMsg()));
-        QCOMPARE(last.getLevel(), ValidatorError::FatalError);
+        QCOMPARE(last.getLevel(), Finding::FatalError);
         QCOMPARE(last.getFilename(), path);
         QCOMPARE(checked->getErrorCount(), size_t(checked->getErrors().size()));
     }
@@ -332,25 +329,25 @@ void tst_XmlSchemaValidator::remoteReferencesNeverConnect()
     QVERIFY(!server.hasPendingConnections());
 
     bool named = false;
-    for (const ValidatorError& record : validator.getErrors())
+    for (const Finding& record : validator.getErrors())
         named = named || record.getMsg().contains(QStringLiteral("127.0.0.1:") + port);
     QVERIFY2(named, "the blocked address is named in the document's report");
 }
 
 void tst_XmlSchemaValidator::records()
 {
-    const ValidatorError record(QStringLiteral("/д/файл.xml"), QStringLiteral("текст"));
+    const Finding record(QStringLiteral("/д/файл.xml"), QStringLiteral("текст"));
     QCOMPARE(record.getFilename(), QStringLiteral("/д/файл.xml"));
     QCOMPARE(record.getMsg(), QStringLiteral("текст"));
     QCOMPARE(record.getLine(), uint64_t(0));
     QCOMPARE(record.getCol(), uint64_t(0));
-    QCOMPARE(record.getLevel(), ValidatorError::FatalError);
+    QCOMPARE(record.getLevel(), Finding::FatalError);
 
     const FileValidationReport report(QStringLiteral("/a.xml"), QStringLiteral("сбой"), true);
-    QCOMPARE(report.errors.size(), 1);
-    QCOMPARE(report.errors.first().getFilename(), QStringLiteral("/a.xml"));
-    QCOMPARE(report.errors.first().getMsg(), QStringLiteral("сбой"));
-    QCOMPARE(report.errors.first().getLevel(), ValidatorError::FatalError);
+    QCOMPARE(report.findings.size(), 1);
+    QCOMPARE(report.findings.first().getFilename(), QStringLiteral("/a.xml"));
+    QCOMPARE(report.findings.first().getMsg(), QStringLiteral("сбой"));
+    QCOMPARE(report.findings.first().getLevel(), Finding::FatalError);
     QVERIFY(report.xmlStructureError);
     QVERIFY(!report.schema.isNull());
     QVERIFY(report.schema.isEmpty());

@@ -3,6 +3,7 @@
 #include "validation/DiagnosticRule.h"
 #include "validation/DocumentRules.h"
 #include "validation/SchemaSizeLimit.h"
+#include "validation/Verdict.h"
 #include "validation/XmlValidationWorker.h"
 
 #include <QElapsedTimer>
@@ -69,12 +70,13 @@ tst_XmlValidationWorker::Outcome tst_XmlValidationWorker::run(const QStringList&
     connect(&worker, &XmlValidationWorker::errorsForFile,
             [&outcome](const FileValidationReport& report) { outcome.reports.append(report); });
     connect(&worker, &XmlValidationWorker::complete,
-            [&outcome](const QStringList& lines, bool structureError) {
-                outcome.summary = lines;
+            [&outcome](const QVector<Finding>&, bool structureError) {
                 outcome.structureError = structureError;
                 outcome.completed = true;
             });
     worker.run(files);
+    for (const FileValidationReport& report : qAsConst(outcome.reports))
+        outcome.summary.append(Verdict::sentence(report, {CheckKind::schema()}));
     return outcome;
 }
 
@@ -147,22 +149,20 @@ void tst_XmlValidationWorker::outcomes()
     QCOMPARE(report.filename, path);
     summary.replace(QStringLiteral("{path}"), path).replace(QStringLiteral("{name}"), name);
     QCOMPARE(outcome.summary, QStringList{summary});
-    QCOMPARE(report.errors.size(), records);
+    QCOMPARE(report.findings.size(), records);
     for (int i = 0; i < messages.size(); ++i) {
-        QCOMPARE(report.errors.at(i).getMsg(), messages.at(i));
-        QCOMPARE(report.errors.at(i).getLine(), uint64_t(0));
-        QCOMPARE(report.errors.at(i).getLevel(), ValidatorError::FatalError);
+        QCOMPARE(report.findings.at(i).getMsg(), messages.at(i));
+        QCOMPARE(report.findings.at(i).getLine(), uint64_t(0));
+        QCOMPARE(report.findings.at(i).getLevel(), Finding::FatalError);
     }
-    for (const ValidatorError& record : report.errors)
+    for (const Finding& record : report.findings)
         QCOMPARE(record.getFilename(), path);
     // One verdict: the report's fields say what the summary says, and every error counted is
     // one of the records.
-    QCOMPARE(report.conforms, summary.endsWith(QStringLiteral(" соответствует схеме")));
-    QCOMPARE(report.errorCount, int(std::count_if(report.errors.cbegin(), report.errors.cend(),
-                                                  [](const ValidatorError& e) {
-                                                      return e.getLevel() !=
-                                                             ValidatorError::Warning;
-                                                  })));
+    QCOMPARE(report.conforms(), summary.endsWith(QStringLiteral(" соответствует схеме")));
+    QCOMPARE(report.errorCount(),
+             int(std::count_if(report.findings.cbegin(), report.findings.cend(),
+                               [](const Finding& e) { return e.getLevel() != Finding::Warning; })));
     QCOMPARE(report.xmlStructureError, structureError);
     QCOMPARE(outcome.structureError, structureError);
     if (schema == QLatin1String("path"))
@@ -303,9 +303,9 @@ void tst_XmlValidationWorker::unusualSchemaNamingIsChecked()
             [&reports](const FileValidationReport& report) { reports.append(report); });
     worker.run({path});
     QCOMPARE(complete.size(), 1);
-    QCOMPARE(complete.first().first().toStringList(),
-             QStringList{QStringLiteral("Файл named.xml соответствует схеме")});
     QCOMPARE(reports.size(), 1);
+    QCOMPARE(Verdict::sentence(reports.first(), {CheckKind::schema()}),
+             QStringLiteral("Файл named.xml соответствует схеме"));
     QCOMPARE(QFileInfo(reports.first().schema).fileName(), QStringLiteral("doc.xsd"));
     QCOMPARE(errors.size(), 0);
 }
@@ -343,8 +343,8 @@ void tst_XmlValidationWorker::encodingsAndLineEnds()
     const Outcome outcome = run({path});
     QCOMPARE(outcome.summary,
              QStringList{QStringLiteral("Несоответствий схеме в файле документ.xml: 2")});
-    QCOMPARE(outcome.reports.first().errors.size(), 2);
-    for (const ValidatorError& record : outcome.reports.first().errors) {
+    QCOMPARE(outcome.reports.first().findings.size(), 2);
+    for (const Finding& record : outcome.reports.first().findings) {
         QCOMPARE(record.getLine(), uint64_t(errorLine));
         QVERIFY(record.getMsg().contains(QLatin1String("bad")));
     }
@@ -359,7 +359,7 @@ void tst_XmlValidationWorker::reportsFollowDocumentOrder()
 
     QCOMPARE(outcome.reports.size(), 4);
     QCOMPARE(outcome.reports.at(0).filename, missing);
-    QCOMPARE(outcome.reports.at(0).errors.first().getMsg(),
+    QCOMPARE(outcome.reports.at(0).findings.first().getMsg(),
              QStringLiteral("Не удалось открыть файл"));
     QVERIFY(!outcome.reports.at(0).xmlStructureError);
     QCOMPARE(outcome.summary, (QStringList{QStringLiteral("Не удалось открыть файл ") + missing,
@@ -375,6 +375,11 @@ namespace {
 class NotingRules : public DocumentRules
 {
 public:
+    QStringList checks() const override
+    {
+        return {QStringLiteral("rules"), QStringLiteral("refs")};
+    }
+    QVector<Finding> runFindings() const override { return {}; }
     void startRun(const QStringList& documents) override
     {
         ++runs;
@@ -389,23 +394,18 @@ public:
         }
         if (filename.endsWith(QLatin1String("throws.xml")))
             throw std::runtime_error("rules failed");
-        report.rulesChecked = true;
-        report.ruleFindings.append({QStringLiteral("R"), QStringLiteral("brex"), 1, 0,
-                                    ValidatorError::Error, QStringLiteral("нарушение"), QString(),
-                                    0});
-        report.ruleViolationCount = 1;
-        report.refsChecked = true;
-        report.refFindings.append({QString(), QStringLiteral("ref-dm"), 2, 0, ValidatorError::Error,
-                                   QStringLiteral("нет модуля"), QString(), 0});
-        report.refViolationCount = 1;
+        report.addFindings(QStringLiteral("rules"),
+                           {Finding(QStringLiteral("rules"), QStringLiteral("R"), Finding::Error, 1,
+                                    0, QStringLiteral("нарушение"))});
+        report.addFindings(QStringLiteral("refs"),
+                           {Finding(QStringLiteral("refs"), QStringLiteral("ref-dm"),
+                                    Finding::Error, 2, 0, QStringLiteral("нет модуля"))});
     }
     void failed(const QString& why, FileValidationReport& report) const override
     {
-        report.rulesChecked = true;
-        report.ruleFindings.append({QString(), QStringLiteral("brex-error"), 0, 0,
-                                    ValidatorError::Error, QStringLiteral("сбой: ") + why,
-                                    QString(), 0});
-        report.ruleViolationCount = 1;
+        report.addFindings(QStringLiteral("rules"),
+                           {Finding(QStringLiteral("rules"), QStringLiteral("brex-error"),
+                                    Finding::Error, 0, 0, QStringLiteral("сбой: ") + why)});
     }
 
     int runs = 0;
@@ -436,12 +436,24 @@ void tst_XmlValidationWorker::rulesFollowTheSchemaCheck()
     worker.setOptions(options);
     worker.setXsdDir(TestDocuments::schemaDir(), SchemaSource::Local);
     QVector<FileValidationReport> reports;
-    QStringList summary;
     connect(&worker, &XmlValidationWorker::errorsForFile,
             [&reports](const FileValidationReport& report) { reports.append(report); });
-    connect(&worker, &XmlValidationWorker::complete,
-            [&summary](const QStringList& lines) { summary = lines; });
     worker.run({ok, broken, missing, throws});
+    const QVector<CheckKind> kinds = {CheckKind::schema(),
+                                      {QStringLiteral("rules"),
+                                       QStringLiteral("Правила"),
+                                       QStringLiteral("нарушений "
+                                                      "бизнес-правил"),
+                                       QStringLiteral("правилам"),
+                                       {}},
+                                      {QStringLiteral("refs"),
+                                       QStringLiteral("Ссылки"),
+                                       QStringLiteral("неразрешённых ссылок"),
+                                       QStringLiteral("ссылкам"),
+                                       {}}};
+    QStringList summary;
+    for (const FileValidationReport& report : qAsConst(reports))
+        summary.append(Verdict::sentence(report, kinds));
 
     QCOMPARE(rules->runs, 1);
     QCOMPARE(rules->runDocuments, 4);
@@ -450,15 +462,19 @@ void tst_XmlValidationWorker::rulesFollowTheSchemaCheck()
     QCOMPARE(reports.size(), 4);
     QCOMPARE(summary.value(0), QStringLiteral("Файл ok.xml соответствует схеме; нарушений "
                                               "бизнес-правил: 1; неразрешённых ссылок: 1"));
-    QVERIFY(reports.at(0).conforms);
-    QVERIFY(!reports.at(0).passes());
-    QVERIFY(!reports.at(1).rulesChecked);
-    QVERIFY(!reports.at(2).rulesChecked);
+    QCOMPARE(reports.at(0).status(CheckKind::schema().id), FileValidationReport::Status::Pass);
+    QVERIFY(!reports.at(0).conforms());
+    // Documents that could not be read are not judged by the rules, and say so.
+    QCOMPARE(reports.at(1).status(QStringLiteral("rules")),
+             FileValidationReport::Status::NotChecked);
+    QVERIFY(!reports.at(1).checkRun(QStringLiteral("rules"))->reason.isEmpty());
+    QCOMPARE(reports.at(2).status(QStringLiteral("rules")),
+             FileValidationReport::Status::NotChecked);
     QVERIFY(!summary.value(1).contains(QStringLiteral("бизнес-правил")));
     const FileValidationReport& failed = reports.at(3);
-    QCOMPARE(failed.ruleViolationCount, 1);
-    QCOMPARE(failed.ruleFindings.value(0).message, QStringLiteral("сбой: rules failed"));
-    QVERIFY(!failed.refsChecked);
+    QCOMPARE(failed.errorCount(QStringLiteral("rules")), 1);
+    QCOMPARE(failed.findings.last().getMsg(), QStringLiteral("сбой: rules failed"));
+    QVERIFY(!failed.ran(QStringLiteral("refs")));
     QVERIFY(summary.value(3).endsWith(QStringLiteral("; нарушений бизнес-правил: 1")));
 }
 
@@ -510,7 +526,6 @@ void tst_XmlValidationWorker::runWhileRunningIsRefused()
     QCOMPARE(errors.size(), 1);
     QCOMPARE(errors.first().first().toString(), QStringLiteral("Ошибка запуска валидации"));
     QCOMPARE(completions.size(), 1);
-    QCOMPARE(completions.first().first().toStringList().size(), 3);
 }
 
 void tst_XmlValidationWorker::cancelBeforeDocument()
@@ -668,27 +683,25 @@ void tst_XmlValidationWorker::oversizedSchemaFile()
     worker.setOptions(options);
     worker.setXsdDir(folder, SchemaSource::Local);
     QVector<FileValidationReport> reports;
-    QStringList summary;
     connect(&worker, &XmlValidationWorker::errorsForFile,
             [&reports](const FileValidationReport& report) { reports.append(report); });
-    connect(&worker, &XmlValidationWorker::complete,
-            [&summary](const QStringList& lines) { summary = lines; });
     worker.run({document});
 
     QCOMPARE(reports.size(), 1);
     const FileValidationReport& report = reports.first();
     if (sizeText.isEmpty()) {
         // Read like any other schema file, whatever then comes of it.
-        for (const ValidatorError& record : report.errors)
+        for (const Finding& record : report.findings)
             QVERIFY2(!record.getMsg().contains(QStringLiteral("не прочитан")),
                      qPrintable(record.getMsg()));
         return;
     }
-    QCOMPARE(summary, QStringList{"Не удалось проверить файл d.xml: ошибка разбора схемы big.xsd"});
+    QCOMPARE(Verdict::sentence(report, {CheckKind::schema()}),
+             QStringLiteral("Не удалось проверить файл d.xml: ошибка разбора схемы big.xsd"));
     QVERIFY(!report.wasChecked());
-    QCOMPARE(report.errors.size(), 1);
-    QCOMPARE(report.errors.first().getRule(), QString(DiagnosticRule::schemaError));
-    const QString message = report.errors.first().getMsg();
+    QCOMPARE(report.findings.size(), 1);
+    QCOMPARE(report.findings.first().getRule(), QString(DiagnosticRule::schemaError));
+    const QString message = report.findings.first().getMsg();
     QCOMPARE(message, QStringLiteral("Ошибка разбора схемы %1. Файл %2 не прочитан: его размер — "
                                      "%3, а файл схемы не может быть больше 16 МБ")
                           .arg(QFileInfo(schema).absoluteFilePath(), large.fileName(), sizeText));
@@ -732,21 +745,24 @@ void tst_XmlValidationWorker::checkPastTheTimeLimit()
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
 
     QCOMPARE(completions.size(), 1);
-    QCOMPARE(completions.first().first().toStringList(),
-             (QStringList{"Файл good.xml соответствует схеме",
-                          "Не удалось проверить файл stuck.xml: проверка шла дольше 0,5 с",
-                          "Файл good.xml соответствует схеме"}));
     QCOMPARE(reports.size(), 3);
-    QVERIFY(reports.at(0).conforms);
-    QVERIFY(reports.at(2).conforms);
+    QStringList summary;
+    for (const FileValidationReport& report : qAsConst(reports))
+        summary << Verdict::sentence(report, {CheckKind::schema()});
+    QCOMPARE(summary, (QStringList{"Файл good.xml соответствует схеме",
+                                   "Не удалось проверить файл stuck.xml: проверка шла дольше 0,5 с",
+                                   "Файл good.xml соответствует схеме"}));
+    QVERIFY(reports.at(0).conforms());
+    QVERIFY(reports.at(2).conforms());
     const FileValidationReport& overTime = reports.at(1);
     QCOMPARE(overTime.filename, stuck);
-    QVERIFY(!overTime.conforms);
+    QVERIFY(!overTime.conforms());
     QVERIFY(!overTime.wasChecked());
-    QCOMPARE(overTime.errors.size(), 1);
-    QCOMPARE(overTime.errors.first().getMsg(),
+    QCOMPARE(overTime.findings.size(), 1);
+    QCOMPARE(overTime.findings.first().getMsg(),
              QStringLiteral("Проверка документа прервана: она шла дольше 0,5 с"));
-    QCOMPARE(overTime.errors.first().getRule(), QString::fromLatin1(DiagnosticRule::checkTimeout));
+    QCOMPARE(overTime.findings.first().getRule(),
+             QString::fromLatin1(DiagnosticRule::checkTimeout));
 }
 
 ZV_DETACHED_WORK_TEST_MAIN(tst_XmlValidationWorker)

@@ -202,8 +202,8 @@ void TestLineMarkup::rowsAreTheCheckersLines()
     validator.setSchema(schema);
     QVERIFY(!validator.validate(document));
     // The first diagnostic of the element that does not belong, at its start tag.
-    const QVector<ValidatorError>& errors = validator.getErrors();
-    const auto bad = std::find_if(errors.begin(), errors.end(), [](const ValidatorError& error) {
+    const QVector<Finding>& errors = validator.getErrors();
+    const auto bad = std::find_if(errors.begin(), errors.end(), [](const Finding& error) {
         return error.getOriginalMsg().contains(QLatin1String("'bad'"));
     });
     QVERIFY(bad != errors.end());

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "DiagnosticRule.h"
+
+#include <QString>
+#include <QVector>
+
+// What every output needs to know of a kind of check: how it is named to a person and to a
+// program, and the rules its findings cite. Each kind describes itself in its own folder; the
+// program lists the kinds it has in one place, and the outputs iterate over that list.
+struct CheckKind
+{
+    // Names the kind to programs: "schema", "rules", "refs".
+    QString id;
+    // Names it to a person: a card's label, a workbook's column, a heading.
+    QString name;
+    // How a document's errors of the kind are counted in a sentence, after "; ".
+    QString countPhrase;
+    // What a document that passed the check conforms to, after "соответствует".
+    QString conformsTo;
+    QVector<DiagnosticRule::Description> rules;
+
+    // The kind of the schema check, which every run has unless asked not to.
+    static const CheckKind& schema();
+};
