@@ -17,16 +17,23 @@
 #include "results/TextReportWriter.h"
 #include "selection/FolderListing.h"
 #include "validation/DocumentQueue.h"
+#include "validation/RegularFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <algorithm>
 #include <cerrno>
+#include <dirent.h>
+#include <linux/magic.h>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
+#include <sys/vfs.h>
+#include <utility>
 
 namespace {
 
@@ -43,6 +50,57 @@ QString pathProblem(const QString& path)
         return QStringLiteral("Путь %1 не найден.").arg(oneLine(path));
     return QStringLiteral("Путь %1 недоступен: %2.")
         .arg(oneLine(path), SystemErrorText::describe(error));
+}
+
+// Why a folder given with an option cannot be used, as a clause after its name; empty when it
+// can be listed. A folder that is there but cannot be read is refused like a missing one: a
+// run that quietly took it as empty would say that rules held that were never applied.
+QString folderRefusal(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status = {};
+    if (::stat(name.constData(), &status) != 0) {
+        const int error = errno;
+        if (error == ENOENT)
+            return QStringLiteral("не найдена");
+        if (error == ELOOP)
+            return QStringLiteral("ссылки на неё ведут по кругу");
+        if (error == EACCES)
+            return QStringLiteral("нет прав на доступ к ней");
+        return SystemErrorText::describe(error);
+    }
+    if (!S_ISDIR(status.st_mode)) {
+        const QString kind = RegularFile::kindOf(path);
+        return QStringLiteral("это не папка, а %1")
+            .arg(kind.isEmpty() ? QStringLiteral("файл") : kind);
+    }
+    DIR* listing = ::opendir(name.constData());
+    if (!listing) {
+        const int error = errno;
+        return error == EACCES ? QStringLiteral("нет прав на чтение")
+                               : SystemErrorText::describe(error);
+    }
+    ::closedir(listing);
+    return QString();
+}
+
+// What is said of a folder given with an option that cannot be used: "Папка схем X не найдена."
+// or "Папка схем X: это не папка, а файл.".
+QString folderMessage(const QString& what, const QString& path, const QString& refusal)
+{
+    if (refusal == QStringLiteral("не найдена"))
+        return QStringLiteral("%1 %2 не найдена.").arg(what, oneLine(path));
+    return QStringLiteral("%1 %2: %3.").arg(what, oneLine(path), refusal);
+}
+
+// The device and file number of an existing file, through links; nothing for a path that is
+// not there.
+std::optional<std::pair<dev_t, ino_t>> identity(const QString& path)
+{
+    struct stat status = {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return std::make_pair(status.st_dev, status.st_ino);
 }
 
 // A name given without a suffix gets the workbook's.
@@ -173,19 +231,45 @@ bool CheckCommand::parseArguments(const QStringList& arguments)
             const QString* dir = value(QStringLiteral("папку с модулями BREX"));
             if (!dir)
                 return false;
-            if (!QFileInfo(*dir).isDir())
-                return fail(
-                    QStringLiteral("Папка бизнес-правил %1 не найдена.").arg(oneLine(*dir)));
+            const QString refused = folderRefusal(*dir);
+            if (!refused.isEmpty())
+                return fail(folderMessage(QStringLiteral("Папка бизнес-правил"), *dir, refused));
             m_rulesFolders.append(QFileInfo(*dir).absoluteFilePath());
             m_checkRules = true;
+        } else if (argument == QLatin1String("--brex-missing")) {
+            const QString* level = value(QStringLiteral("error или warn"));
+            if (!level)
+                return false;
+            if (*level != QLatin1String("error") && *level != QLatin1String("warn")) {
+                return fail(QStringLiteral("После --brex-missing нужно указать error или warn, "
+                                           "а не %1.")
+                                .arg(oneLine(*level)));
+            }
+            m_brexOptions.missingIsWarning = *level == QLatin1String("warn");
+        } else if (argument == QLatin1String("--sns")) {
+            const QString* mode = value(QStringLiteral("normal, strict или lenient"));
+            if (!mode)
+                return false;
+            static const QHash<QString, SnsRules::Mode> modes{
+                {QStringLiteral("normal"), SnsRules::Normal},
+                {QStringLiteral("strict"), SnsRules::Strict},
+                {QStringLiteral("lenient"), SnsRules::Lenient}};
+            const auto known = modes.constFind(*mode);
+            if (known == modes.constEnd()) {
+                return fail(QStringLiteral("Неизвестная сверка SNS %1: допустимы normal, strict "
+                                           "и lenient.")
+                                .arg(oneLine(*mode)));
+            }
+            m_brexOptions.sns = *known;
         } else if (argument == QLatin1String("--refs")) {
             m_checkRefs = true;
         } else if (argument == QLatin1String("--refs-dir")) {
             const QString* dir = value(QStringLiteral("папку, где искать то, на что ссылаются"));
             if (!dir)
                 return false;
-            if (!QFileInfo(*dir).isDir())
-                return fail(QStringLiteral("Папка ссылок %1 не найдена.").arg(oneLine(*dir)));
+            const QString refused = folderRefusal(*dir);
+            if (!refused.isEmpty())
+                return fail(folderMessage(QStringLiteral("Папка ссылок"), *dir, refused));
             m_refsFolders.append(QFileInfo(*dir).absoluteFilePath());
             m_checkRefs = true;
         } else if (argument == QLatin1String("--no-cache")) {
@@ -215,7 +299,12 @@ bool CheckCommand::start(const QStringList& arguments)
         if (!refused.isEmpty())
             return fail(refused);
     }
-    if (!m_outputPath.isEmpty()) {
+    if (!m_outputPath.isEmpty() && !writesInPlace(m_outputPath)) {
+        if (isSystemFile(m_outputPath)) {
+            return fail(QStringLiteral("Не удалось записать вывод в файл %1: это не обычный "
+                                       "файл, а файл системы (/proc, /sys).")
+                            .arg(oneLine(m_outputPath)));
+        }
         const QString refused = FileReplacement::refusal(m_outputPath);
         if (!refused.isEmpty()) {
             return fail(QStringLiteral("Не удалось записать вывод в файл %1: %2.")
@@ -232,8 +321,10 @@ bool CheckCommand::start(const QStringList& arguments)
 
     const bool bundled = m_schemaDir.isEmpty();
     const QFileInfo schemaInfo(bundled ? m_defaultSchemaDir : m_schemaDir);
-    if (!schemaInfo.isDir())
-        return fail(QStringLiteral("Папка схем %1 не найдена.").arg(schemaInfo.filePath()));
+    const QString schemaRefusal = folderRefusal(schemaInfo.filePath());
+    if (!schemaRefusal.isEmpty())
+        return fail(
+            folderMessage(QStringLiteral("Папка схем"), schemaInfo.filePath(), schemaRefusal));
     if (!XmlComponent::directoryHasSchemas(schemaInfo.absoluteFilePath()))
         return fail(QStringLiteral("В папке схем %1 нет файлов XSD.").arg(schemaInfo.filePath()));
     m_schemaDir = schemaInfo.absoluteFilePath();
@@ -241,6 +332,8 @@ bool CheckCommand::start(const QStringList& arguments)
 
     m_documents = collectDocuments(m_paths);
     if (m_documents.isEmpty())
+        return false;
+    if (!refuseOverwritingInputs())
         return false;
 
     m_component = new XmlComponent(this);
@@ -253,6 +346,7 @@ bool CheckCommand::start(const QStringList& arguments)
     if (m_useGrammarCache)
         options.grammarStoreDir = Settings::grammarCacheDir();
     m_component->setValidationOptions(options);
+    m_component->setBusinessRuleOptions(m_brexOptions);
     m_component->setBusinessRules(m_checkRules, m_rulesFolders);
     m_component->setReferences(m_checkRefs, m_refsFolders);
     m_component->setSchemaChecked(m_checkSchema);
@@ -267,6 +361,64 @@ bool CheckCommand::start(const QStringList& arguments)
     m_started = QDateTime::currentDateTime();
     m_elapsed.start();
     m_component->runValidation(m_documents);
+    return true;
+}
+
+bool CheckCommand::writesInPlace(const QString& path)
+{
+    // /dev/null, a terminal, and standard output that is a pipe (/dev/stdout): they take what
+    // is written and are never replaced by a file.
+    static const QRegularExpression ownStream(
+        QStringLiteral("^/(dev/(stdout|stderr|fd/\\d+)|proc/self/fd/\\d+)$"));
+    if (ownStream.match(QDir::cleanPath(path)).hasMatch())
+        return true;
+    struct stat status = {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return false;
+    return S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode);
+}
+
+bool CheckCommand::isSystemFile(const QString& path)
+{
+    // /proc and /sys show the kernel's state as files; /proc/self/mem is the program's memory.
+    struct statfs system = {};
+    const QFileInfo info(path);
+    const QString existing = info.exists() ? info.absoluteFilePath() : info.absolutePath();
+    if (::statfs(QFile::encodeName(existing).constData(), &system) != 0)
+        return false;
+    return system.f_type == PROC_SUPER_MAGIC || system.f_type == SYSFS_MAGIC;
+}
+
+bool CheckCommand::refuseOverwritingInputs()
+{
+    // What the run reads: the documents, the schemas and the rule sets given. Compared by
+    // device and file number, so that no other name of the same file (a link, ./, ../) hides it.
+    QStringList inputs = m_documents;
+    QStringList folders = m_rulesFolders + m_refsFolders;
+    folders.append(m_schemaDir);
+    for (const QString& folder : qAsConst(folders)) {
+        const QDir dir(folder);
+        for (const QString& name : dir.entryList(QDir::Files))
+            inputs.append(dir.filePath(name));
+    }
+    const std::pair<QString, QString> outputs[] = {
+        {m_outputPath, QStringLiteral("Вывод")},
+        {m_reportPath.isEmpty() ? QString() : reportFileName(m_reportPath),
+         QStringLiteral("Отчёт Excel")}};
+    for (const auto& [path, what] : outputs) {
+        if (path.isEmpty() || writesInPlace(path))
+            continue;
+        const auto written = identity(path);
+        if (!written)
+            continue;
+        for (const QString& input : qAsConst(inputs)) {
+            if (identity(input) == written) {
+                return fail(QStringLiteral("%1 нельзя записать в %2: это тот же файл, что и %3, "
+                                           "который проверка читает.")
+                                .arg(what, oneLine(path), oneLine(input)));
+            }
+        }
+    }
     return true;
 }
 
@@ -359,6 +511,22 @@ bool CheckCommand::deliver(const QVector<Finding>& runFindings)
         writeOutput(runFindings,
                     [this](const QByteArray& piece) { m_out << QString::fromUtf8(piece); });
         return outputWritten(m_out, m_err);
+    }
+    if (writesInPlace(m_outputPath)) {
+        QFile device(m_outputPath);
+        if (device.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            bool written = true;
+            writeOutput(runFindings, [&device, &written](const QByteArray& piece) {
+                written = written && device.write(piece) == piece.size();
+            });
+            if (written)
+                return true;
+        }
+        m_err << "zorvane: "
+              << QStringLiteral("Не удалось записать вывод в %1: %2.")
+                     .arg(oneLine(m_outputPath), oneLine(device.errorString()))
+              << Qt::endl;
+        return false;
     }
     QByteArray output;
     writeOutput(runFindings, [&output](const QByteArray& piece) { output += piece; });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "brex/BrexOptions.h"
 #include "results/DiagnosticText.h"
 #include "results/ReportConsumer.h"
 #include "validation/CheckKind.h"
@@ -49,6 +50,12 @@ signals:
 
 private:
     bool fail(const QString& message);
+    // Whether an output path is a device, pipe or socket, written to rather than replaced.
+    static bool writesInPlace(const QString& path);
+    // Whether a path is on a file system of the kernel's (/proc, /sys), never to be written.
+    static bool isSystemFile(const QString& path);
+    // Refuses an output or report that is one of the files the run reads.
+    bool refuseOverwritingInputs();
     bool parseArguments(const QStringList& arguments);
     QStringList collectDocuments(const QStringList& paths);
     void onReport(const FileValidationReport& report);
@@ -77,6 +84,7 @@ private:
     // The business rules are checked too, with BREX files also looked for in these folders.
     bool m_checkRules = false;
     QStringList m_rulesFolders;
+    BrexOptions m_brexOptions;
     bool m_checkRefs = false;
     QStringList m_refsFolders;
     int m_jobs = 0;

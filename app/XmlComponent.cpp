@@ -127,9 +127,14 @@ void XmlComponent::setValidationOptions(const ValidationOptions& options)
     emit validationOptionsChanged(m_options);
 }
 
+void XmlComponent::setBusinessRuleOptions(const BrexOptions& options)
+{
+    m_brexOptions = options;
+}
+
 void XmlComponent::setBusinessRules(bool check, const QStringList& rulesFolders)
 {
-    m_brex = check ? std::make_shared<BrexCheck>(rulesFolders) : nullptr;
+    m_brex = check ? std::make_shared<BrexCheck>(rulesFolders, m_brexOptions) : nullptr;
     updateDocumentChecks();
 }
 

@@ -5,6 +5,8 @@
 #include "validation/SchemaSource.h"
 #include "validation/ValidationOptions.h"
 
+#include "brex/BrexOptions.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -78,6 +80,8 @@ public slots:
     // Whether the next runs check the business rules too, with BREX files looked for in the
     // folders given after each document's own.
     void setBusinessRules(bool check, const QStringList& rulesFolders);
+    // How the business rules are applied from the next run on.
+    void setBusinessRuleOptions(const BrexOptions& options);
     // Whether the next runs check that each document's references lead somewhere, looking for
     // the modules and files referred to in the folders given after each document's own.
     void setReferences(bool check, const QStringList& referenceFolders);
@@ -126,6 +130,7 @@ private:
     // The options last given, with the checks beyond the schema in them.
     ValidationOptions m_options;
     std::shared_ptr<BrexCheck> m_brex;
+    BrexOptions m_brexOptions;
     bool m_checkReferences = false;
     QStringList m_referenceFolders;
     // The two above, sharing one reading of each document.

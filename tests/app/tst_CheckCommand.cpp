@@ -37,6 +37,8 @@ private slots:
     void faultPositionsAndLongMessages();
     void refusedBeforeRun_data();
     void refusedBeforeRun();
+    void carelessPaths_data();
+    void carelessPaths();
     void badInputAmongGood_data();
     void badInputAmongGood();
     void unusualSchemaNaming_data();
@@ -358,6 +360,99 @@ void tst_CheckCommand::refusedBeforeRun()
     QVERIFY2(result.err.endsWith(expected), qPrintable(result.err));
     QVERIFY(QFileInfo(m_dir.filePath(QStringLiteral("device.xlsx"))).isSymLink());
     QVERIFY(QFileInfo(m_dir.filePath(QStringLiteral("report folder.xlsx"))).isDir());
+}
+
+// Paths a pipeline author may give carelessly: an output that is an input, folders that are not
+// folders or cannot be read, the system's own files; and the device outputs pipelines use.
+void tst_CheckCommand::carelessPaths_data()
+{
+    QTest::addColumn<QStringList>("options"); // before the documents, which are ok/
+    QTest::addColumn<bool>("asOtherUser");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("said"); // a piece of standard error; empty: nothing said
+
+    const QString same = QStringLiteral("это тот же файл, что и %1/ok/а.xml");
+    QTest::newRow("output is a checked document")
+        << QStringList{"--output", "ok/а.xml"} << false << 2 << same;
+    QTest::newRow("output is a checked document through a link")
+        << QStringList{"--output", "careless/doc-link.xml"} << false << 2 << same;
+    QTest::newRow("output is a schema")
+        << QStringList{"--schemas", "careless/schemas", "--output", "careless/schemas/doc.xsd"}
+        << false << 2 << QStringLiteral("это тот же файл, что и %1/careless/schemas/doc.xsd");
+    QTest::newRow("output is a rule set")
+        << QStringList{"--brex-dir", "careless/rules", "--output", "careless/rules/brex.xml"}
+        << false << 2 << QStringLiteral("это тот же файл, что и %1/careless/rules/brex.xml");
+    QTest::newRow("output to the system's memory")
+        << QStringList{"--output", "/proc/self/mem"} << false << 2
+        << QStringLiteral("это не обычный файл, а файл системы (/proc, /sys)");
+    QTest::newRow("output to /dev/null")
+        << QStringList{"--output", "/dev/null"} << false << 0 << QString();
+    QTest::newRow("reference folder is a pipe")
+        << QStringList{"--refs-dir", "pipe.xlsx"} << false << 2
+        << QStringLiteral("Папка ссылок pipe.xlsx: это не папка, а именованный канал.");
+    QTest::newRow("rules folder is a file")
+        << QStringList{"--brex-dir", "ok/а.xml"} << false << 2
+        << QStringLiteral("Папка бизнес-правил ok/а.xml: это не папка, а файл.");
+    QTest::newRow("rules folder leads round in a circle")
+        << QStringList{"--brex-dir", "loop.xml"} << false << 2
+        << QStringLiteral("Папка бизнес-правил loop.xml: ссылки на неё ведут по кругу.");
+    QTest::newRow("rules folder missing") << QStringList{"--brex-dir", "нет"} << false << 2
+                                          << QStringLiteral("Папка бизнес-правил нет не найдена.");
+    QTest::newRow("rules folder the user cannot read")
+        << QStringList{"--brex-dir", "careless/locked"} << true << 2
+        << QStringLiteral("Папка бизнес-правил careless/locked: нет прав на чтение.");
+    QTest::newRow("reference folder the user cannot read")
+        << QStringList{"--refs-dir", "careless/locked"} << true << 2
+        << QStringLiteral("Папка ссылок careless/locked: нет прав на чтение.");
+    QTest::newRow("unknown SNS matching") << QStringList{"--sns", "loose"} << false << 2
+                                          << QStringLiteral("Неизвестная сверка SNS loose");
+}
+
+void tst_CheckCommand::carelessPaths()
+{
+    QFETCH(QStringList, options);
+    QFETCH(bool, asOtherUser);
+    QFETCH(int, status);
+    QFETCH(QString, said);
+
+    write(QStringLiteral("careless/rules/brex.xml"), "<dmodule/>");
+    // A copy of the schemas: should the refusal fail, no fixture of the sources is overwritten.
+    QDir(m_dir.path()).mkpath(QStringLiteral("careless/schemas"));
+    for (const QString& name : QDir(schemas).entryList({QStringLiteral("*.xsd")}, QDir::Files))
+        QFile::copy(QDir(schemas).filePath(name), m_dir.filePath("careless/schemas/" + name));
+    QFile::link(m_dir.filePath(QStringLiteral("ok/а.xml")),
+                m_dir.filePath(QStringLiteral("careless/doc-link.xml")));
+    QDir(m_dir.path()).mkpath(QStringLiteral("careless/locked"));
+    QVERIFY(QFile::setPermissions(m_dir.filePath(QStringLiteral("careless/locked")),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const auto document = [this] {
+        QFile file(m_dir.filePath(QStringLiteral("ok/а.xml")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = document();
+
+    const QStringList arguments =
+        QStringList{"--check", "--no-cache", "--schemas", schemas} + options + QStringList{"ok"};
+    Result result;
+    if (asOtherUser && ::geteuid() == 0) {
+        // As an ordinary user: root reads every folder. The scratch folder is opened to all.
+        QVERIFY(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755) == 0);
+        result = run(QStringLiteral("setpriv"),
+                     QStringList{"--reuid=65534", "--regid=65534", "--clear-groups",
+                                 QStringLiteral(ZV_PROGRAM)} +
+                         arguments);
+    } else {
+        result = check(arguments);
+    }
+    QCOMPARE(result.status, status);
+    if (said.isEmpty())
+        QCOMPARE(result.err, QString());
+    else
+        QVERIFY2(
+            result.err.contains(said.contains(QLatin1String("%1")) ? said.arg(m_dir.path()) : said),
+            qPrintable(result.err));
+    // Whatever was refused, the documents are as they were.
+    QCOMPARE(document(), before);
 }
 
 // A path or file that cannot be checked gets a line of its own, the good documents are still
