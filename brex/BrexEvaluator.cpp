@@ -143,9 +143,13 @@ private:
 
     void add(const Rule& rule, uint64_t line, const QString& text)
     {
-        m_findings.append(BusinessRule::finding(rule.id, Finding::Error, line,
-                                                withSeverity(text, rule), m_set.path(),
-                                                uint32_t(rule.line)));
+        Finding found =
+            BusinessRule::finding(rule.id, Finding::Error, line, withSeverity(text, rule),
+                                  m_set.path(), uint32_t(rule.line));
+        // The rule's own words, for whoever lists the rules a run cites.
+        if (!rule.use.isEmpty())
+            found.setOriginal(rule.use);
+        m_findings.append(std::move(found));
     }
 
     void unusable(const Rule& rule, const LibxmlErrorCapture& capture)
@@ -244,8 +248,8 @@ void checkNotations(const LibxmlDocument& document,
         }
         const QString id = QStringLiteral("нотация %1").arg(name);
         const auto add = [&](uint64_t line, const QString& text) {
-            findings.append(BusinessRule::finding(id, Finding::Error, qMax<uint64_t>(line, 1),
-                                                  text, decider->path(), uint32_t(rule.line)));
+            findings.append(BusinessRule::finding(id, Finding::Error, qMax<uint64_t>(line, 1), text,
+                                                  decider->path(), uint32_t(rule.line)));
         };
         add(notationLines.value(name),
             QStringLiteral("Нотация «%1» не разрешена бизнес-правилами").arg(name));

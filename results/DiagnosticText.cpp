@@ -56,7 +56,11 @@ QString encodable(const QString& text)
 
 QString message(const Finding& finding, Wording wording)
 {
-    return (wording == Wording::Original ? finding.getOriginalMsg() : finding.getMsg()).trimmed();
+    // The parser's own words stand for a whole message; a business rule's own words lack the
+    // value that broke it.
+    const bool original =
+        wording == Wording::Original && finding.getCheck() == CheckKind::schema().id;
+    return (original ? finding.getOriginalMsg() : finding.getMsg()).trimmed();
 }
 
 QString text(const Finding& finding, Wording wording)

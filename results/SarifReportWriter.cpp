@@ -32,6 +32,14 @@ QJsonObject location(const QString& file, uint64_t line, uint64_t column)
     return QJsonObject{{QStringLiteral("physicalLocation"), physical}};
 }
 
+QJsonObject descriptor(const QString& id, const QString& text, const QString& check)
+{
+    return QJsonObject{
+        {QStringLiteral("id"), id},
+        {QStringLiteral("shortDescription"), QJsonObject{{QStringLiteral("text"), text}}},
+        {QStringLiteral("properties"), QJsonObject{{QStringLiteral("check"), check}}}};
+}
+
 } // namespace
 
 void SarifReportWriter::begin(const Run& run, const Sink& sink)
@@ -41,17 +49,46 @@ void SarifReportWriter::begin(const Run& run, const Sink& sink)
     for (const CheckKind& kind : run.kinds) {
         for (const DiagnosticRule::Description& rule : kind.rules) {
             m_ruleIndexes.insert(QLatin1String(rule.id), m_descriptors.size());
-            m_descriptors.append(QJsonObject{
-                {QStringLiteral("id"), QLatin1String(rule.id)},
-                {QStringLiteral("shortDescription"),
-                 QJsonObject{{QStringLiteral("text"), QString::fromUtf8(rule.text)}}},
-                {QStringLiteral("properties"), QJsonObject{{QStringLiteral("check"), kind.id}}}});
+            m_descriptors.append(
+                descriptor(QLatin1String(rule.id), QString::fromUtf8(rule.text), kind.id));
         }
     }
+    m_sink(QByteArrayLiteral("{\n\"$schema\": \"https://docs.oasis-open.org/sarif/sarif/v2.1.0/"
+                             "errata01/os/schemas/sarif-schema-2.1.0.json\",\n"
+                             "\"version\": \"2.1.0\",\n"
+                             "\"runs\": [{\n"
+                             // Columns are the parser's: UTF-16 code units.
+                             "\"columnKind\": \"utf16CodeUnits\",\n"
+                             "\"results\": ["));
 }
 
-QJsonObject SarifReportWriter::result(const FileValidationReport* report,
-                                      const Finding& finding) const
+const CheckKind* SarifReportWriter::kindOf(const QString& check) const
+{
+    for (const CheckKind& kind : m_run.kinds) {
+        if (kind.id == check)
+            return &kind;
+    }
+    return nullptr;
+}
+
+int SarifReportWriter::ruleIndex(const Finding& finding)
+{
+    const auto known = m_ruleIndexes.constFind(finding.getRule());
+    if (known != m_ruleIndexes.cend())
+        return *known;
+    // A rule first met here: a parser's message by its name, a business rule of the project.
+    const CheckKind* kind = kindOf(finding.getCheck());
+    QString text = kind && kind->describe ? kind->describe(finding.getRule()) : QString();
+    if (text.isEmpty())
+        text = finding.getOriginalMsg().trimmed();
+    const int index = m_descriptors.size();
+    m_ruleIndexes.insert(finding.getRule(), index);
+    m_descriptors.append(
+        descriptor(finding.getRule(), DiagnosticText::encodable(text), finding.getCheck()));
+    return index;
+}
+
+QJsonObject SarifReportWriter::result(const FileValidationReport* report, const Finding& finding)
 {
     QJsonObject result{
         {QStringLiteral("level"), sarifLevel(finding.getLevel())},
@@ -64,15 +101,17 @@ QJsonObject SarifReportWriter::result(const FileValidationReport* report,
             finding.getFilename().isEmpty() ? report->filename : finding.getFilename();
         result.insert(QStringLiteral("locations"),
                       QJsonArray{location(file, finding.getLine(), finding.getCol())});
-    }
-    if (!finding.getRule().isEmpty()) {
-        result.insert(QStringLiteral("ruleId"), finding.getRule());
-        if (m_ruleIndexes.contains(finding.getRule()))
-            result.insert(QStringLiteral("ruleIndex"), m_ruleIndexes.value(finding.getRule()));
+        if (!finding.getRule().isEmpty()) {
+            result.insert(QStringLiteral("ruleId"), finding.getRule());
+            result.insert(QStringLiteral("ruleIndex"), ruleIndex(finding));
+        }
+    } else if (!finding.getRule().isEmpty()) {
+        result.insert(QStringLiteral("descriptor"),
+                      QJsonObject{{QStringLiteral("id"), finding.getRule()}});
     }
     const Finding::Related related = finding.getRelated();
     if (!related.file.isEmpty()) {
-        result.insert(QStringLiteral("relatedLocations"),
+        result.insert(report ? QStringLiteral("relatedLocations") : QStringLiteral("locations"),
                       QJsonArray{location(related.file, related.line, 0)});
     }
     return result;
@@ -80,41 +119,29 @@ QJsonObject SarifReportWriter::result(const FileValidationReport* report,
 
 void SarifReportWriter::document(const FileValidationReport& report)
 {
-    for (const Finding& finding : report.findings)
-        m_results.append(result(&report, finding));
+    for (const Finding& finding : report.findings) {
+        QByteArray piece = m_firstResult ? QByteArrayLiteral("\n") : QByteArrayLiteral(",\n");
+        piece += QJsonDocument(result(&report, finding)).toJson(QJsonDocument::Compact);
+        m_sink(piece);
+        m_firstResult = false;
+    }
 }
 
 void SarifReportWriter::finish(const QVector<Finding>& runFindings, double /*seconds*/)
 {
     QJsonArray notifications;
-    for (const Finding& finding : runFindings) {
-        QJsonObject notification = result(nullptr, finding);
-        notification.remove(QStringLiteral("ruleIndex"));
-        const QJsonValue rule = notification.take(QStringLiteral("ruleId"));
-        if (!rule.isUndefined())
-            notification.insert(QStringLiteral("descriptor"),
-                                QJsonObject{{QStringLiteral("id"), rule}});
-        const QJsonValue related = notification.take(QStringLiteral("relatedLocations"));
-        if (!related.isUndefined())
-            notification.insert(QStringLiteral("locations"), related);
-        notifications.append(notification);
-    }
+    for (const Finding& finding : runFindings)
+        notifications.append(result(nullptr, finding));
     const QJsonObject driver{{QStringLiteral("name"), QStringLiteral("Zorvane")},
                              {QStringLiteral("version"), QStringLiteral(ZORVANE_VERSION)},
                              {QStringLiteral("rules"), m_descriptors}};
-    const QJsonObject run{
-        {QStringLiteral("tool"), QJsonObject{{QStringLiteral("driver"), driver}}},
-        {QStringLiteral("invocations"),
-         QJsonArray{QJsonObject{{QStringLiteral("executionSuccessful"), true},
-                                {QStringLiteral("toolExecutionNotifications"), notifications}}}},
-        // Columns are the parser's: UTF-16 code units.
-        {QStringLiteral("columnKind"), QStringLiteral("utf16CodeUnits")},
-        {QStringLiteral("results"), m_results}};
-    const QJsonObject log{
-        {QStringLiteral("$schema"),
-         QStringLiteral("https://docs.oasis-open.org/sarif/sarif/v2.1.0/errata01/os/schemas/"
-                        "sarif-schema-2.1.0.json")},
-        {QStringLiteral("version"), QStringLiteral("2.1.0")},
-        {QStringLiteral("runs"), QJsonArray{run}}};
-    m_sink(QJsonDocument(log).toJson(QJsonDocument::Indented));
+    const QJsonArray invocations{
+        QJsonObject{{QStringLiteral("executionSuccessful"), true},
+                    {QStringLiteral("toolExecutionNotifications"), notifications}}};
+    m_sink(QByteArrayLiteral("\n],\n\"invocations\": ") +
+           QJsonDocument(invocations).toJson(QJsonDocument::Compact) +
+           QByteArrayLiteral(",\n\"tool\": ") +
+           QJsonDocument(QJsonObject{{QStringLiteral("driver"), driver}})
+               .toJson(QJsonDocument::Compact) +
+           QByteArrayLiteral("\n}]\n}\n"));
 }

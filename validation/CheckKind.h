@@ -19,6 +19,10 @@ struct CheckKind
     // What a document that passed the check conforms to, after "соответствует".
     QString conformsTo;
     QVector<DiagnosticRule::Description> rules;
+    // Describes a rule that is not among the fixed ones (a parser's message by its name), for
+    // the outputs that list the rules they cite; null when the kind has no such rules or its
+    // findings carry their rule's own words (Finding::getOriginalMsg).
+    QString (*describe)(const QString& rule) = nullptr;
 
     // The kind of the schema check, which every run has unless asked not to.
     static const CheckKind& schema();

@@ -134,6 +134,7 @@ DiagnosticTranslator::Reading DiagnosticTranslator::readAfresh(const QString& or
         }
     }
     reading.text = RussianMessageTable::render(*entry);
+    reading.rule = RussianMessageTable::nameOf(entry->domain, entry->code);
     if (context.schema)
         addContext(*entry, context, reading);
     return reading;

@@ -43,6 +43,9 @@ public:
     struct Reading
     {
         QString text;
+        // The parser's name of the message, which identifies its rule to a person who looks it up
+        // or filters by it; empty for a message the program cannot trace to the parser's table.
+        QString rule;
         // Most telling first: the names the message gives, then the types being checked.
         QVector<Subject> subjects;
     };

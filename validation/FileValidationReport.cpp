@@ -45,6 +45,12 @@ void FileValidationReport::setRule(const QString& rule)
     }
 }
 
+void FileValidationReport::setRuleOfEvery(const QString& rule)
+{
+    for (Finding& finding : findings)
+        finding.setRule(rule);
+}
+
 FileValidationReport::CheckRun& FileValidationReport::addCheck(const QString& check,
                                                                const QString& reason)
 {

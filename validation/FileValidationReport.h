@@ -37,6 +37,9 @@ public:
 
     // Gives the findings that do not name their rule yet the given one (DiagnosticRule).
     void setRule(const QString& rule);
+    // Gives every finding the given rule: for faults that keep the document from being judged
+    // at all, whatever the parser called each message on the way.
+    void setRuleOfEvery(const QString& rule);
     // Records that the check ran (once; a second call only adds a reason) and gives the findings
     // without a check this one. A reason says why the document could not be judged by it.
     CheckRun& addCheck(const QString& check, const QString& reason = QString());

@@ -50,6 +50,9 @@ public:
     const QString& getMsg() const { return msg; }
     // The parser's own text where the message came from the parser; otherwise the message.
     const QString& getOriginalMsg() const { return original.isNull() ? msg : original; }
+    // The words the finding comes from, where the message is the program's rendering of them: a
+    // business rule's own statement of what it requires, say.
+    void setOriginal(QString text) { original = text == msg ? QString() : std::move(text); }
     // Empty for a finding of a check that names no file: the document checked.
     const QString& getFilename() const { return filename; }
     uint64_t getLine() const { return line; }

@@ -1,6 +1,7 @@
 #include "RussianMessageTable.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <xercesc/framework/XMLErrorCodes.hpp>
 #include <xercesc/framework/XMLValidityCodes.hpp>
@@ -946,4 +947,31 @@ QString RussianMessageTable::render(const ParserMessageCatalogue::Entry& entry)
         rendered += c;
     }
     return rendered;
+}
+
+QString RussianMessageTable::nameOf(ParserMessageCatalogue::Domain domain, int code)
+{
+    static const QHash<QPair<int, int>, QString> byCode = [] {
+        QHash<QPair<int, int>, QString> names;
+        for (const Entry& entry : table)
+            names.insert({entry.domain, entry.code}, QString::fromLatin1(entry.name));
+        return names;
+    }();
+    return byCode.value({domain, code});
+}
+
+QString RussianMessageTable::describe(const QString& name)
+{
+    static const QHash<QString, QString> byName = [] {
+        static const QRegularExpression place(QStringLiteral("\\{\\d\\}"));
+        QHash<QString, QString> descriptions;
+        for (const Entry& entry : table) {
+            const QString key = QString::fromLatin1(entry.name);
+            if (!descriptions.contains(key))
+                descriptions.insert(
+                    key, QString::fromUtf8(entry.text).replace(place, QStringLiteral("…")));
+        }
+        return descriptions;
+    }();
+    return byName.value(name);
 }

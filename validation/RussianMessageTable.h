@@ -23,6 +23,10 @@ public:
     static const QVector<Entry>& entries();
     // The Russian template of an entry; empty when the program has none.
     static QString templateFor(ParserMessageCatalogue::Domain domain, int code);
+    // The name of an entry's code in the parser's enumeration; empty for a code not in the table.
+    static QString nameOf(ParserMessageCatalogue::Domain domain, int code);
+    // The Russian template of the entry of that name, places shown as «…».
+    static QString describe(const QString& name);
     // The entry's Russian template with the message's values in its places, kept as they are.
     static QString render(const ParserMessageCatalogue::Entry& entry);
 };

@@ -79,6 +79,7 @@ Finding ValidatorErrorHandler::translated(const xercesc::SAXParseException& e, F
     const DiagnosticTranslator::Reading reading =
         m_translator.read(Finding::parserText(e.getMessage()));
     Finding diagnostic(e, level, filename, reading.text);
+    diagnostic.setRule(reading.rule);
     if (m_declarations) {
         const SchemaDeclarationIndex::Place place = m_declarations->find(reading.subjects);
         if (place.line > 0)

@@ -455,7 +455,7 @@ bool XmlValidationWorker::validateInternal(const QString& filename, const QStrin
         if (records.isEmpty())
             records.append(Finding(filename, QStringLiteral("Ошибка разбора схемы")));
         report = FileValidationReport(filename, records, false, schema, xsdSource);
-        report.setRule(DiagnosticRule::schemaError);
+        report.setRuleOfEvery(DiagnosticRule::schemaError);
         return true;
     }
     if (validator.isXmlStructureError()) {
@@ -465,7 +465,7 @@ bool XmlValidationWorker::validateInternal(const QString& filename, const QStrin
             records.clear();
         records.append(Finding(filename, structureMessage));
         report = FileValidationReport(filename, records, true, schema, xsdSource);
-        report.setRule(DiagnosticRule::xmlStructure);
+        report.setRuleOfEvery(DiagnosticRule::xmlStructure);
         return false;
     }
     if (valid) {
@@ -491,7 +491,7 @@ bool XmlValidationWorker::checkXmlStructure(const QString& filename, DocumentOut
         outcome.report =
             FileValidationReport(filename, QStringLiteral("Некорректная структура xml"), true);
     }
-    outcome.report.setRule(DiagnosticRule::xmlStructure);
+    outcome.report.setRuleOfEvery(DiagnosticRule::xmlStructure);
     return false;
 }
 

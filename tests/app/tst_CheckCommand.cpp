@@ -2,6 +2,7 @@
 #include "../results/WorkbookContents.h"
 #include "DocumentFolder.h"
 #include "results/DiagnosticText.h"
+#include "validation/RussianMessageTable.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -906,8 +907,18 @@ void tst_CheckCommand::verdicts()
         jsonErrors += !warning;
         const bool hint = warning && diagnostic[QStringLiteral("message")].toString().startsWith(
                                          QStringLiteral("Указание схемы"));
-        QCOMPARE(diagnostic[QStringLiteral("rule")].toString(),
-                 hint ? QStringLiteral("schema-hint-ignored") : rule);
+        // A fault against the schema is named as the parser names it, so that it can be
+        // looked up (a message the program cannot trace to the parser's table keeps the
+        // check's general name); the faults that keep the document from being judged are named
+        // by their kind.
+        const QString named = diagnostic[QStringLiteral("rule")].toString();
+        if (hint)
+            QCOMPARE(named, QStringLiteral("schema-hint-ignored"));
+        else if (rule == QLatin1String("xsd"))
+            QVERIFY2(named == rule || !RussianMessageTable::describe(named).isEmpty(),
+                     qPrintable(named));
+        else
+            QCOMPARE(named, rule);
         // The original beside the Russian text is the one the text output gave.
         const QString original =
             DiagnosticText::oneLine(diagnostic[QStringLiteral("messageOriginal")].toString());

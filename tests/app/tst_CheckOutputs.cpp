@@ -198,7 +198,7 @@ void tst_CheckOutputs::junit()
     const TestCase bad = run.cases.value(QStringLiteral("ci/bad.xml"));
     QCOMPARE(bad.outcome, QStringLiteral("failure"));
     QCOMPARE(bad.message, QStringLiteral("Ошибок: 1 (Схема: 1)"));
-    QCOMPARE(bad.type, QStringLiteral("xsd"));
+    QCOMPARE(bad.type, QStringLiteral("VALUE_NotIn_Enumeration"));
     QVERIFY2(QRegularExpression(QStringLiteral("^\\d+:\\d+: error: .*«draft»"))
                  .match(bad.text)
                  .hasMatch(),
@@ -330,7 +330,8 @@ void tst_CheckOutputs::sarifAgreesWithJson()
         }
     }
     QCOMPARE(index, results.size());
-    QCOMPARE(seenRules, (QSet<QString>{"xsd", "xml-structure", "schema-not-found"}));
+    QCOMPARE(seenRules,
+             (QSet<QString>{"VALUE_NotIn_Enumeration", "xml-structure", "schema-not-found"}));
     // The control character of the refused value is in the text as it was.
     QVERIFY(QString::fromUtf8(sarif.out).contains(QStringLiteral("\\u0001]]><x>")));
 }

@@ -24,6 +24,7 @@ private slots:
     void initTestCase();
     void everyOutputSaysTheSame_data();
     void everyOutputSaysTheSame();
+    void sarifDescribesTheRulesItCites();
 
 private:
     struct Document
@@ -449,6 +450,26 @@ void tst_OutputAgreement::everyOutputSaysTheSame()
                      : QStringLiteral("Итого: проверено документов 4, соответствуют "
                                       "бизнес-правилам и проверке ссылок 2, не соответствуют 2"));
     }
+}
+
+// A rule a result cites is described as its owner words it: a business rule by its own
+// statement in the BREX, a schema fault by the program's wording of the parser's message.
+void tst_OutputAgreement::sarifDescribesTheRulesItCites()
+{
+    int status = -1;
+    const QJsonObject log =
+        QJsonDocument::fromJson(run({"--format", "sarif"}, &status).toUtf8())["runs"][0].toObject();
+    QCOMPARE(status, 1);
+    const QJsonArray rules = log["tool"]["driver"]["rules"].toArray();
+    QMap<QString, QString> described;
+    for (const QJsonValue& result : log["results"].toArray()) {
+        const QJsonObject rule = rules.at(result["ruleIndex"].toInt()).toObject();
+        QCOMPARE(rule["id"].toString(), result["ruleId"].toString());
+        described.insert(rule["id"].toString(), rule["shortDescription"]["text"].toString());
+    }
+    QCOMPARE(described.value(QStringLiteral("ZV-7")), QStringLiteral("Нельзя"));
+    QCOMPARE(described.value(QStringLiteral("AttNotDefinedForElement")),
+             QStringLiteral("Атрибут «…» не объявлен для элемента «…»"));
 }
 
 QTEST_GUILESS_MAIN(tst_OutputAgreement)
