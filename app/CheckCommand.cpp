@@ -194,6 +194,17 @@ bool CheckCommand::parseArguments(const QStringList& arguments)
                                 .arg(DocumentQueue::maxJobs)
                                 .arg(CommandLineHelp::usage()));
             }
+        } else if (argument == QLatin1String("--max-findings")) {
+            const QString* bound = value(QStringLiteral("число"));
+            if (!bound)
+                return false;
+            bool ok = false;
+            m_findingsPerRule = bound->toInt(&ok);
+            if (!ok || m_findingsPerRule < 0) {
+                return fail(QStringLiteral("После --max-findings нужно указать число не меньше "
+                                           "0 (0 — показывать все).\n\n%1")
+                                .arg(CommandLineHelp::usage()));
+            }
         } else if (argument == QLatin1String("--timeout")) {
             const QString* seconds = value(QStringLiteral("число секунд"));
             if (!seconds)
@@ -343,6 +354,8 @@ bool CheckCommand::start(const QStringList& arguments)
         options.jobs = m_jobs;
     if (m_timeLimitSeconds > 0)
         options.timeLimitMs = m_timeLimitSeconds * 1000;
+    if (m_findingsPerRule >= 0)
+        options.findingsPerRule = m_findingsPerRule;
     if (m_useGrammarCache)
         options.grammarStoreDir = Settings::grammarCacheDir();
     m_component->setValidationOptions(options);

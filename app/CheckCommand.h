@@ -88,6 +88,8 @@ private:
     bool m_checkRefs = false;
     QStringList m_refsFolders;
     int m_jobs = 0;
+    // -1: the default bound.
+    int m_findingsPerRule = -1;
     // 0: the limit every run has.
     int m_timeLimitSeconds = 0;
     QTextStream& m_out;

@@ -2,6 +2,9 @@
 
 #include "CheckKind.h"
 
+#include <QHash>
+#include <QPair>
+
 #include <algorithm>
 
 namespace {
@@ -79,6 +82,59 @@ void FileValidationReport::addFindings(const QString& check, const QVector<Findi
     }
 }
 
+void FileValidationReport::limitFindings(int perRule)
+{
+    if (perRule <= 0 || findings.size() <= perRule)
+        return;
+    using Key = QPair<QString, QString>;
+    struct Tally
+    {
+        int total = 0;
+        int listed = 0;
+        int unlistedErrors = 0;
+        Finding::Level level = Finding::Warning;
+    };
+    QHash<Key, Tally> tallies;
+    for (const Finding& finding : qAsConst(findings))
+        ++tallies[{finding.getCheck(), finding.getRule()}].total;
+    if (std::none_of(tallies.cbegin(), tallies.cend(),
+                     [perRule](const Tally& tally) { return tally.total > perRule; }))
+        return;
+    for (const Finding& finding : qAsConst(findings)) {
+        Tally& tally = tallies[{finding.getCheck(), finding.getRule()}];
+        if (tally.listed++ < perRule)
+            continue;
+        tally.level = std::max(tally.level, finding.getLevel());
+        tally.unlistedErrors += finding.getLevel() != Finding::Warning;
+    }
+    QVector<Finding> kept;
+    kept.reserve(findings.size());
+    for (Tally& tally : tallies)
+        tally.listed = 0;
+    for (Finding& finding : findings) {
+        const Key key{finding.getCheck(), finding.getRule()};
+        Tally& tally = tallies[key];
+        if (tally.listed >= perRule)
+            continue;
+        kept.append(std::move(finding));
+        if (++tally.listed < perRule || tally.total == perRule)
+            continue;
+        // The note stands for the findings it leaves out: at their level, and counted as one
+        // of them when they are errors.
+        const int omitted = tally.total - perRule;
+        kept.append(Finding(key.first, key.second, tally.level, 0, 0,
+                            QStringLiteral("ещё %1 нарушений правила %2 не показаны")
+                                .arg(omitted)
+                                .arg(key.second)));
+        const auto run = std::find_if(checks.begin(), checks.end(), [&key](const CheckRun& run) {
+            return run.check == key.first;
+        });
+        if (run != checks.end())
+            run->unlisted += tally.unlistedErrors - (tally.level != Finding::Warning ? 1 : 0);
+    }
+    findings = std::move(kept);
+}
+
 const FileValidationReport::CheckRun* FileValidationReport::checkRun(const QString& check) const
 {
     for (const CheckRun& run : checks) {
@@ -98,16 +154,22 @@ FileValidationReport::Status FileValidationReport::status(const QString& check) 
 
 int FileValidationReport::errorCount(const QString& check) const
 {
-    return int(std::count_if(findings.cbegin(), findings.cend(), [&check](const Finding& finding) {
-        return finding.getLevel() != Finding::Warning && finding.getCheck() == check;
-    }));
+    const CheckRun* run = checkRun(check);
+    return (run ? run->unlisted : 0) +
+           int(std::count_if(findings.cbegin(), findings.cend(), [&check](const Finding& finding) {
+               return finding.getLevel() != Finding::Warning && finding.getCheck() == check;
+           }));
 }
 
 int FileValidationReport::errorCount() const
 {
-    return int(std::count_if(findings.cbegin(), findings.cend(), [](const Finding& finding) {
-        return finding.getLevel() != Finding::Warning;
-    }));
+    int unlisted = 0;
+    for (const CheckRun& run : checks)
+        unlisted += run.unlisted;
+    return unlisted +
+           int(std::count_if(findings.cbegin(), findings.cend(), [](const Finding& finding) {
+               return finding.getLevel() != Finding::Warning;
+           }));
 }
 
 bool FileValidationReport::conforms() const

@@ -24,6 +24,8 @@ public:
         QString reason;
         // The files the check judged by (the rule sets applied, nearest first).
         QStringList sources;
+        // Errors of the check counted but not listed among the findings.
+        int unlisted = 0;
     };
 
     FileValidationReport() = default;
@@ -45,6 +47,10 @@ public:
     CheckRun& addCheck(const QString& check, const QString& reason = QString());
     // Appends findings of the check, which is recorded as run.
     void addFindings(const QString& check, const QVector<Finding>& found);
+
+    // Keeps the first perRule findings of each rule of each check and counts the rest: one
+    // finding after a rule's last one listed says how many more there are. 0 keeps all.
+    void limitFindings(int perRule);
 
     const CheckRun* checkRun(const QString& check) const;
     bool ran(const QString& check) const { return checkRun(check) != nullptr; }

@@ -24,6 +24,9 @@ struct ValidationOptions
     // checked. Nothing can stop a check inside the parser (a schema pattern may backtrack for
     // hours), so the run goes on without it.
     int timeLimitMs = 60 * 1000;
+    // Of one rule's findings in one document, no more are listed than this; the rest are
+    // counted. 0 lists all.
+    int findingsPerRule = 1000;
     // The schema check can be left out when only the other checks are wanted.
     bool checkSchema = true;
     // The business rules every well-formed document is also checked against; none when null.

@@ -113,9 +113,14 @@ void XmlValidationWorker::run(QStringList xmlFiles)
         m_options.rules->startRun(files);
     context->rules = m_options.rules;
     context->checkSchema = m_options.checkSchema;
-    DocumentQueue queue(files, m_options.jobs,
-                        [context = std::shared_ptr<const CheckContext>(std::move(context))](
-                            const QString& file) { return checkDocument(file, *context); });
+    context->findingsPerRule = m_options.findingsPerRule;
+    DocumentQueue queue(
+        files, m_options.jobs,
+        [context = std::shared_ptr<const CheckContext>(std::move(context))](const QString& file) {
+            DocumentOutcome outcome = checkDocument(file, *context);
+            outcome.report.limitFindings(context->findingsPerRule);
+            return outcome;
+        });
     const std::chrono::milliseconds timeLimit(m_options.timeLimitMs);
     // Short enough that a cancel or the end of the program is taken up at once.
     const std::chrono::milliseconds step(20);

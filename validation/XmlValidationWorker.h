@@ -67,6 +67,7 @@ private:
         SchemaSource::DataSource source = SchemaSource::Local;
         std::shared_ptr<SchemaGrammarCache> grammars;
         bool checkSchema = true;
+        int findingsPerRule = 0;
         // The business rules of the run; none when it has none.
         std::shared_ptr<DocumentRules> rules;
     };

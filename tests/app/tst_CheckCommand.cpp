@@ -52,6 +52,8 @@ private slots:
     void businessRules_data();
     void businessRules();
     void references();
+    void findingsBoundPerRule_data();
+    void findingsBoundPerRule();
 
 private:
     struct Result
@@ -1264,4 +1266,66 @@ void tst_CheckCommand::references()
 }
 
 QTEST_GUILESS_MAIN(tst_CheckCommand)
+void tst_CheckCommand::findingsBoundPerRule_data()
+{
+    QTest::addColumn<QStringList>("options");
+    // Findings of each rule listed, and the note that stands for the rest.
+    QTest::addColumn<int>("listed");
+    QTest::addColumn<QString>("note");
+
+    QTest::newRow("default bound")
+        << QStringList() << 1000 << QStringLiteral("ещё 5 нарушений правила ZV-7 не показаны");
+    QTest::newRow("--max-findings 3")
+        << QStringList{"--max-findings", "3"} << 3
+        << QStringLiteral("ещё 1002 нарушений правила ZV-7 не показаны");
+    QTest::newRow("--max-findings 0 lists all")
+        << QStringList{"--max-findings", "0"} << 1005 << QString();
+}
+
+// A rule broken by every element of a document is listed up to the bound and counted in full;
+// a rule of few findings in the same document is listed whole.
+void tst_CheckCommand::findingsBoundPerRule()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, listed);
+    QFETCH(QString, note);
+
+    using F = BrexFixtures;
+    const QString code = QStringLiteral("ZV-A-00-00-00-00A-022A-D");
+    write(QStringLiteral("bound/schemas/descript.xsd"),
+          "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">\n<xs:element "
+          "name=\"dmodule\"><xs:complexType><xs:sequence><xs:any processContents=\"skip\" "
+          "minOccurs=\"0\" maxOccurs=\"unbounded\"/></xs:sequence></xs:complexType>"
+          "</xs:element>\n</xs:schema>\n");
+    write(QStringLiteral("bound/rules/DMC-ZV-A-00-00-00-00A-022A-D_001-00_RU-RU.XML"),
+          F::brex(code, QString(),
+                  F::context(F::rule("ZV-7", "//forbidden", 0, "Нельзя") +
+                             F::rule("ZV-9", "//other", 0, "Тоже нельзя"))));
+    QByteArray body = "<other/>\n<other/>\n";
+    for (int i = 0; i < 1005; ++i)
+        body += "<forbidden/>\n";
+    write(QStringLiteral("bound/docs/many.xml"), F::document(code, QString::fromUtf8(body)));
+
+    const Result result =
+        check(QStringList{"--check", "--schemas", m_dir.filePath("bound/schemas"), "--brex-dir",
+                          m_dir.filePath("bound/rules"), "--format", "json"} +
+              options + QStringList{m_dir.filePath("bound/docs")});
+    QCOMPARE(result.status, 1);
+    const QJsonObject document =
+        QJsonDocument::fromJson(result.out.split(QLatin1Char('\n')).first().toUtf8()).object();
+    QCOMPARE(document["errors"].toInt(), 1007);
+    QCOMPARE(document["checks"]["rules"]["errors"].toInt(), 1007);
+    QMap<QString, int> perRule;
+    QStringList notes;
+    for (const QJsonValue& finding : document["findings"].toArray()) {
+        if (finding["line"].toInt() == 0)
+            notes << finding["message"].toString();
+        else
+            ++perRule[finding["rule"].toString()];
+    }
+    QCOMPARE(perRule.value(QStringLiteral("ZV-7")), listed);
+    QCOMPARE(perRule.value(QStringLiteral("ZV-9")), 2);
+    QCOMPARE(notes, note.isEmpty() ? QStringList() : QStringList{note});
+}
+
 #include "tst_CheckCommand.moc"
