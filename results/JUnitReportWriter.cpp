@@ -2,9 +2,11 @@
 
 #include "validation/Verdict.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QSysInfo>
+#include <QTemporaryFile>
 #include <QXmlStreamWriter>
 
 namespace {
@@ -41,15 +43,30 @@ QString seconds(double value)
 
 } // namespace
 
+JUnitReportWriter::JUnitReportWriter() = default;
+JUnitReportWriter::~JUnitReportWriter() = default;
+
 void JUnitReportWriter::begin(const Run& run, const Sink& sink)
 {
     m_run = run;
     m_sink = sink;
+    auto scratch = std::make_unique<QTemporaryFile>();
+    if (scratch->open())
+        m_cases = std::move(scratch);
+    else {
+        m_cases = std::make_unique<QBuffer>();
+        m_cases->open(QIODevice::ReadWrite);
+    }
+    m_caseWriter = std::make_unique<QXmlStreamWriter>(m_cases.get());
+    m_caseWriter->setAutoFormatting(true);
 }
 
 void JUnitReportWriter::document(const FileValidationReport& report)
 {
-    m_reports.append(report);
+    ++m_tests;
+    if (!report.conforms())
+        ++(report.wasChecked() ? m_failures : m_errors);
+    writeCase(*m_caseWriter, report);
 }
 
 void JUnitReportWriter::writeCase(QXmlStreamWriter& writer,
@@ -83,17 +100,7 @@ void JUnitReportWriter::writeCase(QXmlStreamWriter& writer,
 
 void JUnitReportWriter::finish(const QVector<Finding>& runFindings, double runSeconds)
 {
-    int failures = 0;
-    int errors = 0;
-    for (const FileValidationReport& report : qAsConst(m_reports)) {
-        if (report.conforms())
-            continue;
-        if (report.wasChecked())
-            ++failures;
-        else
-            ++errors;
-    }
-    const QString tests = QString::number(m_reports.size());
+    const QString tests = QString::number(m_tests);
     const QString time = seconds(runSeconds);
 
     QByteArray xml;
@@ -103,22 +110,33 @@ void JUnitReportWriter::finish(const QVector<Finding>& runFindings, double runSe
     writer.writeStartElement(QStringLiteral("testsuites"));
     writer.writeAttribute(QStringLiteral("name"), QStringLiteral("zorvane"));
     writer.writeAttribute(QStringLiteral("tests"), tests);
-    writer.writeAttribute(QStringLiteral("failures"), QString::number(failures));
-    writer.writeAttribute(QStringLiteral("errors"), QString::number(errors));
+    writer.writeAttribute(QStringLiteral("failures"), QString::number(m_failures));
+    writer.writeAttribute(QStringLiteral("errors"), QString::number(m_errors));
     writer.writeAttribute(QStringLiteral("time"), time);
 
     writer.writeStartElement(QStringLiteral("testsuite"));
     writer.writeAttribute(QStringLiteral("name"), xmlText(QDir::toNativeSeparators(m_run.folder)));
     writer.writeAttribute(QStringLiteral("tests"), tests);
-    writer.writeAttribute(QStringLiteral("failures"), QString::number(failures));
-    writer.writeAttribute(QStringLiteral("errors"), QString::number(errors));
+    writer.writeAttribute(QStringLiteral("failures"), QString::number(m_failures));
+    writer.writeAttribute(QStringLiteral("errors"), QString::number(m_errors));
     writer.writeAttribute(QStringLiteral("skipped"), QStringLiteral("0"));
     writer.writeAttribute(QStringLiteral("time"), time);
     writer.writeAttribute(QStringLiteral("timestamp"),
                           m_run.started.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
     writer.writeAttribute(QStringLiteral("hostname"), xmlText(QSysInfo::machineHostName()));
-    for (const FileValidationReport& report : qAsConst(m_reports))
-        writeCase(writer, report);
+    // Closes the start tag, so that the cases follow it.
+    writer.writeCharacters(QString());
+    m_sink(xml);
+
+    m_caseWriter.reset();
+    m_cases->seek(0);
+    while (!m_cases->atEnd())
+        m_sink(m_cases->read(1 << 16));
+    m_cases.reset();
+
+    QByteArray tail;
+    QXmlStreamWriter tailWriter(&tail);
+    tailWriter.setAutoFormatting(true);
     if (!runFindings.isEmpty()) {
         QStringList lines;
         for (const Finding& finding : runFindings) {
@@ -126,8 +144,7 @@ void JUnitReportWriter::finish(const QVector<Finding>& runFindings, double runSe
                 QStringLiteral("%1: %2").arg(DiagnosticText::levelName(finding.getLevel()),
                                              DiagnosticText::text(finding, m_run.wording))));
         }
-        writer.writeTextElement(QStringLiteral("system-err"), lines.join(QLatin1Char('\n')));
+        tailWriter.writeTextElement(QStringLiteral("system-err"), lines.join(QLatin1Char('\n')));
     }
-    writer.writeEndDocument();
-    m_sink(xml);
+    m_sink(tail + QByteArrayLiteral("\n</testsuite>\n</testsuites>\n"));
 }
