@@ -78,6 +78,8 @@ private:
     Format m_format = Format::Text;
     DiagnosticText::Wording m_wording = DiagnosticText::Wording::Russian;
     bool m_useGrammarCache = true;
+    // Folders given are checked with every folder below them.
+    bool m_recursive = false;
     // Left out only when --checks does not name it.
     bool m_checkSchema = true;
     QVector<CheckKind> m_kinds;

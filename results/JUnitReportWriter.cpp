@@ -60,7 +60,11 @@ void JUnitReportWriter::writeCase(QXmlStreamWriter& writer,
                           xmlText(QDir(m_run.folder).relativeFilePath(report.filename)));
     writer.writeAttribute(QStringLiteral("classname"),
                           xmlText(QFileInfo(report.schema).fileName()));
-    if (!report.conforms()) {
+    if (report.notCheckable()) {
+        writer.writeEmptyElement(QStringLiteral("skipped"));
+        writer.writeAttribute(QStringLiteral("message"),
+                              xmlText(Verdict::sentence(report, m_run.kinds)));
+    } else if (!report.conforms()) {
         const bool checked = report.wasChecked();
         writer.writeStartElement(checked ? QStringLiteral("failure") : QStringLiteral("error"));
         // A failure names the errors of each check, an error why the document was not judged.
@@ -85,10 +89,13 @@ void JUnitReportWriter::finish(const QVector<Finding>& runFindings, double runSe
 {
     int failures = 0;
     int errors = 0;
+    int skipped = 0;
     for (const FileValidationReport& report : qAsConst(m_reports)) {
         if (report.conforms())
             continue;
-        if (report.wasChecked())
+        if (report.notCheckable())
+            ++skipped;
+        else if (report.wasChecked())
             ++failures;
         else
             ++errors;
@@ -112,7 +119,7 @@ void JUnitReportWriter::finish(const QVector<Finding>& runFindings, double runSe
     writer.writeAttribute(QStringLiteral("tests"), tests);
     writer.writeAttribute(QStringLiteral("failures"), QString::number(failures));
     writer.writeAttribute(QStringLiteral("errors"), QString::number(errors));
-    writer.writeAttribute(QStringLiteral("skipped"), QStringLiteral("0"));
+    writer.writeAttribute(QStringLiteral("skipped"), QString::number(skipped));
     writer.writeAttribute(QStringLiteral("time"), time);
     writer.writeAttribute(QStringLiteral("timestamp"),
                           m_run.started.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));

@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
+#include <utility>
 
 using namespace xercesc;
 
@@ -48,6 +49,11 @@ void initialiseXerces()
     XMLPlatformUtils::fgNetAccessor = nullptr;
     RegularFileMgr::install();
     ShareableGrammar::prepareBuiltIns();
+}
+
+bool isModule(const QStringRef& element)
+{
+    return element == QLatin1String("dmodule") || element == QLatin1String("pm");
 }
 
 // Runs one step of a document's check and turns any failure that escapes it into a
@@ -399,7 +405,22 @@ DocumentOutcome XmlValidationWorker::validateFile(const QString& filename,
     outcome.readerError = readerError;
 
     if (schemaName.isEmpty()) {
-        outcome.report = FileValidationReport(filename, missingSchemaMessage(filename), false);
+        const QString root = rootElement(filename);
+        // Lists, dispatch notes, illustration data and the like may go without a schema;
+        // only a module must name one.
+        if (!root.isEmpty() && !isModule(QStringRef(&root))) {
+            const QString why =
+                QStringLiteral("Файл %1 не проверен по схеме: корневой элемент — %2, схема не "
+                               "указана")
+                    .arg(name, root);
+            outcome.report.filename = filename;
+            outcome.report.addCheck(CheckKind::schema().id, why).notApplicable = true;
+            summary << why;
+            summary.flush();
+            return outcome;
+        }
+        outcome.report = FileValidationReport(
+            filename, QStringLiteral("В файле не найдено указания схемы"), false);
         outcome.report.setRule(DiagnosticRule::schemaNotNamed);
         summary << QStringLiteral("В файле ") << name << QStringLiteral(" не указана схема");
         summary.flush();
@@ -560,9 +581,12 @@ QString XmlValidationWorker::readSchemaLocation(const QString& xmlFilename, QStr
     if (!RegularFile::open(file, xmlFilename))
         return QString(); // the check of the document itself says why it cannot be read
     QXmlStreamReader reader(&file);
+    bool root = true;
     while (reader.readNextStartElement()) {
-        const QStringRef element = reader.name();
-        if (element != QLatin1String("dmodule") && element != QLatin1String("pm"))
+        // Every object names its own schema on its root; a module wrapped in another element
+        // names it on itself.
+        const bool module = isModule(reader.name());
+        if (!std::exchange(root, false) && !module)
             continue;
         for (const QXmlStreamAttribute& attribute : reader.attributes()) {
             if (SchemaLocationAttribute::matches(attribute.namespaceUri(), attribute.name()))
@@ -580,23 +604,15 @@ QString XmlValidationWorker::readSchemaLocation(const QString& xmlFilename, QStr
     return QString();
 }
 
-// Folders of data modules hold other objects too (lists, delivery notes, illustration data) that
-// name schemas of their own; they are not checked, and the message says why.
-QString XmlValidationWorker::missingSchemaMessage(const QString& xmlFilename)
+QString XmlValidationWorker::rootElement(const QString& xmlFilename)
 {
     QFile file;
-    if (RegularFile::open(file, xmlFilename)) {
-        QXmlStreamReader reader(&file);
-        if (reader.readNextStartElement()) {
-            const QString root = reader.qualifiedName().toString();
-            if (root != QLatin1String("dmodule") && root != QLatin1String("pm")) {
-                return QStringLiteral("Корневой элемент документа — %1: по схеме проверяются "
-                                      "только модули данных (dmodule) и модули публикаций (pm)")
-                    .arg(root);
-            }
-        }
-    }
-    return QStringLiteral("В файле не найдено указания схемы");
+    if (!RegularFile::open(file, xmlFilename))
+        return QString();
+    QXmlStreamReader reader(&file);
+    if (!reader.readNextStartElement())
+        return QString();
+    return reader.qualifiedName().toString();
 }
 
 QString XmlValidationWorker::getXsdFilenameFromUrl(const QString& url)

@@ -87,9 +87,8 @@ private:
     static DocumentOutcome readableOnly(const QString& filename);
     static QString readSchemaLocation(const QString& xmlFilename, QString* readerError);
     static SchemaGrammarCache::SchemaOf schemaOfDocument(QHash<QString, QString> schemas);
-    // Why a document names no schema the check can use: its root is not a module, or the
-    // module does not name one.
-    static QString missingSchemaMessage(const QString& xmlFilename);
+    // The qualified name of the document's root element; empty when it cannot be read.
+    static QString rootElement(const QString& xmlFilename);
     void parseSchemaDir();
     // The grammars of the schema folder in use, kept from run to run while the folder is.
     const std::shared_ptr<SchemaGrammarCache>& grammars();

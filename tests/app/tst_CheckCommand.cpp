@@ -118,10 +118,17 @@ void tst_CheckCommand::initTestCase()
     write(QStringLiteral("ok/а.xml"), module("descript"));
     write(QStringLiteral("ok/b.XML"), module("proced"));
     write(QStringLiteral("mixed/good.xml"), module("descript"));
-    // A delivery list names a schema of its own: it is not a module, and is not checked.
+    // A dispatch note names a schema of its own, which the folder of module schemas lacks.
     write(QStringLiteral("list/DDN-S1000D-12345-2026-00001.XML"),
           "<?xml version=\"1.0\"?>\n<ddn xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
           "xsi:noNamespaceSchemaLocation=\"ddn.xsd\"/>\n");
+    // One that names none is left unjudged, beside a module that conforms.
+    write(QStringLiteral("unnamed/ddn.xml"), "<?xml version=\"1.0\"?>\n<ddn/>\n");
+    write(QStringLiteral("unnamed/good.xml"), module("descript"));
+    // A tree whose sub-folder links back to the top: each document is checked once.
+    write(QStringLiteral("tree/top.xml"), module("descript"));
+    write(QStringLiteral("tree/sub/deeper/bad.xml"), module("draft"));
+    QVERIFY(QFile::link(QStringLiteral("../.."), m_dir.filePath("tree/sub/deeper/loop")));
     write(QStringLiteral("mixed/bad.xml"), module("draft"));
     QDir root(m_dir.path());
     root.mkpath(QStringLiteral("empty"));
@@ -227,11 +234,25 @@ void tst_CheckCommand::exitStatus_data()
                                 << 1
                                 << "{\"totals\":{\"conforming\":1,\"documents\":2,"
                                    "\"errors\":{\"schema\":1},\"nonConforming\":1,"
-                                   "\"runFindings\":[]}}";
-    QTest::newRow("not a module")
+                                   "\"notChecked\":0,\"runFindings\":[]}}";
+    QTest::newRow("not a module, its schema looked for")
         << QStringList{"--check", s, schemas, "list"} << 1
-        << ":0:0: fatal error: Корневой элемент документа — ddn: по схеме проверяются только "
-           "модули данных (dmodule) и модули публикаций (pm)";
+        << ":0:0: fatal error: Не удалось найти схему ddn.xsd";
+    QTest::newRow("sub-folders passed over")
+        << QStringList{"--check", s, schemas, "tree"} << 0
+        << "Итого: проверено документов 1, соответствуют схеме 1";
+    QTest::newRow("sub-folders with --recursive, the loop once")
+        << QStringList{"--check", "--recursive", s, schemas, "tree"} << 1
+        << "Итого: проверено документов 2, соответствуют схеме 1, не соответствуют 1";
+    QTest::newRow("sub-folders with -r")
+        << QStringList{"--check", "-r", s, schemas, "tree"} << 1 << "sub/deeper/bad.xml:";
+    QTest::newRow("object naming no schema is no failure")
+        << QStringList{"--check", s, schemas, "unnamed"} << 0
+        << "соответствуют схеме 1, не соответствуют 0, не проверены 1";
+    QTest::newRow("object naming no schema skipped in JUnit")
+        << QStringList{"--check", "--format", "junit", s, schemas, "unnamed"} << 0
+        << "<skipped message=\"Файл ddn.xml не проверен по схеме: корневой элемент — ddn, схема "
+           "не указана\"/>";
     QTest::newRow("unknown format")
         << QStringList{"--check", "--format", "xml", "ok"} << 2 << "Неизвестный вид вывода xml";
     QTest::newRow("unknown wording")
