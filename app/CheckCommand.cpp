@@ -19,6 +19,7 @@
 #include "selection/FolderTree.h"
 #include "validation/DocumentQueue.h"
 #include "validation/RegularFile.h"
+#include "validation/SchemaCatalog.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -144,6 +145,11 @@ bool CheckCommand::parseArguments(const QStringList& arguments)
             if (!dir)
                 return false;
             m_schemaDir = *dir;
+        } else if (argument == QLatin1String("--catalog")) {
+            const QString* file = value(QStringLiteral("файл каталога XML"));
+            if (!file)
+                return false;
+            m_catalogFiles.append(*file);
         } else if (argument == QLatin1String("--report")) {
             const QString* path = value(QStringLiteral("файл отчёта"));
             if (!path)
@@ -332,6 +338,16 @@ bool CheckCommand::start(const QStringList& arguments)
         return fail(QStringLiteral("В папке схем %1 нет файлов XSD.").arg(schemaInfo.filePath()));
     m_schemaDir = schemaInfo.absoluteFilePath();
     m_schemaSource = bundled ? SchemaSource::Bundled : SchemaSource::Local;
+    // The variable every tool that reads catalogs honours, when no catalog is named.
+    if (m_catalogFiles.isEmpty())
+        m_catalogFiles = SchemaCatalog::filesFromEnvironment();
+    std::shared_ptr<const SchemaCatalog> catalog;
+    if (!m_catalogFiles.isEmpty()) {
+        QString why;
+        catalog = SchemaCatalog::load(m_catalogFiles, &why);
+        if (!catalog)
+            return fail(why);
+    }
 
     m_documents = collectDocuments(m_paths);
     if (m_documents.isEmpty())
@@ -346,8 +362,10 @@ bool CheckCommand::start(const QStringList& arguments)
         options.jobs = m_jobs;
     if (m_timeLimitSeconds > 0)
         options.timeLimitMs = m_timeLimitSeconds * 1000;
-    if (m_useGrammarCache)
+    // A stored grammar does not know which catalog resolved its includes.
+    if (m_useGrammarCache && !catalog)
         options.grammarStoreDir = Settings::grammarCacheDir();
+    options.catalog = std::move(catalog);
     m_component->setValidationOptions(options);
     m_component->setBusinessRuleOptions(m_brexOptions);
     m_component->setBusinessRules(m_checkRules, m_rulesFolders);

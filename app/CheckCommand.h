@@ -70,6 +70,8 @@ private:
 
     QString m_defaultSchemaDir;
     QString m_schemaDir;
+    // Looked into before the schema folder; XML_CATALOG_FILES when none is given.
+    QStringList m_catalogFiles;
     SchemaSource::DataSource m_schemaSource = SchemaSource::Bundled;
     QStringList m_paths;
     QStringList m_documents;

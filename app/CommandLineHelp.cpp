@@ -27,6 +27,12 @@ const char pathNote[] =
 // The term of an option is the option and its value's name, separated by one space.
 const Entry options[] = {
     {"--schemas ПАПКА", "папка со схемами XSD; по умолчанию data_schemas рядом с программой"},
+    {"--catalog ФАЙЛ",
+     "каталог XML (OASIS), по которому полный адрес схемы из документа, а также адреса, по "
+     "которым схема включает и импортирует другие схемы, сопоставляются файлам (записи system, "
+     "uri, rewriteSystem, rewriteURI, delegate…, nextCatalog — как их читает libxml2); можно "
+     "указать несколько раз. Без него берутся каталоги из XML_CATALOG_FILES. То, чего каталог не "
+     "сопоставляет, ищется по имени файла в папке схем"},
     {"--recursive", "(или -r) проверять и документы во всех вложенных папках; папка, в которую "
                     "ведут две ссылки или ссылка по кругу, просматривается один раз; модули для "
                     "ссылок и BREX ищутся во всём дереве"},
@@ -262,6 +268,8 @@ QString CommandLineHelp::manPage(const QString& version, const QString& date,
         "пересобираются.\n"
         ".SH ОКРУЖЕНИЕ\n"
         ".TP\n\\fBXDG_CACHE_HOME\\fR\nПапка, в которой лежит кэш схем.\n"
+        ".TP\n\\fBXML_CATALOG_FILES\\fR\nКаталоги XML через пробел, если не указан "
+        "\\fB\\-\\-catalog\\fR.\n"
         ".SH ПРИМЕРЫ\n"
         ".nf\nzorvane \\-\\-check \\-\\-schemas схемы \\-\\-report отчёт.xlsx модули/\n"
         "zorvane \\-\\-check \\-\\-format junit \\-\\-output junit.xml модули/\n"

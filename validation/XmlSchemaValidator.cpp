@@ -127,7 +127,8 @@ bool XmlSchemaValidator::validate(const XStr& xml)
 
     const QString schemaPath = schemaFilename.q_str();
     const SchemaGrammarCache::Schema grammar =
-        grammarCache ? grammarCache->grammarFor(schemaPath) : SchemaGrammarCache::load(schemaPath);
+        grammarCache ? grammarCache->grammarFor(schemaPath)
+                     : SchemaGrammarCache::load(schemaPath, m_catalog);
     validatorErrorHandler.setFilename(xml);
     // A schema that did not load cleanly cannot judge the document.
     if (!grammar->problems.isEmpty()) {

@@ -8,8 +8,10 @@
 #include "DocumentRules.h"
 #include "EncodingDeclaration.h"
 #include "GrammarStore.h"
+#include "IssueMismatch.h"
 #include "RegularFile.h"
 #include "RegularFileMgr.h"
+#include "SchemaCatalog.h"
 #include "SchemaGrammarCache.h"
 #include "SchemaLocationAttribute.h"
 #include "ShareableGrammar.h"
@@ -119,12 +121,14 @@ void XmlValidationWorker::run(QStringList xmlFiles)
         m_options.rules->startRun(files);
     context->rules = m_options.rules;
     context->checkSchema = m_options.checkSchema;
+    context->catalog = m_options.catalog;
     DocumentQueue queue(files, m_options.jobs,
                         [context = std::shared_ptr<const CheckContext>(std::move(context))](
                             const QString& file) { return checkDocument(file, *context); });
     const std::chrono::milliseconds timeLimit(m_options.timeLimitMs);
     // Short enough that a cancel or the end of the program is taken up at once.
     const std::chrono::milliseconds step(20);
+    QVector<Finding> runFindings;
 
     for (int i = 0; i < files.size(); ++i) {
         bool ready = false;
@@ -159,15 +163,24 @@ void XmlValidationWorker::run(QStringList xmlFiles)
             emit error(outcome.readerError);
         if (outcome.xmlStructureError)
             m_xmlStructureError = true;
+        // Said once a run however many documents meet it.
+        if (outcome.runFinding && !std::any_of(runFindings.cbegin(), runFindings.cend(),
+                                               [&outcome](const Finding& known) {
+                                                   return known.getMsg() ==
+                                                          outcome.runFinding->getMsg();
+                                               }))
+            runFindings.append(*outcome.runFinding);
         emit errorsForFile(outcome.report);
         ++m_reportsInFlight;
     }
 
     const bool cancelled = m_cancel;
     m_cancel = false;
-    if (!cancelled)
-        emit complete(m_options.rules ? m_options.rules->runFindings() : QVector<Finding>(),
-                      m_xmlStructureError);
+    if (!cancelled) {
+        if (m_options.rules)
+            runFindings += m_options.rules->runFindings();
+        emit complete(runFindings, m_xmlStructureError);
+    }
     m_runningValidation = false;
     if (cancelled)
         emit this->cancelled();
@@ -187,7 +200,8 @@ void XmlValidationWorker::setOptions(ValidationOptions options)
     if (m_runningValidation)
         return;
     options.jobs = qMax(1, options.jobs);
-    if (options.grammarStoreDir != m_options.grammarStoreDir)
+    if (options.grammarStoreDir != m_options.grammarStoreDir ||
+        options.catalog != m_options.catalog)
         releaseGrammars();
     m_options = std::move(options);
 }
@@ -200,7 +214,7 @@ const std::shared_ptr<SchemaGrammarCache>& XmlValidationWorker::grammars()
         std::shared_ptr<const GrammarStore> store;
         if (!m_options.grammarStoreDir.isEmpty())
             store = std::make_shared<GrammarStore>(m_options.grammarStoreDir);
-        m_grammars = std::make_shared<SchemaGrammarCache>(std::move(store));
+        m_grammars = std::make_shared<SchemaGrammarCache>(std::move(store), m_options.catalog);
         m_grammarsDir = xsdDir;
     }
     return m_grammars;
@@ -371,16 +385,22 @@ DocumentOutcome XmlValidationWorker::validateFile(const QString& filename,
     // The schema check reads a well-formed document once and tells whether it might not be;
     // only then, or when there is no schema check, the structure check reads it too.
     QString readerError;
-    const QString schemaName = getXsdFilenameFromUrl(readSchemaLocation(filename, &readerError));
-    const QHash<QString, QString>& schemas = context.schemas;
-    const auto schema = schemaName.isEmpty() ? schemas.constEnd() : schemas.constFind(schemaName);
+    const QString location = readSchemaLocation(filename, &readerError);
+    // The catalog maps the whole address; the folder knows the file by its name alone.
+    const QString mapped =
+        context.catalog && !location.isEmpty() ? context.catalog->resolve(location) : QString();
+    const QString schemaName =
+        mapped.isEmpty() ? getXsdFilenameFromUrl(location) : QFileInfo(mapped).fileName();
+    const QString schemaPath = !mapped.isEmpty() ? mapped : context.schemas.value(schemaName);
     DocumentOutcome checked;
     bool schemaUnusable = false;
     std::optional<QString> schemaFailure;
     bool needsStructureCheck = true;
-    if (schema != schemas.constEnd()) {
+    if (!schemaPath.isEmpty()) {
+        if (mapped.isEmpty())
+            outcome.runFinding = IssueMismatch::between(location, schemaPath);
         schemaFailure = failureOf(
-            [&] { schemaUnusable = validateInternal(filename, *schema, context, checked); });
+            [&] { schemaUnusable = validateInternal(filename, schemaPath, context, checked); });
         needsStructureCheck = schemaFailure || schemaUnusable || checked.possiblyMalformed;
     }
 
@@ -427,7 +447,7 @@ DocumentOutcome XmlValidationWorker::validateFile(const QString& filename,
         return outcome;
     }
 
-    if (schema == schemas.constEnd()) {
+    if (schemaPath.isEmpty()) {
         summary << QStringLiteral("В заданной папке не найдено схемы для файла ") << name << " ("
                 << schemaName << ")";
         outcome.report = FileValidationReport(
@@ -465,6 +485,7 @@ bool XmlValidationWorker::validateInternal(const QString& filename, const QStrin
     const SchemaSource::DataSource xsdSource = context.source;
     XmlSchemaValidator validator;
     validator.setGrammarCache(context.grammars.get());
+    validator.setCatalog(context.catalog.get());
     validator.setSchema(schema);
     const bool valid = validator.validate(filename);
     outcome.possiblyMalformed = validator.isPossiblyMalformed();

@@ -69,6 +69,7 @@ private:
         bool checkSchema = true;
         // The business rules of the run; none when it has none.
         std::shared_ptr<DocumentRules> rules;
+        std::shared_ptr<const SchemaCatalog> catalog;
     };
 
     // These run on several threads at once, and only read the context.

@@ -30,6 +30,8 @@ private slots:
     void exitStatus_data();
     void exitStatus();
     void diagnosticLines();
+    void catalogs_data();
+    void catalogs();
     void workbookReport();
     void verdicts_data();
     void verdicts();
@@ -319,6 +321,66 @@ void tst_CheckCommand::exitStatus()
     const Result result = check(arguments);
     QCOMPARE(result.status, status);
     QVERIFY2((result.out + result.err).contains(said), qPrintable(result.out + result.err));
+}
+
+// A folder of modules of two issues, checked through a catalog that maps each issue's addresses
+// to its own schemas, or against one issue's folder by file name.
+void tst_CheckCommand::catalogs_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("environment"); // XML_CATALOG_FILES
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("said");
+    QTest::addColumn<QString>("unsaid");
+
+    const QString fixtures = QStringLiteral(ZV_PROJECT_SOURCE_DIR "/tests/validation/fixtures/");
+    const QString catalog = fixtures + QStringLiteral("catalog/catalog.xml");
+    const QString docs = fixtures + QStringLiteral("catalog/docs");
+    const QString issue41 = fixtures + QStringLiteral("catalog/S1000D_4-1");
+    const QString warning = QStringLiteral("выпуска S1000D");
+
+    QTest::newRow("each issue through the catalog")
+        << QStringList{"--check", "--format", "json", "--catalog", catalog, docs} << QByteArray()
+        << 0
+        << QStringList{"S1000D_4-1/descript.xsd\",\"structureError",
+                       "S1000D_4-2/descript.xsd\",\"structureError", "\"conforming\":2"}
+        << warning;
+    QTest::newRow("catalog from XML_CATALOG_FILES")
+        << QStringList{"--check", docs} << catalog.toUtf8() << 0
+        << QStringList{"соответствуют схеме 2"} << warning;
+    QTest::newRow("one issue's folder by file name: one warning naming both")
+        << QStringList{"--check", "--schemas", issue41, docs} << QByteArray() << 1
+        << QStringList{"Документы называют схемы выпуска S1000D 4.2, а схема " + issue41 +
+                           "/descript.xsd из папки схем найдена по имени файла и относится к "
+                           "выпуску 4.1",
+                       "соответствуют схеме 1, не соответствуют 1"}
+        << QString();
+    QTest::newRow("catalog that is no catalog")
+        << QStringList{"--check", "--catalog", fixtures + QStringLiteral("catalog/broken.xml"),
+                       docs}
+        << QByteArray() << 2 << QStringList{"не удалось прочитать как каталог XML"} << warning;
+    QTest::newRow("missing catalog")
+        << QStringList{"--check", "--catalog", QStringLiteral("нет.xml"), docs} << QByteArray() << 2
+        << QStringList{"Каталог XML нет.xml не найден или недоступен."} << warning;
+}
+
+void tst_CheckCommand::catalogs()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, environment);
+    QFETCH(int, status);
+    QFETCH(QStringList, said);
+    QFETCH(QString, unsaid);
+
+    qputenv("XML_CATALOG_FILES", environment);
+    const Result result = check(arguments);
+    qunsetenv("XML_CATALOG_FILES");
+    const QString printed = result.out + result.err;
+    QCOMPARE(result.status, status);
+    for (const QString& piece : said)
+        QVERIFY2(printed.contains(piece), qPrintable(printed));
+    // Once in the results, however many documents met it.
+    QCOMPARE(result.out.count(QStringLiteral("выпуска S1000D")), unsaid.isEmpty() ? 1 : 0);
 }
 
 void tst_CheckCommand::diagnosticLines()
