@@ -16,8 +16,10 @@
 #include "results/SystemErrorText.h"
 #include "results/TextReportWriter.h"
 #include "selection/FolderListing.h"
+#include "selection/FolderTree.h"
 #include "validation/DocumentQueue.h"
 #include "validation/RegularFile.h"
+#include "validation/SchemaCatalog.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -143,6 +145,11 @@ bool CheckCommand::parseArguments(const QStringList& arguments)
             if (!dir)
                 return false;
             m_schemaDir = *dir;
+        } else if (argument == QLatin1String("--catalog")) {
+            const QString* file = value(QStringLiteral("файл каталога XML"));
+            if (!file)
+                return false;
+            m_catalogFiles.append(*file);
         } else if (argument == QLatin1String("--report")) {
             const QString* path = value(QStringLiteral("файл отчёта"));
             if (!path)
@@ -283,6 +290,8 @@ bool CheckCommand::parseArguments(const QStringList& arguments)
                 return fail(folderMessage(QStringLiteral("Папка ссылок"), *dir, refused));
             m_refsFolders.append(QFileInfo(*dir).absoluteFilePath());
             m_checkRefs = true;
+        } else if (argument == QLatin1String("--recursive") || argument == QLatin1String("-r")) {
+            m_recursive = true;
         } else if (argument == QLatin1String("--no-cache")) {
             m_useGrammarCache = false;
         } else if (argument.startsWith(QLatin1String("--"))) {
@@ -340,6 +349,16 @@ bool CheckCommand::start(const QStringList& arguments)
         return fail(QStringLiteral("В папке схем %1 нет файлов XSD.").arg(schemaInfo.filePath()));
     m_schemaDir = schemaInfo.absoluteFilePath();
     m_schemaSource = bundled ? SchemaSource::Bundled : SchemaSource::Local;
+    // The variable every tool that reads catalogs honours, when no catalog is named.
+    if (m_catalogFiles.isEmpty())
+        m_catalogFiles = SchemaCatalog::filesFromEnvironment();
+    std::shared_ptr<const SchemaCatalog> catalog;
+    if (!m_catalogFiles.isEmpty()) {
+        QString why;
+        catalog = SchemaCatalog::load(m_catalogFiles, &why);
+        if (!catalog)
+            return fail(why);
+    }
 
     m_documents = collectDocuments(m_paths);
     if (m_documents.isEmpty())
@@ -356,8 +375,10 @@ bool CheckCommand::start(const QStringList& arguments)
         options.timeLimitMs = m_timeLimitSeconds * 1000;
     if (m_findingsPerRule >= 0)
         options.findingsPerRule = m_findingsPerRule;
-    if (m_useGrammarCache)
+    // A stored grammar does not know which catalog resolved its includes.
+    if (m_useGrammarCache && !catalog)
         options.grammarStoreDir = Settings::grammarCacheDir();
+    options.catalog = std::move(catalog);
     m_component->setValidationOptions(options);
     m_component->setBusinessRuleOptions(m_brexOptions);
     m_component->setBusinessRules(m_checkRules, m_rulesFolders);
@@ -457,30 +478,49 @@ QStringList CheckCommand::collectDocuments(const QStringList& paths)
             documents.append(info.absoluteFilePath());
             continue;
         }
-        const FolderListing listing(info.absoluteFilePath(), QStringLiteral("xml"));
-        if (!listing.isReadable()) {
-            problem(QStringLiteral("Не удалось прочитать папку %1: %2.")
-                        .arg(oneLine(path), SystemErrorText::describe(listing.error())));
-            continue;
+        const QStringList folders = m_recursive ? FolderTree(info.absoluteFilePath()).folders()
+                                                : QStringList{info.absoluteFilePath()};
+        int found = 0;
+        for (const QString& folder : folders) {
+            // A sub-folder is named as the user would find it from the folder given.
+            const QString shown =
+                folder == info.absoluteFilePath()
+                    ? path
+                    : QDir(path).filePath(QDir(info.absoluteFilePath()).relativeFilePath(folder));
+            const FolderListing listing(folder, QStringLiteral("xml"));
+            if (!listing.isReadable()) {
+                problem(QStringLiteral("Не удалось прочитать папку %1: %2.")
+                            .arg(oneLine(shown), SystemErrorText::describe(listing.error())));
+                continue;
+            }
+            for (const QString& name : listing.undecodableNames()) {
+                problem(QStringLiteral("Имя файла %1 в папке %2 не в кодировке UTF-8; файл не "
+                                       "проверен.")
+                            .arg(oneLine(name), oneLine(shown)));
+            }
+            for (const FolderListing::SkippedEntry& entry : listing.skipped()) {
+                // Looked into on its own when sub-folders are.
+                if (entry.isFolder && m_recursive)
+                    continue;
+                const QString message = QStringLiteral("В папке %1 пропущен %2: %3.")
+                                            .arg(oneLine(shown), oneLine(entry.name), entry.reason);
+                // A folder beside the documents is told, but is no document that went unchecked.
+                if (entry.isFolder)
+                    m_err << "zorvane: " << message << Qt::endl;
+                else
+                    problem(message);
+            }
+            found += listing.documents().size() + listing.undecodableNames().size() +
+                     listing.skipped().size();
+            documents += listing.documents();
+            // References and business rules are looked for in the whole tree checked.
+            if (m_recursive && folder != info.absoluteFilePath()) {
+                m_refsFolders.append(folder);
+                m_rulesFolders.append(folder);
+            }
         }
-        for (const QString& name : listing.undecodableNames()) {
-            problem(QStringLiteral("Имя файла %1 в папке %2 не в кодировке UTF-8; файл не "
-                                   "проверен.")
-                        .arg(oneLine(name), oneLine(path)));
-        }
-        for (const FolderListing::SkippedEntry& entry : listing.skipped()) {
-            const QString message = QStringLiteral("В папке %1 пропущен %2: %3.")
-                                        .arg(oneLine(path), oneLine(entry.name), entry.reason);
-            // A folder beside the documents is told, but is no document that went unchecked.
-            if (entry.isFolder)
-                m_err << "zorvane: " << message << Qt::endl;
-            else
-                problem(message);
-        }
-        if (listing.documents().isEmpty() && listing.undecodableNames().isEmpty() &&
-            listing.skipped().isEmpty())
+        if (found == 0)
             problem(QStringLiteral("В папке %1 нет XML-документов.").arg(oneLine(path)));
-        documents += listing.documents();
     }
     return documents;
 }
@@ -596,9 +636,10 @@ void CheckCommand::onComplete(const QVector<Finding>& runFindings)
 {
     if (m_progress)
         m_progress->erase();
+    // An object left unchecked for want of a schema is no failure.
     const bool allConform =
-        std::all_of(m_reports.cbegin(), m_reports.cend(),
-                    [](const FileValidationReport& report) { return report.conforms(); });
+        std::none_of(m_reports.cbegin(), m_reports.cend(),
+                     [](const FileValidationReport& report) { return report.fails(); });
     m_exitStatus = allConform ? AllConform : SomeDoNotConform;
     if (!deliver(runFindings) || m_pathProblems)
         m_exitStatus = UsageError;

@@ -70,6 +70,8 @@ private:
 
     QString m_defaultSchemaDir;
     QString m_schemaDir;
+    // Looked into before the schema folder; XML_CATALOG_FILES when none is given.
+    QStringList m_catalogFiles;
     SchemaSource::DataSource m_schemaSource = SchemaSource::Bundled;
     QStringList m_paths;
     QStringList m_documents;
@@ -78,6 +80,8 @@ private:
     Format m_format = Format::Text;
     DiagnosticText::Wording m_wording = DiagnosticText::Wording::Russian;
     bool m_useGrammarCache = true;
+    // Folders given are checked with every folder below them.
+    bool m_recursive = false;
     // Left out only when --checks does not name it.
     bool m_checkSchema = true;
     QVector<CheckKind> m_kinds;

@@ -76,6 +76,8 @@ QString conclusionText(const FileValidationReport& report)
         return QStringLiteral("Документ не соответствует спецификации XML и не может быть "
                               "корректно проверен на соответствие схеме данных");
     }
+    if (report.notCheckable())
+        return QStringLiteral("Не проверен");
     return report.conforms() ? QStringLiteral("Соответствует") : QStringLiteral("Не соответствует");
 }
 

@@ -64,7 +64,9 @@ void JUnitReportWriter::begin(const Run& run, const Sink& sink)
 void JUnitReportWriter::document(const FileValidationReport& report)
 {
     ++m_tests;
-    if (!report.conforms())
+    if (report.notCheckable())
+        ++m_skipped;
+    else if (!report.conforms())
         ++(report.wasChecked() ? m_failures : m_errors);
     writeCase(*m_caseWriter, report);
 }
@@ -77,7 +79,11 @@ void JUnitReportWriter::writeCase(QXmlStreamWriter& writer,
                           xmlText(QDir(m_run.folder).relativeFilePath(report.filename)));
     writer.writeAttribute(QStringLiteral("classname"),
                           xmlText(QFileInfo(report.schema).fileName()));
-    if (!report.conforms()) {
+    if (report.notCheckable()) {
+        writer.writeEmptyElement(QStringLiteral("skipped"));
+        writer.writeAttribute(QStringLiteral("message"),
+                              xmlText(Verdict::sentence(report, m_run.kinds)));
+    } else if (!report.conforms()) {
         const bool checked = report.wasChecked();
         writer.writeStartElement(checked ? QStringLiteral("failure") : QStringLiteral("error"));
         // A failure names the errors of each check, an error why the document was not judged.
@@ -119,7 +125,7 @@ void JUnitReportWriter::finish(const QVector<Finding>& runFindings, double runSe
     writer.writeAttribute(QStringLiteral("tests"), tests);
     writer.writeAttribute(QStringLiteral("failures"), QString::number(m_failures));
     writer.writeAttribute(QStringLiteral("errors"), QString::number(m_errors));
-    writer.writeAttribute(QStringLiteral("skipped"), QStringLiteral("0"));
+    writer.writeAttribute(QStringLiteral("skipped"), QString::number(m_skipped));
     writer.writeAttribute(QStringLiteral("time"), time);
     writer.writeAttribute(QStringLiteral("timestamp"),
                           m_run.started.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));

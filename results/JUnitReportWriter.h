@@ -32,4 +32,5 @@ private:
     int m_tests = 0;
     int m_failures = 0;
     int m_errors = 0;
+    int m_skipped = 0;
 };

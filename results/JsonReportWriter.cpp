@@ -73,12 +73,16 @@ void JsonReportWriter::document(const FileValidationReport& report)
     const bool conforms = report.conforms();
     if (conforms)
         ++m_conforming;
+    else if (report.notCheckable())
+        ++m_notCheckable;
     QJsonObject checks;
     for (const FileValidationReport::CheckRun& run : report.checks) {
         QJsonObject check{{"status", statusName(report.status(run.check))},
                           {"errors", report.errorCount(run.check)}};
         if (!run.reason.isEmpty())
             check.insert("reason", run.reason);
+        if (run.notApplicable)
+            check.insert("notApplicable", true);
         if (!run.sources.isEmpty())
             check.insert("sources", QJsonArray::fromStringList(run.sources));
         checks.insert(run.check, check);
@@ -108,9 +112,11 @@ void JsonReportWriter::finish(const QVector<Finding>& runFindings, double /*seco
     QJsonArray notes;
     for (const Finding& finding : runFindings)
         notes.append(findingObject(finding, m_run.wording));
-    m_sink(line(QJsonObject{{"totals", QJsonObject{{"documents", m_documents},
-                                                   {"conforming", m_conforming},
-                                                   {"nonConforming", m_documents - m_conforming},
-                                                   {"errors", errors},
-                                                   {"runFindings", notes}}}}));
+    m_sink(line(QJsonObject{
+        {"totals", QJsonObject{{"documents", m_documents},
+                               {"conforming", m_conforming},
+                               {"nonConforming", m_documents - m_conforming - m_notCheckable},
+                               {"notChecked", m_notCheckable},
+                               {"errors", errors},
+                               {"runFindings", notes}}}}));
 }

@@ -21,6 +21,7 @@ private:
     Sink m_sink;
     int m_documents = 0;
     int m_conforming = 0;
+    int m_notCheckable = 0;
     // Errors per kind of check, in the order of the run's kinds.
     QVector<int> m_errors;
 };

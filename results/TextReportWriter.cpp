@@ -16,6 +16,8 @@ void TextReportWriter::document(const FileValidationReport& report)
     ++m_documents;
     if (report.conforms())
         ++m_conforming;
+    else if (report.notCheckable())
+        ++m_notCheckable;
     m_sink((oneLine(Verdict::sentence(report, m_run.kinds)) + QLatin1Char('\n')).toUtf8());
     const QString* filename = nullptr;
     QByteArray prefix;
@@ -43,5 +45,7 @@ void TextReportWriter::finish(const QVector<Finding>& runFindings, double /*seco
                         oneLine(DiagnosticText::text(finding, m_run.wording)))
                    .toUtf8());
     }
-    m_sink((Verdict::totals(m_documents, m_conforming, m_run.kinds) + QLatin1Char('\n')).toUtf8());
+    m_sink((Verdict::totals(m_documents, m_conforming, m_run.kinds, m_notCheckable) +
+            QLatin1Char('\n'))
+               .toUtf8());
 }

@@ -16,4 +16,5 @@ private:
     Sink m_sink;
     int m_documents = 0;
     int m_conforming = 0;
+    int m_notCheckable = 0;
 };

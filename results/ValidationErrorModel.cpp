@@ -60,6 +60,7 @@ QHash<int, QByteArray> ValidationErrorModel::roleNames() const
         {DeclarationLineRole, QByteArrayLiteral("declarationLine")},
         {FailedChecksRole, QByteArrayLiteral("failedChecks")},
         {HeadingRole, QByteArrayLiteral("heading")},
+        {NotCheckedRole, QByteArrayLiteral("notChecked")},
     };
 }
 
@@ -116,6 +117,8 @@ QVariant ValidationErrorModel::documentData(const Document& document, int role) 
         return document.path;
     case ValidationSuccessRole:
         return report.conforms();
+    case NotCheckedRole:
+        return report.notCheckable();
     case ErrCountRole:
         return report.errorCount();
     case FailedChecksRole: {
@@ -251,7 +254,7 @@ void ValidationErrorModel::appendErrors(FileValidationReport report)
         return;
     }
 
-    if (!conforms)
+    if (document.report.fails())
         ++m_invalidFileCount;
     emit invalidFileCountChanged(m_invalidFileCount);
 

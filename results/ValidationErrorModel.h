@@ -49,6 +49,8 @@ public:
         FailedChecksRole,
         // A row that heads the findings of one check.
         HeadingRole,
+        // A document that names no schema and need not: neither conforming nor failing.
+        NotCheckedRole,
     };
     Q_ENUM(Roles)
 

@@ -130,6 +130,7 @@ Rectangle {
                 return current.valid && !current.parent.valid && current.row === modelRow
             }
             readonly property bool fileValid: model.validationSuccess
+            readonly property bool notChecked: model.notChecked === true
             readonly property bool xmlStructError: model.xmlStructureError
             readonly property int errorCount: model.errCount
             readonly property string filename: model.display
@@ -206,12 +207,13 @@ Rectangle {
                         width: height
                         sourceSize: Qt.size(width, height)
                         source: delegateItem.fileValid ? "icons/validation_ok.svg"
-                                                       : "icons/validation_err.svg"
+                                       : delegateItem.notChecked ? "icons/file_info.svg"
+                                                                 : "icons/validation_err.svg"
                     }
                     Rectangle {
                         id: errCoutnIndicator
                         objectName: "errorBadge"
-                        visible: !delegateItem.fileValid
+                        visible: !delegateItem.fileValid && !delegateItem.notChecked
                         width: statusIcon.width * 0.8
                         height: width
                         radius: 180

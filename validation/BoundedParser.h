@@ -73,6 +73,8 @@ public:
     std::size_t memoryCap() const { return memory.cap(); }
     // An element of the XInclude namespace was met (with namespaces on).
     bool metXInclude() const { return m_metXInclude; }
+    // Where the scanner is in the document, for handlers that note places.
+    const XERCES_CPP_NAMESPACE::Locator* locator() const { return scanner().getLocator(); }
 
     void
     startElement(const XERCES_CPP_NAMESPACE::XMLElementDecl& elemDecl, const unsigned int urlId,

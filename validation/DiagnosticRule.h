@@ -23,6 +23,7 @@ inline constexpr char schemaHintIgnored[] = "schema-hint-ignored";
 inline constexpr char fileUnreadable[] = "file-unreadable";
 inline constexpr char checkFailed[] = "check-failed";
 inline constexpr char checkTimeout[] = "check-timeout";
+inline constexpr char schemaIssueMismatch[] = "schema-issue-mismatch";
 inline constexpr Description all[] = {
     {xsd, "Документ не соответствует схеме XSD", false},
     {xmlStructure, "Некорректная структура XML: документ не удалось разобрать", true},
@@ -33,6 +34,10 @@ inline constexpr Description all[] = {
     {fileUnreadable, "Файл не удалось открыть", true},
     {checkFailed, "Непредвиденная ошибка проверки", true},
     {checkTimeout, "Проверка документа не уложилась в отведённое время", true},
+    {schemaIssueMismatch,
+     "Схема найдена в папке схем по имени файла, но относится к другому выпуску S1000D, чем "
+     "называет документ",
+     false},
 };
 
 inline bool leavesDocumentUnchecked(const QString& rule)

@@ -185,3 +185,15 @@ bool FileValidationReport::wasChecked() const
            std::none_of(checks.cbegin(), checks.cend(),
                         [](const CheckRun& run) { return !run.reason.isEmpty(); });
 }
+
+bool FileValidationReport::notCheckable() const
+{
+    const auto notApplicable = [](const CheckRun& run) {
+        return run.notApplicable;
+    };
+    return !xmlStructureError && errorCount() == 0 &&
+           std::any_of(checks.cbegin(), checks.cend(), notApplicable) &&
+           std::all_of(checks.cbegin(), checks.cend(), [&](const CheckRun& run) {
+               return run.notApplicable || status(run.check) == Status::Pass;
+           });
+}

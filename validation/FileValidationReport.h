@@ -26,6 +26,9 @@ public:
         QStringList sources;
         // Errors of the check counted but not listed among the findings.
         int unlisted = 0;
+        // The check has nothing to judge the document by, and none is asked of such a document
+        // (an object that names no schema): not judged, yet no failure either.
+        bool notApplicable = false;
     };
 
     FileValidationReport() = default;
@@ -63,6 +66,11 @@ public:
     bool conforms() const;
     // No check that ran was kept from judging the document.
     bool wasChecked() const;
+    // Nothing was wrong, but a check that does not apply to the document left it unjudged: a
+    // status of its own, neither conforming nor failing.
+    bool notCheckable() const;
+    // Neither conforms nor is left unjudged for want of something to check it by.
+    bool fails() const { return !conforms() && !notCheckable(); }
 
     QString filename;
     QString schema;

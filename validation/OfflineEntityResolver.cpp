@@ -1,6 +1,7 @@
 #include "OfflineEntityResolver.h"
 
 #include "RegularFile.h"
+#include "SchemaCatalog.h"
 #include "SchemaSizeLimit.h"
 #include "XStr.h"
 
@@ -101,8 +102,9 @@ QString realPath(const QString& path)
 
 } // namespace
 
-OfflineEntityResolver::OfflineEntityResolver(QString schemaDir)
+OfflineEntityResolver::OfflineEntityResolver(QString schemaDir, const SchemaCatalog* catalog)
     : m_schemaDir(std::move(schemaDir))
+    , m_catalog(catalog)
 {}
 
 OfflineEntityResolver::OfflineEntityResolver(QString schemaDir, QString chosenSchema)
@@ -165,6 +167,17 @@ xercesc::InputSource* OfflineEntityResolver::resolveEntity(xercesc::XMLResourceI
         if (remote || realPath(localPath(systemId, baseUri)) != realPath(m_chosenSchema))
             return refuse(id, m_refused, systemId);
         return new xercesc::LocalFileInputSource(XStr(m_chosenSchema));
+    }
+
+    // The catalog names the file of an address wherever it lies: whoever wrote it chose it.
+    if (m_loadingSchema && m_catalog) {
+        const QString address = remote ? url.toString() : systemId;
+        const QString mapped = m_catalog->resolve(address);
+        if (!mapped.isEmpty()) {
+            if (xercesc::InputSource* source = schemaSource(mapped))
+                return source;
+            return emptySchema(id, mapped);
+        }
     }
 
     if (!remote) {

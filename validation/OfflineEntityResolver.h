@@ -7,6 +7,8 @@
 #include <QVector>
 #include <xercesc/util/XMLEntityResolver.hpp>
 
+class SchemaCatalog;
+
 // Keeps every check off the network and every schema inside the schema folder. Remote
 // schemas, DTDs and entities are never fetched: the W3C schema of the xml namespace is answered
 // from the program's own copy, any other remote reference by the file of the same name in the
@@ -22,8 +24,10 @@ public:
         qint64 size = 0;
     };
 
-    // Loading a schema: everything it reads lies in the schema folder.
-    explicit OfflineEntityResolver(QString schemaDir = QString());
+    // Loading a schema: everything it reads lies in the schema folder, or is where the catalog
+    // maps the address it is named by.
+    explicit OfflineEntityResolver(QString schemaDir = QString(),
+                                   const SchemaCatalog* catalog = nullptr);
     // Checking a document against `chosenSchema`, already loaded: the document's location
     // hints are not followed; its own entities are read as usual.
     OfflineEntityResolver(QString schemaDir, QString chosenSchema);
@@ -55,6 +59,7 @@ private:
 
     QString m_schemaDir;
     QString m_chosenSchema;
+    const SchemaCatalog* m_catalog = nullptr;
     bool m_loadingSchema = true;
     QStringList m_blocked;
     QStringList m_refused;

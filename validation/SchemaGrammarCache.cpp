@@ -91,8 +91,10 @@ void trimHeap()
 
 } // namespace
 
-SchemaGrammarCache::SchemaGrammarCache(std::shared_ptr<const GrammarStore> store)
+SchemaGrammarCache::SchemaGrammarCache(std::shared_ptr<const GrammarStore> store,
+                                       std::shared_ptr<const SchemaCatalog> catalog)
     : m_store(std::move(store))
+    , m_catalog(std::move(catalog))
 {}
 
 SchemaGrammarCache::~SchemaGrammarCache()
@@ -141,7 +143,7 @@ SchemaGrammarCache::Schema SchemaGrammarCache::obtain(const QString& schemaPath)
     if (m_store)
         schema = m_store->read(schemaPath);
     if (!schema) {
-        schema = load(schemaPath);
+        schema = load(schemaPath, m_catalog.get());
         // Stored unlocked: Xerces records the lock in the data, and a pool read back locked
         // lacks the string pool that locking creates.
         if (m_store && schema->pool && schema->problems.isEmpty())
@@ -188,12 +190,13 @@ void SchemaGrammarCache::dropStale()
     }
 }
 
-std::unique_ptr<CompiledSchema> SchemaGrammarCache::load(const QString& schemaPath)
+std::unique_ptr<CompiledSchema> SchemaGrammarCache::load(const QString& schemaPath,
+                                                         const SchemaCatalog* catalog)
 {
     auto schema = std::make_unique<CompiledSchema>();
     schema->pool = std::make_unique<XMLGrammarPoolImpl>(XMLPlatformUtils::fgMemoryManager);
 
-    OfflineEntityResolver resolver(QFileInfo(schemaPath).absolutePath());
+    OfflineEntityResolver resolver(QFileInfo(schemaPath).absolutePath(), catalog);
     SchemaProblemCollector collector(schemaPath);
     bool loaded = false;
     // A schema file too large to be one is not parsed at all.

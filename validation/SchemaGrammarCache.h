@@ -14,6 +14,7 @@
 #include <thread>
 
 class GrammarStore;
+class SchemaCatalog;
 
 // The schemas of one schema folder, each loaded once and then shared by every parser on every
 // thread that checks a document against it. A schema is loaded by the first thread that asks
@@ -26,7 +27,10 @@ class SchemaGrammarCache : public std::enable_shared_from_this<SchemaGrammarCach
 public:
     using Schema = std::shared_ptr<const CompiledSchema>;
 
-    explicit SchemaGrammarCache(std::shared_ptr<const GrammarStore> store = nullptr);
+    // With a catalog, what a schema includes or imports by an address the catalog maps is read
+    // from the file it maps it to.
+    explicit SchemaGrammarCache(std::shared_ptr<const GrammarStore> store = nullptr,
+                                std::shared_ptr<const SchemaCatalog> catalog = nullptr);
     // Gives the memory of the grammars back to the system.
     ~SchemaGrammarCache();
     SchemaGrammarCache(const SchemaGrammarCache&) = delete;
@@ -52,7 +56,8 @@ public:
     // Loads the schema and whatever it includes, imports or redefines from its folder, for the
     // caller alone. Checks that do not share grammars load through here too, so both ways see
     // the same problems.
-    static std::unique_ptr<CompiledSchema> load(const QString& schemaPath);
+    static std::unique_ptr<CompiledSchema> load(const QString& schemaPath,
+                                                const SchemaCatalog* catalog = nullptr);
 
 private:
     // The schema, loaded here unless it is loaded or loading already; then, when wait is false,
@@ -61,6 +66,7 @@ private:
     Schema obtain(const QString& schemaPath) const;
 
     const std::shared_ptr<const GrammarStore> m_store;
+    const std::shared_ptr<const SchemaCatalog> m_catalog;
     std::mutex m_mutex;
     QHash<QString, std::shared_future<Schema>> m_schemas;
     std::atomic<bool> m_stopLoading{false};

@@ -7,6 +7,7 @@
 #include <memory>
 
 class DocumentRules;
+class SchemaCatalog;
 
 // How a validation run goes about its work; the verdicts do not depend on any of it.
 struct ValidationOptions
@@ -31,6 +32,9 @@ struct ValidationOptions
     bool checkSchema = true;
     // The business rules every well-formed document is also checked against; none when null.
     std::shared_ptr<DocumentRules> rules;
+    // Where documents' schema addresses, and the addresses schemas include and import, are
+    // looked up first; the schema folder is searched by file name for what it does not map.
+    std::shared_ptr<const SchemaCatalog> catalog;
 };
 
 Q_DECLARE_METATYPE(ValidationOptions)

@@ -1,5 +1,6 @@
 #include "ValidatorErrorHandler.h"
 
+#include "IdReferencePlaces.h"
 #include "SchemaDeclarationIndex.h"
 #include "Utf8FaultLocator.h"
 
@@ -39,6 +40,15 @@ void ValidatorErrorHandler::warning(const xercesc::SAXParseException& e)
 
 void ValidatorErrorHandler::error(const xercesc::SAXParseException& e)
 {
+    if (m_idReferences) {
+        if (const auto place =
+                m_idReferences->placeOfMissing(Finding::parserText(e.getMessage()))) {
+            keep(xercesc::SAXParseException(e.getMessage(), e.getPublicId(), e.getSystemId(),
+                                            place->line, place->column),
+                 Finding::Error);
+            return;
+        }
+    }
     keep(e, Finding::Error);
 }
 

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class IdReferencePlaces;
 class SchemaDeclarationIndex;
 
 // Collects the parser's diagnostics about one document, those that Xerces attributes to another
@@ -36,7 +37,14 @@ public:
     void setSchemaContext(DiagnosticTranslator::ValidatorSource validator,
                           const OpenElements* openElements,
                           std::shared_ptr<const SchemaDeclarationIndex> declarations);
-    void clearSchemaContext() { setSchemaContext({}, nullptr, {}); }
+    void clearSchemaContext()
+    {
+        setSchemaContext({}, nullptr, {});
+        m_idReferences = nullptr;
+    }
+    // Where the document refers to ids, so that a missing one is reported at its reference
+    // rather than at the end of the document. Cleared with the schema context.
+    void setIdReferences(const IdReferencePlaces* places) { m_idReferences = places; }
     // Adds a fatal diagnostic of the program's own about the document, at no particular line;
     // original is the same text in the parser's words where it carries a parser's message.
     void addError(const QString& msg, const QString& original = QString());
@@ -58,4 +66,5 @@ private:
     QVector<Finding> errors;
     DiagnosticTranslator m_translator;
     std::shared_ptr<const SchemaDeclarationIndex> m_declarations;
+    const IdReferencePlaces* m_idReferences = nullptr;
 };

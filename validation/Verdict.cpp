@@ -49,14 +49,17 @@ QString conformsTo(const QVector<CheckKind>& kinds)
     return names.join(QStringLiteral(", ")) + QStringLiteral(" и ") + last;
 }
 
-QString totals(int documents, int conforming, const QVector<CheckKind>& kinds)
+QString totals(int documents, int conforming, const QVector<CheckKind>& kinds, int notCheckable)
 {
-    return QStringLiteral("Итого: проверено документов %1, соответствуют %2 %3, не соответствуют "
-                          "%4")
-        .arg(documents)
-        .arg(conformsTo(kinds))
-        .arg(conforming)
-        .arg(documents - conforming);
+    QString text = QStringLiteral("Итого: проверено документов %1, соответствуют %2 %3, не "
+                                  "соответствуют %4")
+                       .arg(documents)
+                       .arg(conformsTo(kinds))
+                       .arg(conforming)
+                       .arg(documents - conforming - notCheckable);
+    if (notCheckable > 0)
+        text += QStringLiteral(", не проверены %1").arg(notCheckable);
+    return text;
 }
 
 QString countsPerCheck(const FileValidationReport& report, const QVector<CheckKind>& kinds)

@@ -17,8 +17,10 @@ QString sentence(const FileValidationReport& report, const QVector<CheckKind>& k
 // What a conforming document conforms to: "схеме, бизнес-правилам и проверке ссылок".
 QString conformsTo(const QVector<CheckKind>& kinds);
 
-// "Итого: проверено документов 3, соответствуют схеме 1, не соответствуют 2".
-QString totals(int documents, int conforming, const QVector<CheckKind>& kinds);
+// "Итого: проверено документов 3, соответствуют схеме 1, не соответствуют 2"; documents left
+// unjudged for want of a schema are told apart: ", не проверены 1".
+QString totals(int documents, int conforming, const QVector<CheckKind>& kinds,
+               int notCheckable = 0);
 
 // "схема: 2, бизнес-правила: 1": the errors of each check of the document that found some.
 QString countsPerCheck(const FileValidationReport& report, const QVector<CheckKind>& kinds);

@@ -12,6 +12,7 @@
 #include <xercesc/util/XMLUni.hpp>
 
 #include <memory>
+#include <utility>
 
 using namespace xercesc;
 
@@ -51,7 +52,8 @@ void XercesSchemaLocationReader::startElement(const XMLCh*, const XMLCh* localNa
     if (m_done || m_failed)
         return;
     const QString element = XStr(localName).q_str();
-    if (element != QLatin1String("dmodule") && element != QLatin1String("pm"))
+    const bool root = std::exchange(m_atRoot, false);
+    if (!root && element != QLatin1String("dmodule") && element != QLatin1String("pm"))
         return;
     for (XMLSize_t i = 0; i < attributes.getLength(); ++i) {
         if (SchemaLocationAttribute::matches(XStr(attributes.getURI(i)).q_str(),

@@ -7,8 +7,8 @@
 
 // Finds the schema name of a document that Qt's XML reader refuses although Xerces reads it:
 // an XML 1.1 document, or one in an encoding Qt does not know (EBCDIC among them). Looks where
-// the usual reader looks: the schema location attribute of the first dmodule or pm element met
-// before the first end tag.
+// the usual reader looks: the schema location attribute of the root, or of the first dmodule or
+// pm element met before the first end tag.
 class XercesSchemaLocationReader : public XERCES_CPP_NAMESPACE::DefaultHandler
 {
 public:
@@ -24,6 +24,7 @@ public:
     void fatalError(const XERCES_CPP_NAMESPACE::SAXParseException&) override { m_failed = true; }
 
 private:
+    bool m_atRoot = true;
     bool m_done = false;
     bool m_failed = false;
     QString m_location;

@@ -2,6 +2,7 @@
 
 #include "BoundedParser.h"
 #include "DiagnosticRule.h"
+#include "IdReferencePlaces.h"
 #include "OfflineEntityResolver.h"
 #include "OpenElements.h"
 #include "SchemaDeclarationIndex.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 using namespace xercesc;
 
@@ -125,7 +127,8 @@ bool XmlSchemaValidator::validate(const XStr& xml)
 
     const QString schemaPath = schemaFilename.q_str();
     const SchemaGrammarCache::Schema grammar =
-        grammarCache ? grammarCache->grammarFor(schemaPath) : SchemaGrammarCache::load(schemaPath);
+        grammarCache ? grammarCache->grammarFor(schemaPath)
+                     : SchemaGrammarCache::load(schemaPath, m_catalog);
     validatorErrorHandler.setFilename(xml);
     // A schema that did not load cleanly cannot judge the document.
     if (!grammar->problems.isEmpty()) {
@@ -186,9 +189,14 @@ bool XmlSchemaValidator::parseAgainstSchema(const XStr& xml, const QString& sche
     // messages are placed by what they name alone.
     OpenElements openElements;
     const OpenElements* followed = nullptr;
+    // Likewise, only that scanner tells where the document refers to ids.
+    std::optional<IdReferencePlaces> idReferences;
     if constexpr (std::is_same_v<Parser, SAXParser>) {
         parser.installAdvDocHandler(&openElements);
         followed = &openElements;
+        idReferences.emplace(parser.locator());
+        parser.installAdvDocHandler(&*idReferences);
+        validatorErrorHandler.setIdReferences(&*idReferences);
     }
     validatorErrorHandler.setSchemaContext([&parser] { return &parser.getValidator(); }, followed,
                                            SchemaDeclarationIndex::forSchema(schemaPath));

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QVector>
 
+class SchemaCatalog;
 class SchemaGrammarCache;
 
 XERCES_CPP_NAMESPACE_BEGIN
@@ -25,6 +26,8 @@ public:
     void setSchema(const QString& schema);
     // Schemas loaded once for a whole run; without it, each check loads its schema itself.
     void setGrammarCache(SchemaGrammarCache* cache) { grammarCache = cache; }
+    // The catalog a schema loaded without the cache resolves its includes and imports through.
+    void setCatalog(const SchemaCatalog* catalog) { m_catalog = catalog; }
 
     bool validate(const XStr& xml);
     bool validate(const QString& xml);
@@ -59,4 +62,5 @@ private:
     ValidatorErrorHandler validatorErrorHandler;
     QVector<Finding> refusedHints;
     SchemaGrammarCache* grammarCache = nullptr;
+    const SchemaCatalog* m_catalog = nullptr;
 };

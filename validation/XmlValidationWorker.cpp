@@ -8,8 +8,10 @@
 #include "DocumentRules.h"
 #include "EncodingDeclaration.h"
 #include "GrammarStore.h"
+#include "IssueMismatch.h"
 #include "RegularFile.h"
 #include "RegularFileMgr.h"
+#include "SchemaCatalog.h"
 #include "SchemaGrammarCache.h"
 #include "SchemaLocationAttribute.h"
 #include "ShareableGrammar.h"
@@ -34,6 +36,7 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
+#include <utility>
 
 using namespace xercesc;
 
@@ -48,6 +51,11 @@ void initialiseXerces()
     XMLPlatformUtils::fgNetAccessor = nullptr;
     RegularFileMgr::install();
     ShareableGrammar::prepareBuiltIns();
+}
+
+bool isModule(const QStringRef& element)
+{
+    return element == QLatin1String("dmodule") || element == QLatin1String("pm");
 }
 
 // Runs one step of a document's check and turns any failure that escapes it into a
@@ -114,6 +122,7 @@ void XmlValidationWorker::run(QStringList xmlFiles)
     context->rules = m_options.rules;
     context->checkSchema = m_options.checkSchema;
     context->findingsPerRule = m_options.findingsPerRule;
+    context->catalog = m_options.catalog;
     DocumentQueue queue(
         files, m_options.jobs,
         [context = std::shared_ptr<const CheckContext>(std::move(context))](const QString& file) {
@@ -124,6 +133,7 @@ void XmlValidationWorker::run(QStringList xmlFiles)
     const std::chrono::milliseconds timeLimit(m_options.timeLimitMs);
     // Short enough that a cancel or the end of the program is taken up at once.
     const std::chrono::milliseconds step(20);
+    QVector<Finding> runFindings;
 
     for (int i = 0; i < files.size(); ++i) {
         bool ready = false;
@@ -158,15 +168,24 @@ void XmlValidationWorker::run(QStringList xmlFiles)
             emit error(outcome.readerError);
         if (outcome.xmlStructureError)
             m_xmlStructureError = true;
+        // Said once a run however many documents meet it.
+        if (outcome.runFinding && !std::any_of(runFindings.cbegin(), runFindings.cend(),
+                                               [&outcome](const Finding& known) {
+                                                   return known.getMsg() ==
+                                                          outcome.runFinding->getMsg();
+                                               }))
+            runFindings.append(*outcome.runFinding);
         emit errorsForFile(outcome.report);
         ++m_reportsInFlight;
     }
 
     const bool cancelled = m_cancel;
     m_cancel = false;
-    if (!cancelled)
-        emit complete(m_options.rules ? m_options.rules->runFindings() : QVector<Finding>(),
-                      m_xmlStructureError);
+    if (!cancelled) {
+        if (m_options.rules)
+            runFindings += m_options.rules->runFindings();
+        emit complete(runFindings, m_xmlStructureError);
+    }
     m_runningValidation = false;
     if (cancelled)
         emit this->cancelled();
@@ -186,7 +205,8 @@ void XmlValidationWorker::setOptions(ValidationOptions options)
     if (m_runningValidation)
         return;
     options.jobs = qMax(1, options.jobs);
-    if (options.grammarStoreDir != m_options.grammarStoreDir)
+    if (options.grammarStoreDir != m_options.grammarStoreDir ||
+        options.catalog != m_options.catalog)
         releaseGrammars();
     m_options = std::move(options);
 }
@@ -199,7 +219,7 @@ const std::shared_ptr<SchemaGrammarCache>& XmlValidationWorker::grammars()
         std::shared_ptr<const GrammarStore> store;
         if (!m_options.grammarStoreDir.isEmpty())
             store = std::make_shared<GrammarStore>(m_options.grammarStoreDir);
-        m_grammars = std::make_shared<SchemaGrammarCache>(std::move(store));
+        m_grammars = std::make_shared<SchemaGrammarCache>(std::move(store), m_options.catalog);
         m_grammarsDir = xsdDir;
     }
     return m_grammars;
@@ -370,16 +390,22 @@ DocumentOutcome XmlValidationWorker::validateFile(const QString& filename,
     // The schema check reads a well-formed document once and tells whether it might not be;
     // only then, or when there is no schema check, the structure check reads it too.
     QString readerError;
-    const QString schemaName = getXsdFilenameFromUrl(readSchemaLocation(filename, &readerError));
-    const QHash<QString, QString>& schemas = context.schemas;
-    const auto schema = schemaName.isEmpty() ? schemas.constEnd() : schemas.constFind(schemaName);
+    const QString location = readSchemaLocation(filename, &readerError);
+    // The catalog maps the whole address; the folder knows the file by its name alone.
+    const QString mapped =
+        context.catalog && !location.isEmpty() ? context.catalog->resolve(location) : QString();
+    const QString schemaName =
+        mapped.isEmpty() ? getXsdFilenameFromUrl(location) : QFileInfo(mapped).fileName();
+    const QString schemaPath = !mapped.isEmpty() ? mapped : context.schemas.value(schemaName);
     DocumentOutcome checked;
     bool schemaUnusable = false;
     std::optional<QString> schemaFailure;
     bool needsStructureCheck = true;
-    if (schema != schemas.constEnd()) {
+    if (!schemaPath.isEmpty()) {
+        if (mapped.isEmpty())
+            outcome.runFinding = IssueMismatch::between(location, schemaPath);
         schemaFailure = failureOf(
-            [&] { schemaUnusable = validateInternal(filename, *schema, context, checked); });
+            [&] { schemaUnusable = validateInternal(filename, schemaPath, context, checked); });
         needsStructureCheck = schemaFailure || schemaUnusable || checked.possiblyMalformed;
     }
 
@@ -404,14 +430,29 @@ DocumentOutcome XmlValidationWorker::validateFile(const QString& filename,
     outcome.readerError = readerError;
 
     if (schemaName.isEmpty()) {
-        outcome.report = FileValidationReport(filename, missingSchemaMessage(filename), false);
+        const QString root = rootElement(filename);
+        // Lists, dispatch notes, illustration data and the like may go without a schema;
+        // only a module must name one.
+        if (!root.isEmpty() && !isModule(QStringRef(&root))) {
+            const QString why =
+                QStringLiteral("Файл %1 не проверен по схеме: корневой элемент — %2, схема не "
+                               "указана")
+                    .arg(name, root);
+            outcome.report.filename = filename;
+            outcome.report.addCheck(CheckKind::schema().id, why).notApplicable = true;
+            summary << why;
+            summary.flush();
+            return outcome;
+        }
+        outcome.report = FileValidationReport(
+            filename, QStringLiteral("В файле не найдено указания схемы"), false);
         outcome.report.setRule(DiagnosticRule::schemaNotNamed);
         summary << QStringLiteral("В файле ") << name << QStringLiteral(" не указана схема");
         summary.flush();
         return outcome;
     }
 
-    if (schema == schemas.constEnd()) {
+    if (schemaPath.isEmpty()) {
         summary << QStringLiteral("В заданной папке не найдено схемы для файла ") << name << " ("
                 << schemaName << ")";
         outcome.report = FileValidationReport(
@@ -449,6 +490,7 @@ bool XmlValidationWorker::validateInternal(const QString& filename, const QStrin
     const SchemaSource::DataSource xsdSource = context.source;
     XmlSchemaValidator validator;
     validator.setGrammarCache(context.grammars.get());
+    validator.setCatalog(context.catalog.get());
     validator.setSchema(schema);
     const bool valid = validator.validate(filename);
     outcome.possiblyMalformed = validator.isPossiblyMalformed();
@@ -565,9 +607,12 @@ QString XmlValidationWorker::readSchemaLocation(const QString& xmlFilename, QStr
     if (!RegularFile::open(file, xmlFilename))
         return QString(); // the check of the document itself says why it cannot be read
     QXmlStreamReader reader(&file);
+    bool root = true;
     while (reader.readNextStartElement()) {
-        const QStringRef element = reader.name();
-        if (element != QLatin1String("dmodule") && element != QLatin1String("pm"))
+        // Every object names its own schema on its root; a module wrapped in another element
+        // names it on itself.
+        const bool module = isModule(reader.name());
+        if (!std::exchange(root, false) && !module)
             continue;
         for (const QXmlStreamAttribute& attribute : reader.attributes()) {
             if (SchemaLocationAttribute::matches(attribute.namespaceUri(), attribute.name()))
@@ -585,23 +630,15 @@ QString XmlValidationWorker::readSchemaLocation(const QString& xmlFilename, QStr
     return QString();
 }
 
-// Folders of data modules hold other objects too (lists, delivery notes, illustration data) that
-// name schemas of their own; they are not checked, and the message says why.
-QString XmlValidationWorker::missingSchemaMessage(const QString& xmlFilename)
+QString XmlValidationWorker::rootElement(const QString& xmlFilename)
 {
     QFile file;
-    if (RegularFile::open(file, xmlFilename)) {
-        QXmlStreamReader reader(&file);
-        if (reader.readNextStartElement()) {
-            const QString root = reader.qualifiedName().toString();
-            if (root != QLatin1String("dmodule") && root != QLatin1String("pm")) {
-                return QStringLiteral("Корневой элемент документа — %1: по схеме проверяются "
-                                      "только модули данных (dmodule) и модули публикаций (pm)")
-                    .arg(root);
-            }
-        }
-    }
-    return QStringLiteral("В файле не найдено указания схемы");
+    if (!RegularFile::open(file, xmlFilename))
+        return QString();
+    QXmlStreamReader reader(&file);
+    if (!reader.readNextStartElement())
+        return QString();
+    return reader.qualifiedName().toString();
 }
 
 QString XmlValidationWorker::getXsdFilenameFromUrl(const QString& url)

@@ -70,6 +70,7 @@ private:
         int findingsPerRule = 0;
         // The business rules of the run; none when it has none.
         std::shared_ptr<DocumentRules> rules;
+        std::shared_ptr<const SchemaCatalog> catalog;
     };
 
     // These run on several threads at once, and only read the context.
@@ -88,9 +89,8 @@ private:
     static DocumentOutcome readableOnly(const QString& filename);
     static QString readSchemaLocation(const QString& xmlFilename, QString* readerError);
     static SchemaGrammarCache::SchemaOf schemaOfDocument(QHash<QString, QString> schemas);
-    // Why a document names no schema the check can use: its root is not a module, or the
-    // module does not name one.
-    static QString missingSchemaMessage(const QString& xmlFilename);
+    // The qualified name of the document's root element; empty when it cannot be read.
+    static QString rootElement(const QString& xmlFilename);
     void parseSchemaDir();
     // The grammars of the schema folder in use, kept from run to run while the folder is.
     const std::shared_ptr<SchemaGrammarCache>& grammars();

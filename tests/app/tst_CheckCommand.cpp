@@ -31,6 +31,8 @@ private slots:
     void exitStatus_data();
     void exitStatus();
     void diagnosticLines();
+    void catalogs_data();
+    void catalogs();
     void workbookReport();
     void verdicts_data();
     void verdicts();
@@ -121,10 +123,17 @@ void tst_CheckCommand::initTestCase()
     write(QStringLiteral("ok/а.xml"), module("descript"));
     write(QStringLiteral("ok/b.XML"), module("proced"));
     write(QStringLiteral("mixed/good.xml"), module("descript"));
-    // A delivery list names a schema of its own: it is not a module, and is not checked.
+    // A dispatch note names a schema of its own, which the folder of module schemas lacks.
     write(QStringLiteral("list/DDN-S1000D-12345-2026-00001.XML"),
           "<?xml version=\"1.0\"?>\n<ddn xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
           "xsi:noNamespaceSchemaLocation=\"ddn.xsd\"/>\n");
+    // One that names none is left unjudged, beside a module that conforms.
+    write(QStringLiteral("unnamed/ddn.xml"), "<?xml version=\"1.0\"?>\n<ddn/>\n");
+    write(QStringLiteral("unnamed/good.xml"), module("descript"));
+    // A tree whose sub-folder links back to the top: each document is checked once.
+    write(QStringLiteral("tree/top.xml"), module("descript"));
+    write(QStringLiteral("tree/sub/deeper/bad.xml"), module("draft"));
+    QVERIFY(QFile::link(QStringLiteral("../.."), m_dir.filePath("tree/sub/deeper/loop")));
     write(QStringLiteral("mixed/bad.xml"), module("draft"));
     QDir root(m_dir.path());
     root.mkpath(QStringLiteral("empty"));
@@ -230,11 +239,25 @@ void tst_CheckCommand::exitStatus_data()
                                 << 1
                                 << "{\"totals\":{\"conforming\":1,\"documents\":2,"
                                    "\"errors\":{\"schema\":1},\"nonConforming\":1,"
-                                   "\"runFindings\":[]}}";
-    QTest::newRow("not a module")
+                                   "\"notChecked\":0,\"runFindings\":[]}}";
+    QTest::newRow("not a module, its schema looked for")
         << QStringList{"--check", s, schemas, "list"} << 1
-        << ":0:0: fatal error: Корневой элемент документа — ddn: по схеме проверяются только "
-           "модули данных (dmodule) и модули публикаций (pm)";
+        << ":0:0: fatal error: Не удалось найти схему ddn.xsd";
+    QTest::newRow("sub-folders passed over")
+        << QStringList{"--check", s, schemas, "tree"} << 0
+        << "Итого: проверено документов 1, соответствуют схеме 1";
+    QTest::newRow("sub-folders with --recursive, the loop once")
+        << QStringList{"--check", "--recursive", s, schemas, "tree"} << 1
+        << "Итого: проверено документов 2, соответствуют схеме 1, не соответствуют 1";
+    QTest::newRow("sub-folders with -r")
+        << QStringList{"--check", "-r", s, schemas, "tree"} << 1 << "sub/deeper/bad.xml:";
+    QTest::newRow("object naming no schema is no failure")
+        << QStringList{"--check", s, schemas, "unnamed"} << 0
+        << "соответствуют схеме 1, не соответствуют 0, не проверены 1";
+    QTest::newRow("object naming no schema skipped in JUnit")
+        << QStringList{"--check", "--format", "junit", s, schemas, "unnamed"} << 0
+        << "<skipped message=\"Файл ddn.xml не проверен по схеме: корневой элемент — ddn, схема "
+           "не указана\"/>";
     QTest::newRow("unknown format")
         << QStringList{"--check", "--format", "xml", "ok"} << 2 << "Неизвестный вид вывода xml";
     QTest::newRow("unknown wording")
@@ -301,6 +324,66 @@ void tst_CheckCommand::exitStatus()
     const Result result = check(arguments);
     QCOMPARE(result.status, status);
     QVERIFY2((result.out + result.err).contains(said), qPrintable(result.out + result.err));
+}
+
+// A folder of modules of two issues, checked through a catalog that maps each issue's addresses
+// to its own schemas, or against one issue's folder by file name.
+void tst_CheckCommand::catalogs_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("environment"); // XML_CATALOG_FILES
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("said");
+    QTest::addColumn<QString>("unsaid");
+
+    const QString fixtures = QStringLiteral(ZV_PROJECT_SOURCE_DIR "/tests/validation/fixtures/");
+    const QString catalog = fixtures + QStringLiteral("catalog/catalog.xml");
+    const QString docs = fixtures + QStringLiteral("catalog/docs");
+    const QString issue41 = fixtures + QStringLiteral("catalog/S1000D_4-1");
+    const QString warning = QStringLiteral("выпуска S1000D");
+
+    QTest::newRow("each issue through the catalog")
+        << QStringList{"--check", "--format", "json", "--catalog", catalog, docs} << QByteArray()
+        << 0
+        << QStringList{"S1000D_4-1/descript.xsd\",\"structureError",
+                       "S1000D_4-2/descript.xsd\",\"structureError", "\"conforming\":2"}
+        << warning;
+    QTest::newRow("catalog from XML_CATALOG_FILES")
+        << QStringList{"--check", docs} << catalog.toUtf8() << 0
+        << QStringList{"соответствуют схеме 2"} << warning;
+    QTest::newRow("one issue's folder by file name: one warning naming both")
+        << QStringList{"--check", "--schemas", issue41, docs} << QByteArray() << 1
+        << QStringList{"Документы называют схемы выпуска S1000D 4.2, а схема " + issue41 +
+                           "/descript.xsd из папки схем найдена по имени файла и относится к "
+                           "выпуску 4.1",
+                       "соответствуют схеме 1, не соответствуют 1"}
+        << QString();
+    QTest::newRow("catalog that is no catalog")
+        << QStringList{"--check", "--catalog", fixtures + QStringLiteral("catalog/broken.xml"),
+                       docs}
+        << QByteArray() << 2 << QStringList{"не удалось прочитать как каталог XML"} << warning;
+    QTest::newRow("missing catalog")
+        << QStringList{"--check", "--catalog", QStringLiteral("нет.xml"), docs} << QByteArray() << 2
+        << QStringList{"Каталог XML нет.xml не найден или недоступен."} << warning;
+}
+
+void tst_CheckCommand::catalogs()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, environment);
+    QFETCH(int, status);
+    QFETCH(QStringList, said);
+    QFETCH(QString, unsaid);
+
+    qputenv("XML_CATALOG_FILES", environment);
+    const Result result = check(arguments);
+    qunsetenv("XML_CATALOG_FILES");
+    const QString printed = result.out + result.err;
+    QCOMPARE(result.status, status);
+    for (const QString& piece : said)
+        QVERIFY2(printed.contains(piece), qPrintable(printed));
+    // Once in the results, however many documents met it.
+    QCOMPARE(result.out.count(QStringLiteral("выпуска S1000D")), unsaid.isEmpty() ? 1 : 0);
 }
 
 void tst_CheckCommand::diagnosticLines()

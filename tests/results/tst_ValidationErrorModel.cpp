@@ -82,6 +82,8 @@ private slots:
     void originalTextAndDeclaration();
     void verdictOfTheReport_data();
     void verdictOfTheReport();
+    void notCheckedIsNoFailure_data();
+    void notCheckedIsNoFailure();
     void signalOrder();
     void sortValue_data();
     void sortValue();
@@ -158,6 +160,7 @@ void tst_ValidationErrorModel::roleNames()
         {269, "declarationLine"},
         {270, "failedChecks"},
         {271, "heading"},
+        {272, "notChecked"},
     };
     QCOMPARE(m_model->roleNames(), expected);
     QCOMPARE(int(ValidationErrorModel::LineNumRole), Qt::UserRole + 1);
@@ -423,6 +426,35 @@ void tst_ValidationErrorModel::verdictOfTheReport()
     QCOMPARE(shown, children);
     // Only the warning is marked as one: the success row and the error are not.
     QCOMPARE(warnings, QStringList{QStringLiteral("Предупреждение")});
+}
+
+// An object that names no schema and need not is neither a conforming nor a failing card.
+void tst_ValidationErrorModel::notCheckedIsNoFailure_data()
+{
+    QTest::addColumn<bool>("notApplicable");
+    QTest::addColumn<bool>("notChecked");
+    QTest::addColumn<int>("invalid");
+
+    QTest::newRow("schema check does not apply") << true << true << 0;
+    QTest::newRow("schema check could not judge") << false << false << 1;
+}
+
+void tst_ValidationErrorModel::notCheckedIsNoFailure()
+{
+    QFETCH(bool, notApplicable);
+    QFETCH(bool, notChecked);
+    QFETCH(int, invalid);
+
+    FileValidationReport report;
+    report.filename = QStringLiteral("/d/DML-1.xml");
+    report.addCheck(CheckKind::schema().id, QStringLiteral("схема не указана")).notApplicable =
+        notApplicable;
+    m_model->appendErrors(report);
+
+    const QModelIndex file = indexAt({0});
+    QCOMPARE(file.data(ValidationErrorModel::NotCheckedRole), QVariant(notChecked));
+    QCOMPARE(file.data(ValidationErrorModel::ValidationSuccessRole), QVariant(false));
+    QCOMPARE(m_model->invalidFileCount(), invalid);
 }
 
 void tst_ValidationErrorModel::signalOrder()

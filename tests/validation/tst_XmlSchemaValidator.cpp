@@ -3,7 +3,9 @@
 #include "validation/XmlSchemaValidator.h"
 
 #include <QTcpServer>
+
 #include <QTest>
+#include <algorithm>
 #include <xercesc/util/PlatformUtils.hpp>
 
 class tst_XmlSchemaValidator : public QObject
@@ -26,6 +28,8 @@ private slots:
     void remoteReferencesNeverConnect_data();
     void remoteReferencesNeverConnect();
     void records();
+    void missingIdsAtTheirReferences_data();
+    void missingIdsAtTheirReferences();
     void xstrRoundTrip();
 
 private:
@@ -372,6 +376,53 @@ void tst_XmlSchemaValidator::xstrRoundTrip()
     QVERIFY(copy.isEmpty());
     QVERIFY(copy.q_str().isNull());
     QVERIFY(XStr().isEmpty());
+}
+
+// The parser learns that an id is missing at the end of the document; the record is placed at
+// the start tag that refers to it, one record for each missing id, as the parser counts them.
+void tst_XmlSchemaValidator::missingIdsAtTheirReferences_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QList<int>>("lines"); // of the records, sorted
+
+    QTest::newRow("three dangling references on three lines")
+        << QByteArray("<para id=\"p1\"/>\n<internalRef internalRefId=\"x\"/>\n"
+                      "<internalRef internalRefId=\"p1\"/>\n<internalRef internalRefId=\"y\"/>\n"
+                      "<internalRef internalRefId=\"z\"/>")
+        << QList<int>{5, 7, 8};
+    QTest::newRow("one missing among the ids of an IDREFS")
+        << QByteArray("<para id=\"p1\"/>\n\n<refs targets=\"p1  q\"/>") << QList<int>{6};
+    QTest::newRow("the same missing id twice: at the first reference")
+        << QByteArray("<internalRef internalRefId=\"m\"/>\n<para/>\n<internalRef "
+                      "internalRefId=\"m\"/>")
+        << QList<int>{4};
+    QTest::newRow("id declared after its reference")
+        << QByteArray("<internalRef internalRefId=\"late\"/>\n<para id=\"late\"/>") << QList<int>();
+}
+
+void tst_XmlSchemaValidator::missingIdsAtTheirReferences()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QList<int>, lines);
+
+    const QString path = m_docs.write(QStringLiteral("ids.xml"),
+                                      "<?xml version=\"1.0\"?>\n<dmodule "
+                                      "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"\n"
+                                      "xsi:noNamespaceSchemaLocation=\"ids.xsd\">\n" +
+                                          body + "\n</dmodule>\n");
+    XmlSchemaValidator validator;
+    validator.setSchema(TestDocuments::fixture(QStringLiteral("ids/ids.xsd")));
+    QCOMPARE(validator.validate(path), lines.isEmpty());
+    QList<int> found;
+    for (const Finding& finding : validator.getErrors()) {
+        QVERIFY2(finding.getMsg().contains(QStringLiteral("которого нет в документе")),
+                 qPrintable(finding.getMsg()));
+        QVERIFY(finding.getCol() > 1);
+        found.append(int(finding.getLine()));
+    }
+    std::sort(found.begin(), found.end());
+    QCOMPARE(found, lines);
+    QCOMPARE(validator.getErrorCount(), size_t(lines.size()));
 }
 
 QTEST_GUILESS_MAIN(tst_XmlSchemaValidator)

@@ -32,6 +32,8 @@ private slots:
     void schemaNameResolution();
     void unusualSchemaNamingIsChecked_data();
     void unusualSchemaNamingIsChecked();
+    void everyObjectKind_data();
+    void everyObjectKind();
     void encodingsAndLineEnds_data();
     void encodingsAndLineEnds();
     void reportsFollowDocumentOrder();
@@ -249,12 +251,16 @@ void tst_XmlValidationWorker::schemaNameResolution_data()
         << "doc.xsd";
     QTest::newRow("EBCDIC") << ebcdicModule("IBM037") << "doc.xsd"
                             << "doc.xsd";
-    QTest::newRow("root other than dmodule or pm is passed over")
+    QTest::newRow("any root names its own schema")
         << QByteArray("<wrapper xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
                       "xsi:noNamespaceSchemaLocation=\"outer.xsd\">"
                       "<dmodule xsi:noNamespaceSchemaLocation=\"doc.xsd\"/></wrapper>")
-        << "doc.xsd"
-        << "doc.xsd";
+        << "outer.xsd"
+        << "outer.xsd";
+    QTest::newRow("element below the root other than a module is passed over")
+        << QByteArray("<wrapper xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
+                      "<inner xsi:noNamespaceSchemaLocation=\"doc.xsd\"/></wrapper>")
+        << QString() << QString();
     QTest::newRow("search ends at the first end element")
         << QByteArray("<wrapper xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
                       "<a/><dmodule xsi:noNamespaceSchemaLocation=\"doc.xsd\"/></wrapper>")
@@ -308,6 +314,55 @@ void tst_XmlValidationWorker::unusualSchemaNamingIsChecked()
              QStringLiteral("Файл named.xml соответствует схеме"));
     QCOMPARE(QFileInfo(reports.first().schema).fileName(), QStringLiteral("doc.xsd"));
     QCOMPARE(errors.size(), 0);
+}
+
+// Lists, dispatch notes, comments and the other objects of a CSDB are checked against the schema
+// they name like modules are; one that names none is left unjudged unless it is a module.
+void tst_XmlValidationWorker::everyObjectKind_data()
+{
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<int>("status"); // 0 conforms, 1 fails, 2 not checkable
+    QTest::addColumn<QString>("schema");
+    QTest::addColumn<QString>("sentence");
+
+    for (const char* root :
+         {"dml", "ddn", "icnMetadataFile", "dataUpdateFile", "scormContentPackage"}) {
+        const QString name = QString::fromLatin1(root);
+        QTest::newRow(root) << name + QStringLiteral(".xml") << 0 << name + QStringLiteral(".xsd")
+                            << QStringLiteral("Файл %1.xml соответствует схеме").arg(name);
+    }
+    QTest::newRow("comment breaking its schema") << "comment.xml" << 1 << "comment.xsd"
+                                                 << "Несоответствий схеме в файле comment.xml: 2";
+    QTest::newRow("list naming no schema")
+        << "list-without-schema.xml" << 2 << QString()
+        << "Файл list-without-schema.xml не проверен по схеме: корневой элемент — dml, схема "
+           "не указана";
+    QTest::newRow("module naming no schema")
+        << "module-without-schema.xml" << 1 << QString()
+        << "В файле module-without-schema.xml не указана схема";
+}
+
+void tst_XmlValidationWorker::everyObjectKind()
+{
+    QFETCH(QString, document);
+    QFETCH(int, status);
+    QFETCH(QString, schema);
+    QFETCH(QString, sentence);
+
+    XmlValidationWorker worker;
+    worker.setXsdDir(TestDocuments::fixture(QStringLiteral("objects/schemas")),
+                     SchemaSource::Local);
+    QVector<FileValidationReport> reports;
+    connect(&worker, &XmlValidationWorker::errorsForFile,
+            [&reports](const FileValidationReport& report) { reports.append(report); });
+    worker.run({TestDocuments::fixture(QStringLiteral("objects/docs/") + document)});
+    QCOMPARE(reports.size(), 1);
+    const FileValidationReport& report = reports.first();
+    QCOMPARE(Verdict::sentence(report, {CheckKind::schema()}), sentence);
+    QCOMPARE(QFileInfo(report.schema).fileName(), schema);
+    QCOMPARE(report.conforms(), status == 0);
+    QCOMPARE(report.fails(), status == 1);
+    QCOMPARE(report.notCheckable(), status == 2);
 }
 
 void tst_XmlValidationWorker::encodingsAndLineEnds_data()
