@@ -2,6 +2,7 @@
 
 #include "CheckKinds.h"
 #include "CommandLineHelp.h"
+#include "OutputDestination.h"
 #include "ProgressLine.h"
 #include "Settings.h"
 #include "XmlComponent.h"
@@ -35,6 +36,7 @@
 #include <optional>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -120,6 +122,8 @@ CheckCommand::CheckCommand(QString defaultSchemaDir, QTextStream& out, QTextStre
     , m_out(out)
     , m_err(err)
 {}
+
+CheckCommand::~CheckCommand() = default;
 
 bool CheckCommand::fail(const QString& message)
 {
@@ -394,6 +398,7 @@ bool CheckCommand::start(const QStringList& arguments)
         m_progress = new ProgressLine(m_err, m_documents.size(), this);
     m_started = QDateTime::currentDateTime();
     m_elapsed.start();
+    beginOutput();
     m_component->runValidation(m_documents);
     return true;
 }
@@ -527,70 +532,39 @@ QStringList CheckCommand::collectDocuments(const QStringList& paths)
 
 void CheckCommand::onReport(const FileValidationReport& report)
 {
-    m_reports.append(report);
+    m_consumer->document(report);
+    // The workbook is written at the end, of every document at once.
+    if (!m_reportPath.isEmpty())
+        m_reports.append(report);
+    // An object left unchecked for want of a schema is no failure.
+    if (report.fails())
+        m_someFail = true;
     if (m_progress)
         m_progress->advance();
 }
 
-void CheckCommand::writeOutput(const QVector<Finding>& runFindings,
-                               const ReportConsumer::Sink& sink) const
+void CheckCommand::beginOutput()
 {
-    std::unique_ptr<ReportConsumer> consumer;
     switch (m_format) {
     case Format::JUnit:
-        consumer = std::make_unique<JUnitReportWriter>();
+        m_consumer = std::make_unique<JUnitReportWriter>();
         break;
     case Format::Sarif:
-        consumer = std::make_unique<SarifReportWriter>();
+        m_consumer = std::make_unique<SarifReportWriter>();
         break;
     case Format::Json:
-        consumer = std::make_unique<JsonReportWriter>();
+        m_consumer = std::make_unique<JsonReportWriter>();
         break;
     case Format::Text:
-        consumer = std::make_unique<TextReportWriter>();
+        m_consumer = std::make_unique<TextReportWriter>();
         break;
     }
-    consumer->begin({m_kinds, DiagnosticText::commonFolder(m_documents), m_started, m_wording},
-                    sink);
-    for (const FileValidationReport& report : m_reports)
-        consumer->document(report);
-    consumer->finish(runFindings, m_elapsed.elapsed() / 1000.0);
-}
-
-// The output goes to its file whole, or the file is left as it was.
-bool CheckCommand::deliver(const QVector<Finding>& runFindings)
-{
-    if (m_outputPath.isEmpty()) {
-        writeOutput(runFindings,
-                    [this](const QByteArray& piece) { m_out << QString::fromUtf8(piece); });
-        return outputWritten(m_out, m_err);
-    }
-    if (writesInPlace(m_outputPath)) {
-        QFile device(m_outputPath);
-        if (device.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-            bool written = true;
-            writeOutput(runFindings, [&device, &written](const QByteArray& piece) {
-                written = written && device.write(piece) == piece.size();
-            });
-            if (written)
-                return true;
-        }
-        m_err << "zorvane: "
-              << QStringLiteral("Не удалось записать вывод в %1: %2.")
-                     .arg(oneLine(m_outputPath), oneLine(device.errorString()))
-              << Qt::endl;
-        return false;
-    }
-    QByteArray output;
-    writeOutput(runFindings, [&output](const QByteArray& piece) { output += piece; });
-    FileReplacement replacement;
-    if (replacement.write(output, m_outputPath))
-        return true;
-    m_err << "zorvane: "
-          << QStringLiteral("Не удалось записать вывод в файл %1: %2.")
-                 .arg(oneLine(m_outputPath), oneLine(replacement.errorString()))
-          << Qt::endl;
-    return false;
+    const bool inPlace = !m_outputPath.isEmpty() && writesInPlace(m_outputPath);
+    // Text that the progress line would break up waits until the line is gone.
+    const bool heldUntilEnd = m_outputPath.isEmpty() && m_progress && ::isatty(STDOUT_FILENO);
+    m_output = std::make_unique<OutputDestination>(m_outputPath, inPlace, heldUntilEnd, m_out);
+    m_consumer->begin({m_kinds, DiagnosticText::commonFolder(m_documents), m_started, m_wording},
+                      m_output->sink());
 }
 
 bool CheckCommand::writeWorkbook(const QString& folder, const QVector<Finding>& runFindings)
@@ -637,11 +611,11 @@ void CheckCommand::onComplete(const QVector<Finding>& runFindings)
     if (m_progress)
         m_progress->erase();
     // An object left unchecked for want of a schema is no failure.
-    const bool allConform =
-        std::none_of(m_reports.cbegin(), m_reports.cend(),
-                     [](const FileValidationReport& report) { return report.fails(); });
-    m_exitStatus = allConform ? AllConform : SomeDoNotConform;
-    if (!deliver(runFindings) || m_pathProblems)
+    m_exitStatus = m_someFail ? SomeDoNotConform : AllConform;
+    m_consumer->finish(runFindings, m_elapsed.elapsed() / 1000.0);
+    const bool delivered =
+        m_output->finish(m_err) && (!m_outputPath.isEmpty() || outputWritten(m_out, m_err));
+    if (!delivered || m_pathProblems)
         m_exitStatus = UsageError;
     if (!m_reportPath.isEmpty() &&
         !writeWorkbook(DiagnosticText::commonFolder(m_documents), runFindings))

@@ -15,8 +15,10 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
 class ProgressLine;
+class OutputDestination;
 class XmlComponent;
 
 // The batch mode: checks documents named on the command line with the same controller and
@@ -33,6 +35,7 @@ public:
     // defaultSchemaDir is the bundled folder, used when --schemas is not given.
     CheckCommand(QString defaultSchemaDir, QTextStream& out, QTextStream& err,
                  QObject* parent = nullptr);
+    ~CheckCommand() override;
 
     // Parses the arguments after "--check" and starts the run. Returns false, having printed
     // why, when there is nothing to run; exitStatus() then tells the status.
@@ -60,10 +63,8 @@ private:
     QStringList collectDocuments(const QStringList& paths);
     void onReport(const FileValidationReport& report);
     void onComplete(const QVector<Finding>& runFindings);
-    // Hands the output to sink piece by piece, a document's lines at a time, so that the text
-    // of a run with hundreds of thousands of diagnostics is never held twice.
-    void writeOutput(const QVector<Finding>& runFindings, const ReportConsumer::Sink& sink) const;
-    bool deliver(const QVector<Finding>& runFindings);
+    // Readies the output's writer and its destination: each report is written as it comes.
+    void beginOutput();
     bool writeWorkbook(const QString& folder, const QVector<Finding>& runFindings);
 
     enum class Format { Text, Json, JUnit, Sarif };
@@ -99,7 +100,11 @@ private:
     QTextStream& m_out;
     QTextStream& m_err;
     XmlComponent* m_component = nullptr;
+    std::unique_ptr<ReportConsumer> m_consumer;
+    std::unique_ptr<OutputDestination> m_output;
+    // Kept for the workbook only.
     QVector<FileValidationReport> m_reports;
+    bool m_someFail = false;
     bool m_progressShown = false;
     ProgressLine* m_progress = nullptr;
     QDateTime m_started;

@@ -428,7 +428,8 @@ void TestStartup::signalDuringACheck_data()
     QTest::newRow("SIGHUP under nohup") << SIGHUP << true;
 }
 
-// A check the system stops writes no results and says so by its exit status.
+// A check the system stops says so by its exit status, and its output, written as documents
+// come, lacks the totals a finished run ends with.
 void TestStartup::signalDuringACheck()
 {
     QFETCH(int, signalNumber);
@@ -454,7 +455,8 @@ void TestStartup::signalDuringACheck()
         return;
     }
     QCOMPARE(check.exitCode(), 2);
-    QCOMPARE(check.readAllStandardOutput(), QByteArray());
+    const QString output = QString::fromUtf8(check.readAllStandardOutput());
+    QVERIFY(!output.contains(QStringLiteral("Итого")));
 }
 
 // A download folder of an instance that was killed stays behind; the next start removes it,
