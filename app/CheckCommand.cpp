@@ -377,8 +377,10 @@ bool CheckCommand::start(const QStringList& arguments)
         options.jobs = m_jobs;
     if (m_timeLimitSeconds > 0)
         options.timeLimitMs = m_timeLimitSeconds * 1000;
-    if (m_findingsPerRule >= 0)
+    if (m_findingsPerRule >= 0) {
         options.findingsPerRule = m_findingsPerRule;
+        m_brexOptions.findingsPerRule = m_findingsPerRule;
+    }
     // A stored grammar does not know which catalog resolved its includes.
     if (m_useGrammarCache && !catalog)
         options.grammarStoreDir = Settings::grammarCacheDir();

@@ -108,8 +108,12 @@ void BrexCheck::checkRead(const LibxmlDocument& document, const QString& filenam
     }
     QVector<Finding> unusable;
     QVector<Finding> findings = chain.problems;
-    findings += BrexEvaluator::evaluate(document, schemaName, chain.sets, unusable, m_options.sns);
+    QHash<QString, BrexEvaluator::Unlisted> unlisted;
+    findings += BrexEvaluator::evaluate(document, schemaName, chain.sets, unusable, m_options.sns,
+                                        m_options.findingsPerRule, &unlisted);
     report.addFindings(BusinessRule::check(), findings);
+    for (auto more = unlisted.cbegin(); more != unlisted.cend(); ++more)
+        report.addUnlisted(BusinessRule::check(), more.key(), more->level, more->count);
     if (!unusable.isEmpty())
         keepRunFindings(unusable);
 }

@@ -63,11 +63,14 @@ class Evaluation
 {
 public:
     Evaluation(const LibxmlDocument& document, const BrexRuleSet& set, QVector<Finding>& findings,
-               QVector<Finding>& unusable)
+               QVector<Finding>& unusable, int findingsPerRule,
+               QHash<QString, BrexEvaluator::Unlisted>* unlisted)
         : m_rootLine(LibxmlDocument::line(document.root()))
         , m_set(set)
         , m_findings(findings)
         , m_unusable(unusable)
+        , m_findingsPerRule(unlisted ? findingsPerRule : 0)
+        , m_unlisted(unlisted)
     {}
 
     void apply(const Rule& rule, xmlXPathContextPtr context, LibxmlErrorCapture& capture)
@@ -143,6 +146,13 @@ private:
 
     void add(const Rule& rule, uint64_t line, const QString& text)
     {
+        // A rule that every element breaks would otherwise hold a record per element.
+        if (m_findingsPerRule > 0 && m_listed[rule.id]++ >= m_findingsPerRule) {
+            BrexEvaluator::Unlisted& more = (*m_unlisted)[rule.id];
+            more.level = Finding::Error;
+            ++more.count;
+            return;
+        }
         Finding found =
             BusinessRule::finding(rule.id, Finding::Error, line, withSeverity(text, rule),
                                   m_set.path(), uint32_t(rule.line));
@@ -173,6 +183,9 @@ private:
     const BrexRuleSet& m_set;
     QVector<Finding>& m_findings;
     QVector<Finding>& m_unusable;
+    const int m_findingsPerRule;
+    QHash<QString, BrexEvaluator::Unlisted>* m_unlisted;
+    QHash<QString, int> m_listed;
 };
 
 QStringList declaredNotations(xmlDocPtr doc)
@@ -265,7 +278,8 @@ void checkNotations(const LibxmlDocument& document,
 
 QVector<Finding> BrexEvaluator::evaluate(const LibxmlDocument& document, const QString& schemaName,
                                          const QVector<std::shared_ptr<const BrexRuleSet>>& chain,
-                                         QVector<Finding>& unusable, SnsRules::Mode snsMode)
+                                         QVector<Finding>& unusable, SnsRules::Mode snsMode,
+                                         int findingsPerRule, QHash<QString, Unlisted>* unlisted)
 {
     QVector<Finding> findings;
     LibxmlErrorCapture capture;
@@ -273,7 +287,7 @@ QVector<Finding> BrexEvaluator::evaluate(const LibxmlDocument& document, const Q
     if (!context)
         return findings;
     for (const auto& set : chain) {
-        Evaluation evaluation(document, *set, findings, unusable);
+        Evaluation evaluation(document, *set, findings, unusable, findingsPerRule, unlisted);
         for (const auto& rule : set->rules()) {
             if (rule->schemaName.isEmpty() || rule->schemaName == schemaName)
                 evaluation.apply(*rule, context.get(), capture);

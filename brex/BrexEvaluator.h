@@ -4,6 +4,7 @@
 #include "LibxmlDocument.h"
 #include "validation/Finding.h"
 
+#include <QHash>
 #include <QString>
 #include <QVector>
 
@@ -20,8 +21,17 @@ public:
     // could not be evaluated go to unusable: they are findings about the rule sets, not about
     // the document. A data module's code is held against the SNS of the nearest rule set that
     // has one, in the given mode.
+    // Of each rule's findings, no more than findingsPerRule are listed (0: all); those left
+    // out are counted in unlisted, by rule id, at the highest level among them.
+    struct Unlisted
+    {
+        Finding::Level level = Finding::Warning;
+        int count = 0;
+    };
     static QVector<Finding> evaluate(const LibxmlDocument& document, const QString& schemaName,
                                      const QVector<std::shared_ptr<const BrexRuleSet>>& chain,
                                      QVector<Finding>& unusable,
-                                     SnsRules::Mode snsMode = SnsRules::Normal);
+                                     SnsRules::Mode snsMode = SnsRules::Normal,
+                                     int findingsPerRule = 0,
+                                     QHash<QString, Unlisted>* unlisted = nullptr);
 };

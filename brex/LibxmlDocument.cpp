@@ -13,6 +13,7 @@
 #include <libxml/xpath.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -56,6 +57,22 @@ bool declaresXml11(const QByteArray& bytes)
         QStringLiteral("^(\\x{FEFF})?<\\?xml\\s+version\\s*=\\s*[\"']1\\.1[\"']"));
     return declaration.match(QString::fromUtf8(bytes.left(64))).hasMatch();
 }
+
+// The bytes of a document read in, given to the parser as it asks for them.
+struct Pieces
+{
+    const QByteArray* bytes;
+    qsizetype offset;
+
+    static int read(void* context, char* buffer, int length)
+    {
+        auto* pieces = static_cast<Pieces*>(context);
+        const qsizetype count = qMin<qsizetype>(length, pieces->bytes->size() - pieces->offset);
+        memcpy(buffer, pieces->bytes->constData() + pieces->offset, size_t(count));
+        pieces->offset += count;
+        return int(count);
+    }
+};
 
 } // namespace
 
@@ -102,8 +119,11 @@ std::unique_ptr<LibxmlDocument> LibxmlDocument::read(const QString& path, qint64
     const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
                         XML_PARSE_BIG_LINES | XML_PARSE_NOCDATA | XML_PARSE_COMPACT;
     const QByteArray url = QFile::encodeName(path);
-    xmlDocPtr doc = xmlCtxtReadMemory(context, bytes.constData(), int(bytes.size()),
-                                      url.constData(), nullptr, options);
+    // Handed over a piece at a time: given the whole at once, libxml2 copies it into a buffer
+    // of its own, a second copy of a document that may run to tens of megabytes.
+    Pieces pieces{&bytes, 0};
+    xmlDocPtr doc =
+        xmlCtxtReadIO(context, &Pieces::read, nullptr, &pieces, url.constData(), nullptr, options);
     if (!doc || !context->wellFormed) {
         const xmlError* last = xmlCtxtGetLastError(context);
         // libxml2 stops one level past the limit, with a hint at an option that is not for

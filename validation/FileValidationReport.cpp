@@ -95,13 +95,19 @@ void FileValidationReport::limitFindings(int perRule)
         Finding::Level level = Finding::Warning;
     };
     QHash<Key, Tally> tallies;
-    for (const Finding& finding : qAsConst(findings))
-        ++tallies[{finding.getCheck(), finding.getRule()}].total;
+    for (const Finding& finding : qAsConst(findings)) {
+        const Key key{finding.getCheck(), finding.getRule()};
+        if (!m_bounded.contains(key))
+            ++tallies[key].total;
+    }
     if (std::none_of(tallies.cbegin(), tallies.cend(),
                      [perRule](const Tally& tally) { return tally.total > perRule; }))
         return;
     for (const Finding& finding : qAsConst(findings)) {
-        Tally& tally = tallies[{finding.getCheck(), finding.getRule()}];
+        const Key key{finding.getCheck(), finding.getRule()};
+        if (m_bounded.contains(key))
+            continue;
+        Tally& tally = tallies[key];
         if (tally.listed++ < perRule)
             continue;
         tally.level = std::max(tally.level, finding.getLevel());
@@ -113,19 +119,17 @@ void FileValidationReport::limitFindings(int perRule)
         tally.listed = 0;
     for (Finding& finding : findings) {
         const Key key{finding.getCheck(), finding.getRule()};
+        if (m_bounded.contains(key)) {
+            kept.append(std::move(finding));
+            continue;
+        }
         Tally& tally = tallies[key];
         if (tally.listed >= perRule)
             continue;
         kept.append(std::move(finding));
         if (++tally.listed < perRule || tally.total == perRule)
             continue;
-        // The note stands for the findings it leaves out: at their level, and counted as one
-        // of them when they are errors.
-        const int omitted = tally.total - perRule;
-        kept.append(Finding(key.first, key.second, tally.level, 0, 0,
-                            QStringLiteral("ещё %1 нарушений правила %2 не показаны")
-                                .arg(omitted)
-                                .arg(key.second)));
+        kept.append(unlistedNote(key.first, key.second, tally.level, tally.total - perRule));
         const auto run = std::find_if(checks.begin(), checks.end(), [&key](const CheckRun& run) {
             return run.check == key.first;
         });
@@ -133,6 +137,27 @@ void FileValidationReport::limitFindings(int perRule)
             run->unlisted += tally.unlistedErrors - (tally.level != Finding::Warning ? 1 : 0);
     }
     findings = std::move(kept);
+}
+
+void FileValidationReport::addUnlisted(const QString& check, const QString& rule,
+                                       Finding::Level level, int count)
+{
+    if (count <= 0)
+        return;
+    CheckRun& run = addCheck(check);
+    findings.append(unlistedNote(check, rule, level, count));
+    if (level != Finding::Warning)
+        run.unlisted += count - 1;
+    m_bounded.insert({check, rule});
+}
+
+Finding FileValidationReport::unlistedNote(const QString& check, const QString& rule,
+                                           Finding::Level level, int count)
+{
+    // The note stands for the findings it leaves out: at their level, and counted as one of
+    // them when they are errors.
+    return Finding(check, rule, level, 0, 0,
+                   QStringLiteral("ещё %1 нарушений правила %2 не показаны").arg(count).arg(rule));
 }
 
 const FileValidationReport::CheckRun* FileValidationReport::checkRun(const QString& check) const

@@ -4,6 +4,8 @@
 #include "SchemaSource.h"
 
 #include <QMetaType>
+#include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -54,6 +56,9 @@ public:
     // Keeps the first perRule findings of each rule of each check and counts the rest: one
     // finding after a rule's last one listed says how many more there are. 0 keeps all.
     void limitFindings(int perRule);
+    // Records that a check, having listed as many findings of a rule as the bound allows, found
+    // count more at the given level: the note that says so follows its findings.
+    void addUnlisted(const QString& check, const QString& rule, Finding::Level level, int count);
 
     const CheckRun* checkRun(const QString& check) const;
     bool ran(const QString& check) const { return checkRun(check) != nullptr; }
@@ -79,6 +84,12 @@ public:
     QVector<CheckRun> checks;
     // In the order of the checks that made them, each check's in the order of the document.
     QVector<Finding> findings;
+
+private:
+    static Finding unlistedNote(const QString& check, const QString& rule, Finding::Level level,
+                                int count);
+    // The rules, by check, whose check bounded its findings itself.
+    QSet<QPair<QString, QString>> m_bounded;
 };
 
 Q_DECLARE_METATYPE(FileValidationReport)
