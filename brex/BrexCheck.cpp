@@ -79,12 +79,16 @@ void BrexCheck::checkRead(const LibxmlDocument& document, const QString& filenam
 {
     report.addCheck(BusinessRule::check());
     using Doc = LibxmlDocument;
+    // Every object of a CSDB names its BREX the same way, in its own status: dmStatus, pmStatus,
+    // dmlStatus, commentStatus, scormContentPackageStatus…
     const xmlNodePtr ident = Doc::child(document.root(), "identAndStatusSection");
-    xmlNodePtr status = Doc::child(ident, "dmStatus");
-    if (!status)
-        status = Doc::child(ident, "pmStatus");
-    const xmlNodePtr refIdent =
-        Doc::child(Doc::child(Doc::child(status, "brexDmRef"), "dmRef"), "dmRefIdent");
+    xmlNodePtr brexRef = nullptr;
+    for (xmlNodePtr node = ident ? ident->children : nullptr; node && !brexRef; node = node->next) {
+        if (node->type == XML_ELEMENT_NODE &&
+            QByteArray(reinterpret_cast<const char*>(node->name)).endsWith("Status"))
+            brexRef = Doc::child(node, "brexDmRef");
+    }
+    const xmlNodePtr refIdent = Doc::child(Doc::child(brexRef, "dmRef"), "dmRefIdent");
     const xmlNodePtr code = Doc::child(refIdent, "dmCode");
     if (!code)
         return;

@@ -175,8 +175,12 @@ private:
                       .arg(rule.id, m_set.path(), rule.path);
         if (!capture.lastMessage().isEmpty())
             text += QStringLiteral(" (%1)").arg(capture.lastMessage());
-        m_unusable.append(BusinessRule::finding(rule.id, Finding::Warning, 0, text, m_set.path(),
-                                                uint32_t(rule.line)));
+        // A prefix the BREX never declares is a fault of the BREX itself, not of a rule that
+        // only this program cannot evaluate.
+        const Finding::Level level =
+            capture.lastCode() == XML_XPATH_UNDEF_PREFIX_ERROR ? Finding::Error : Finding::Warning;
+        m_unusable.append(
+            BusinessRule::finding(rule.id, level, 0, text, m_set.path(), uint32_t(rule.line)));
     }
 
     const uint64_t m_rootLine;

@@ -56,6 +56,8 @@ private slots:
     void sns_data();
     void sns();
     void missingBrex();
+    void otherObjectsNameTheirBrex_data();
+    void otherObjectsNameTheirBrex();
 
 private:
     // The report of the document, and in runFindings what the check found about the run.
@@ -163,9 +165,9 @@ void tst_BrexCheck::rules_data()
     QTest::newRow("the BREX's own binding of dc before S1000D's")
         << F::context(declaring("xmlns:dc=\"http://purl.org/dc/elements/1.1/\"", "//dc:title"))
         << dublinCore.arg(QString()) << descript << QStringList{"<dc:title|R1|error"};
-    QTest::newRow("prefix declared nowhere: the rule is not applied")
+    QTest::newRow("prefix declared nowhere: the rule is not applied, the BREX is at fault")
         << F::context(declaring(QString(), "//foo:title") + F::rule("R2", "//link", 0)) << "<link/>"
-        << descript << QStringList{"<link|R2|error", "0|R1|warning"};
+        << descript << QStringList{"<link|R2|error", "0|R1|error"};
     QTest::newRow("EXSLT sets function")
         << F::context(F::rule("R1", "count(set:distinct(//step/@n)) != count(//step/@n)", 0))
         << "<step n=\"1\"/>\n<step n=\"1\"/>" << descript << QStringList{"ROOT|R1|error"};
@@ -639,6 +641,48 @@ void tst_BrexCheck::namedIssue()
         QVERIFY2(told.first().contains(toldAbout) && told.first().contains(applied),
                  qPrintable(told.first()));
     }
+}
+
+void tst_BrexCheck::otherObjectsNameTheirBrex_data()
+{
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<QString>("schema");
+    // The rules of the BREX broken by the object: those of every object, and those of its schema.
+    QTest::addColumn<QStringList>("broken");
+
+    QTest::newRow("data module list") << "dml"
+                                      << "dml.xsd" << QStringList{"ALL", "DML"};
+    QTest::newRow("comment") << "comment"
+                             << "comment.xsd" << QStringList{"ALL"};
+    QTest::newRow("SCORM content package") << "scormContentPackage"
+                                           << "scormcontentpackage.xsd" << QStringList{"ALL"};
+}
+
+// An object that is not a module names its BREX in its own status, and is held to the rules of
+// every object and to those of its own schema's context.
+void tst_BrexCheck::otherObjectsNameTheirBrex()
+{
+    QFETCH(QString, root);
+    QFETCH(QString, schema);
+    QFETCH(QStringList, broken);
+
+    using F = BrexFixtures;
+    BrexFixtures scratch;
+    scratch.write(QStringLiteral("DMC-ZV-A-00-00-00-00A-022A-D_001-00_RU-RU.XML"),
+                  F::brex(codeA, QString(),
+                          F::context(F::rule("ALL", "//forbidden", 0)) +
+                              F::context(F::rule("DML", "//dmlEntry", 0), "dml.xsd")));
+    QByteArray text = F::document(codeA, "<forbidden/>\n<dmlEntry/>", schema);
+    text.replace("<dmodule ", ("<" + root + " ").toUtf8());
+    text.replace("</dmodule>", ("</" + root + ">").toUtf8());
+    text.replace("dmStatus>", (root + "Status>").toUtf8());
+    const QString document = scratch.write(QStringLiteral("object.xml"), text);
+
+    const FileValidationReport report = check(document, {}, schema);
+    QStringList rules;
+    for (const Finding& finding : report.findings)
+        rules << finding.getRule();
+    QCOMPARE(rules, broken);
 }
 
 Q_DECLARE_METATYPE(SnsRules::Mode)
