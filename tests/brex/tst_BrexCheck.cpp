@@ -5,6 +5,7 @@
 #include "brex/SnsRules.h"
 #include "validation/DiagnosticRule.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -243,8 +244,10 @@ void tst_BrexCheck::rules()
     QCOMPARE(actual, wanted);
     QVERIFY(report.ran(BrexCheck::kind().id));
     QCOMPARE(sources(report), QStringList{files.path(fileA)});
+    // Findings about the rule set count against no document.
+    const QStringList ofDocument = wanted.filter(QRegularExpression(QStringLiteral("^[1-9]")));
     QCOMPARE(report.errorCount(BrexCheck::kind().id),
-             int(wanted.filter(QStringLiteral("|error")).size()));
+             int(ofDocument.filter(QStringLiteral("|error")).size()));
 }
 
 void tst_BrexCheck::findingTellsRuleAndPlace()
