@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
@@ -54,6 +55,11 @@ void setupBackend(QCoreApplication& app, QQmlApplicationEngine& engine)
     auto* xmlFileChooserModel = new FileChooserModel(&app);
     context->setContextProperty(QStringLiteral("xmlFileChooserModel"), xmlFileChooserModel);
     xmlFileChooserModel->setDialogStartFolder(RememberedFolders::documentFolder());
+    // A documentation folder often keeps modules, publications and illustrations apart.
+    xmlFileChooserModel->setAskAboutSubFolders(true);
+    xmlFileChooserModel->setIncludeSubFolders(RememberedFolders::includeSubFolders());
+    QObject::connect(xmlFileChooserModel, &FileChooserModel::includeSubFoldersChanged,
+                     &RememberedFolders::setIncludeSubFolders);
     QObject::connect(xmlFileChooserModel, &FileChooserModel::curDirChanged, xmlFileChooserModel,
                      [xmlFileChooserModel](const QString& folder) {
                          if (folder.isEmpty())
@@ -76,18 +82,28 @@ void setupBackend(QCoreApplication& app, QQmlApplicationEngine& engine)
         xsdDirFileChooserModel->cd(schemaDir, QStringLiteral("xsd"));
     else
         xsdDirFileChooserModel->cdToDefaultSchemaLocation();
-    // A downloaded set lives in a temporary folder: only the user's own folder is remembered.
-    QObject::connect(xsdDirFileChooserModel, &FileChooserModel::curDirChanged,
-                     [](const QString& folder, SchemaSource::DataSource source) {
-                         RememberedFolders::setSchemaFolder(
-                             source == SchemaSource::Local ? folder : QString());
-                     });
+    // A downloaded set lives in a temporary folder: only the user's own folder or catalog is
+    // remembered.
+    QObject::connect(
+        xsdDirFileChooserModel, &FileChooserModel::curDirChanged, xsdDirFileChooserModel,
+        [xsdDirFileChooserModel](const QString& folder, SchemaSource::DataSource source) {
+            const QString catalog = xsdDirFileChooserModel->catalogFile();
+            RememberedFolders::setSchemaFolder(
+                source == SchemaSource::Local && catalog.isEmpty() ? folder : QString());
+            RememberedFolders::setSchemaCatalog(catalog);
+        });
     context->setContextProperty(QStringLiteral("xsdDirFileChooserModel"), xsdDirFileChooserModel);
     QObject::connect(xsdDirFileChooserModel, &FileChooserModel::curDirChanged, xmlComponent,
                      &XmlComponent::setSchemaDir);
+    QObject::connect(xsdDirFileChooserModel, &FileChooserModel::catalogChanged, xmlComponent,
+                     &XmlComponent::setSchemaCatalog);
     // Like a download that failed, a chosen folder that is gone leaves the default set in use.
     QObject::connect(xmlComponent, &XmlComponent::schemaDirLost, xsdDirFileChooserModel,
                      &FileChooserModel::cdToDefaultSchemaLocation);
+    // The catalog of the last start, read anew: one that is gone or broken leaves the default.
+    const QString catalog = RememberedFolders::schemaCatalog();
+    if (!catalog.isEmpty() && QFileInfo(catalog).isFile())
+        xsdDirFileChooserModel->enterCatalog(catalog);
 
     auto* businessRules = new CheckChoice(CheckChoice::BusinessRules, xmlComponent, &app);
     context->setContextProperty(QStringLiteral("businessRules"), businessRules);

@@ -8,6 +8,8 @@ const QString schemaKey = QStringLiteral("folders/schemas");
 const QString documentKey = QStringLiteral("folders/documents");
 const QString rulesKey = QStringLiteral("folders/businessRules");
 const QString referencesKey = QStringLiteral("folders/references");
+const QString catalogKey = QStringLiteral("folders/schemaCatalog");
+const QString subFoldersKey = QStringLiteral("folders/includeSubFolders");
 
 void store(const QString& key, const QString& folder)
 {
@@ -58,4 +60,24 @@ QString RememberedFolders::referencesFolder()
 void RememberedFolders::setReferencesFolder(const QString& folder)
 {
     store(referencesKey, folder);
+}
+
+QString RememberedFolders::schemaCatalog()
+{
+    return QSettings().value(catalogKey).toString();
+}
+
+void RememberedFolders::setSchemaCatalog(const QString& file)
+{
+    store(catalogKey, file);
+}
+
+bool RememberedFolders::includeSubFolders()
+{
+    return QSettings().value(subFoldersKey, true).toBool();
+}
+
+void RememberedFolders::setIncludeSubFolders(bool include)
+{
+    QSettings().setValue(subFoldersKey, include);
 }

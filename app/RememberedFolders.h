@@ -3,8 +3,9 @@
 #include <QString>
 
 // What the program remembers of the user's folders from one start to the next, in the user's
-// settings of the program: the schema folder the user chose, the folder the documents came
-// from last, the folder of business rules and the folder references are looked for in.
+// settings of the program: the schema folder or catalog the user chose, the folder the
+// documents came from last, the folder of business rules, the folder references are looked for
+// in, and whether the folders below a chosen folder were taken.
 class RememberedFolders
 {
 public:
@@ -13,6 +14,9 @@ public:
     // The user's own schema folder; empty when the default or a downloaded set was in use.
     static QString schemaFolder();
     static void setSchemaFolder(const QString& folder);
+    // The XML catalog the user chose as the schema set; empty when a folder is in use.
+    static QString schemaCatalog();
+    static void setSchemaCatalog(const QString& file);
     // Where the documents were last chosen.
     static QString documentFolder();
     static void setDocumentFolder(const QString& folder);
@@ -22,4 +26,7 @@ public:
     // The folder of modules and illustrations the user chose for references; empty when none.
     static QString referencesFolder();
     static void setReferencesFolder(const QString& folder);
+    // The user's last answer to whether a folder's sub-folders are checked too; yes at first.
+    static bool includeSubFolders();
+    static void setIncludeSubFolders(bool include);
 };

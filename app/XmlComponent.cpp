@@ -4,6 +4,7 @@
 #include "brex/BrexCheck.h"
 #include "brex/CombinedCheck.h"
 #include "refs/ReferenceCheck.h"
+#include "validation/SchemaCatalog.h"
 #include "validation/XmlValidationWorker.h"
 
 #include <QCoreApplication>
@@ -75,6 +76,16 @@ void XmlComponent::initWorkerThread()
 
 bool XmlComponent::verifySchemaDir()
 {
+    if (!m_catalogFile.isEmpty()) {
+        // The catalog was read when chosen; the files it leads to are looked for at each run.
+        if (QFileInfo(m_catalogFile).isFile())
+            return true;
+        emit error(QStringLiteral("Каталог XML %1 больше не существует. Выбран стандартный "
+                                  "набор схем.")
+                       .arg(QDir::toNativeSeparators(m_catalogFile)));
+        emit schemaDirLost(m_schemaDir);
+        return false;
+    }
     // Only the user's own folder can go behind the program's back: the default set is part of
     // the installation, and a downloaded set lives in a folder of the program's own, which is
     // filled while the download runs.
@@ -124,7 +135,30 @@ void XmlComponent::setValidationOptions(const ValidationOptions& options)
 {
     m_options = options;
     m_options.rules = m_rules;
+    m_grammarStoreDir = options.grammarStoreDir;
+    // A stored grammar does not know which catalog resolved its includes.
+    if (m_options.catalog)
+        m_options.grammarStoreDir.clear();
     emit validationOptionsChanged(m_options);
+}
+
+void XmlComponent::setSchemaCatalog(const QString& file)
+{
+    std::shared_ptr<const SchemaCatalog> catalog;
+    if (!file.isEmpty()) {
+        QString why;
+        catalog = SchemaCatalog::load({file}, &why);
+        if (!catalog) {
+            emit error(why + QStringLiteral(" Выбран стандартный набор схем."));
+            emit schemaDirLost(m_schemaDir);
+            return;
+        }
+    }
+    m_catalogFile = file;
+    m_options.catalog = std::move(catalog);
+    m_options.grammarStoreDir = m_options.catalog ? QString() : m_grammarStoreDir;
+    emit validationOptionsChanged(m_options);
+    emit schemaCatalogChanged(m_catalogFile);
 }
 
 void XmlComponent::setBusinessRuleOptions(const BrexOptions& options)

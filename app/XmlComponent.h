@@ -27,6 +27,7 @@ class XmlComponent : public QObject
     Q_OBJECT
     Q_PROPERTY(bool hasResults READ hasResults NOTIFY hasResultsChanged)
     Q_PROPERTY(QString schemaDir READ schemaDir NOTIFY xsdDirChanged)
+    Q_PROPERTY(QString schemaCatalog READ schemaCatalog NOTIFY schemaCatalogChanged)
     Q_PROPERTY(double validationProgress READ validationProgress NOTIFY validationProgressChanged)
 
 public:
@@ -42,8 +43,9 @@ public:
     Q_INVOKABLE bool schemaDirSet() const { return !m_schemaDir.isEmpty(); }
     Q_INVOKABLE QString getSchemaDirPath() const { return m_schemaDir; }
     Q_INVOKABLE bool saveReportToExcel(QString ED_path);
-    // False, with the user told and schemaDirLost() emitted, when the schema folder chosen has
-    // been deleted or emptied since; the default set comes from whoever answers that signal.
+    // False, with the user told and schemaDirLost() emitted, when the schema folder or the
+    // catalog chosen has been deleted or emptied since; the default set comes from whoever
+    // answers that signal.
     Q_INVOKABLE bool verifySchemaDir();
 
     // Asks the user where to save the report; an empty path means the user gave none.
@@ -54,6 +56,8 @@ public:
     void setDialogParent(QWindow* window) { m_dialogParent = window; }
 
     QString schemaDir() const { return m_schemaDir; }
+    // The XML catalog documents' schema addresses are resolved through; empty when none.
+    QString schemaCatalog() const { return m_catalogFile; }
     double validationProgress() const { return m_validationProgress; }
     const QVector<FileValidationReport>& currentReports() const { return m_curr_reports; }
     // What the last run found about itself rather than about a document.
@@ -70,6 +74,9 @@ public slots:
     void reset();
     void clearResults();
     void setSchemaDir(QString path, SchemaSource::DataSource dataSource);
+    // Loads the catalog the next runs resolve schema addresses through, or drops it when file
+    // is empty. A file that is no usable catalog is told, and schemaDirLost() emitted.
+    void setSchemaCatalog(const QString& file);
     void runValidation(QStringList files);
     void cancelValidation();
     bool reportSaved() const { return m_reportSaved; }
@@ -101,6 +108,7 @@ signals:
     void validationOptionsChanged(ValidationOptions options);
     void reportTakenFromWorker();
     void schemaDirLost(QString path);
+    void schemaCatalogChanged(QString file);
     void documentsToCome(QStringList documents);
 
 private:
@@ -127,8 +135,11 @@ private:
     ReportPathDialog m_reportPathDialog;
     void updateDocumentChecks();
 
-    // The options last given, with the checks beyond the schema in them.
+    // The options last given, with the checks beyond the schema and the catalog in them.
     ValidationOptions m_options;
+    // Where compiled schemas are stored while no catalog is in use.
+    QString m_grammarStoreDir;
+    QString m_catalogFile;
     std::shared_ptr<BrexCheck> m_brex;
     BrexOptions m_brexOptions;
     bool m_checkReferences = false;

@@ -17,6 +17,7 @@ Rectangle {
     readonly property string defaultSchemasTitle: "Схемы данных по умолчанию"
     readonly property string localSchemasTitle: "Пользовательские схемы данных"
     readonly property string networkSchemasTitle: "Схемы данных с веб-ресурса РСТ"
+    readonly property string catalogSchemasTitle: "Схемы по каталогу XML"
     // The schema set in use, as the schema pane's title names it.
     property string schemaSetTitle: defaultSchemasTitle
 
@@ -127,6 +128,13 @@ Rectangle {
             schemaSetChanged(localSchemasTitle)
     }
 
+    // A file that is no usable catalog is told, and leaves the default set in use.
+    function doChooseCatalog() {
+        if (xsdDirFileChooserModel.showCatalogChooser()
+                && xsdDirFileChooserModel.catalogFile.length > 0)
+            schemaSetChanged(catalogSchemasTitle)
+    }
+
     function doDownloadSchemas() {
         if (!xsdDirFileChooserModel.downloadSchemas())
             xsdDirFileChooserModel.cdToDefaultSchemaLocation()
@@ -148,9 +156,12 @@ Rectangle {
 
     color: "white"
 
-    // The user's own schema folder may be in use from the start, remembered from the last time.
+    // The user's own schema folder or catalog may be in use from the start, remembered from the
+    // last time.
     Component.onCompleted: {
-        if (xsdDirFileChooserModel.getDataSource() === FileChooserModel.Local)
+        if (xsdDirFileChooserModel.catalogFile.length > 0)
+            rootItem.schemaSetTitle = catalogSchemasTitle
+        else if (xsdDirFileChooserModel.getDataSource() === FileChooserModel.Local)
             rootItem.schemaSetTitle = localSchemasTitle
     }
 
@@ -413,6 +424,7 @@ Rectangle {
                         onLoadDefaultSchemas: rootItem.changeSchemaSet(rootItem.doLoadDefaultSchemas)
                         onChooseLocalSchemas: rootItem.changeSchemaSet(rootItem.doChooseLocalSchemas)
                         onDownloadSchemas: rootItem.changeSchemaSet(rootItem.doDownloadSchemas)
+                        onChooseCatalog: rootItem.changeSchemaSet(rootItem.doChooseCatalog)
 
                         Connections {
                             target: xsdDirFileChooserModel
@@ -527,7 +539,7 @@ Rectangle {
         if (sortControl.closePopup())
             return true
         var popups = [networkErrorPopup, networkDownloadProgressPopup, newSchemasConfirmation,
-                      noSaveConfirmation, noCheckConfirmation]
+                      noSaveConfirmation, noCheckConfirmation, subFoldersQuestion]
         for (var i = 0; i < popups.length; ++i) {
             if (popups[i].opened) {
                 popups[i].defaultAction()
@@ -540,7 +552,7 @@ Rectangle {
     function popupOpen() {
         return networkErrorPopup.opened || networkDownloadProgressPopup.opened
                 || newSchemasConfirmation.opened || noSaveConfirmation.opened
-                || noCheckConfirmation.opened
+                || noCheckConfirmation.opened || subFoldersQuestion.opened
     }
 
     Connections {
@@ -552,6 +564,9 @@ Rectangle {
         }
         function onCurDirChanged() {
             rootItem.hideVisibleFiles()
+        }
+        function onSubFoldersFound(folder) {
+            subFoldersQuestion.open()
         }
     }
     Connections {
@@ -628,6 +643,39 @@ Rectangle {
                 }
                 noSaveConfirmation.callback = undefined
             }
+        }
+    }
+
+    // Asked when a dropped or chosen folder has folders of its own; the answer given last is
+    // the one offered first.
+    DialogPopup {
+        id: subFoldersQuestion
+        objectName: "subFoldersQuestion"
+
+        function answer(include) {
+            close()
+            if (xmlFileChooserModel.answerSubFolders(include))
+                leftStack.currentIndex = 1
+        }
+
+        type: DialogPopup.FileInfo
+        text: "В папке " + xmlFileChooserModel.pendingFolder
+              + " есть вложенные папки.\nПроверять и документы из них?"
+        defaultAction: function () {
+            subFoldersQuestion.answer(xmlFileChooserModel.includeSubFolders)
+        }
+
+        PopupActionButton {
+            objectName: "subFoldersExcludeButton"
+            text: "Только эту папку"
+            primary: !xmlFileChooserModel.includeSubFolders
+            onClicked: subFoldersQuestion.answer(false)
+        }
+        PopupActionButton {
+            objectName: "subFoldersIncludeButton"
+            text: "С вложенными"
+            primary: xmlFileChooserModel.includeSubFolders
+            onClicked: subFoldersQuestion.answer(true)
         }
     }
 

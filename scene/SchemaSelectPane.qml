@@ -1,8 +1,8 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 
-// The choice of the schema set: the official set from the web, the bundled one or the user's
-// own folder; and beside it the checks beyond the schema, business rules and references:
+// The choice of the schema set: the official set from the web, the bundled one, the user's
+// own folder or an XML catalog that maps schema addresses to files; and beside it the checks beyond the schema, business rules and references:
 // whether each is made, and the folder looked in after each document's own.
 Rectangle {
     id: rootItem
@@ -10,6 +10,7 @@ Rectangle {
     signal downloadSchemas
     signal loadDefaultSchemas
     signal chooseLocalSchemas
+    signal chooseCatalog
 
     // The schema sets centred when there is room, right under the address row when there is
     // not; the other checks follow them, and the choices scroll to what does not fit.
@@ -86,6 +87,14 @@ Rectangle {
                     label: "Пользовательские схемы данных"
                     description: "Комплект любых XSD-схем"
                     onClicked: rootItem.chooseLocalSchemas()
+                }
+                DoubleLineButton {
+                    objectName: "catalogSchemasButton"
+                    width: parent.width
+                    iconSource: "icons/file.svg"
+                    label: "Схемы по каталогу XML"
+                    description: "Каталог сопоставляет адреса схем файлам на диске:\nмодули разных выпусков проверяются в одном запуске"
+                    onClicked: rootItem.chooseCatalog()
                 }
             }
             Rectangle {

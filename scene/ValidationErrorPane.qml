@@ -133,7 +133,11 @@ Rectangle {
             readonly property bool notChecked: model.notChecked === true
             readonly property bool xmlStructError: model.xmlStructureError
             readonly property int errorCount: model.errCount
-            readonly property string filename: model.display
+            // A document of a sub-folder is named by its way from the folder chosen.
+            readonly property string filename: rootItem.pwd.length > 0
+                                               && model.filePath.startsWith(rootItem.pwd + "/")
+                                               ? model.filePath.substring(rootItem.pwd.length + 1)
+                                               : model.display
             readonly property string path: model.filePath
             readonly property string schema: model.schemaFilename
             readonly property var failedChecks: model.failedChecks || []

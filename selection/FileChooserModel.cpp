@@ -3,11 +3,14 @@
 #include "DownloadFolder.h"
 #include "FileDialogs.h"
 #include "FolderListing.h"
+#include "FolderTree.h"
 #include "HttpsFileDownloader.h"
 
 #include <QDir>
 #include <QStandardItem>
 #include <QUrl>
+
+#include <utility>
 
 namespace {
 
@@ -85,15 +88,23 @@ DropValidationResult validateDrop(QStringList& data, const QString& expectedType
     return DropValidationResult{true, QString(), isDir, dir};
 }
 
-// Names of the entries left out, one a line; a folder full of them is summed up after the first.
-QString skippedText(const FolderListing& listing)
+// Names of the entries of one folder left out, one a line, each led by the way to its folder.
+// A folder of the type is no entry left out when the folders below are taken.
+void addSkipped(const FolderListing& listing, const QString& prefix, bool foldersTaken,
+                QStringList& lines)
+{
+    for (const FolderListing::SkippedEntry& entry : listing.skipped()) {
+        if (!(entry.isFolder && foldersTaken))
+            lines.append(QStringLiteral("%1%2 — %3").arg(prefix, entry.name, entry.reason));
+    }
+    for (const QString& name : listing.undecodableNames())
+        lines.append(QStringLiteral("%1%2 — имя не в кодировке UTF-8").arg(prefix, name));
+}
+
+// The entries left out; a folder full of them is summed up after the first.
+QString skippedText(QStringList lines)
 {
     constexpr int shownNames = 10;
-    QStringList lines;
-    for (const FolderListing::SkippedEntry& entry : listing.skipped())
-        lines.append(QStringLiteral("%1 — %2").arg(entry.name, entry.reason));
-    for (const QString& name : listing.undecodableNames())
-        lines.append(QStringLiteral("%1 — имя не в кодировке UTF-8").arg(name));
     if (lines.isEmpty())
         return QString();
     const int count = lines.size();
@@ -106,36 +117,64 @@ QString skippedText(const FolderListing& listing)
         .arg(lines.join(QLatin1Char('\n')));
 }
 
-// The window lists a folder by the same rule as the batch mode.
-DirContents getDirContents(const QString& folder, const QString& expectedFileType)
+// The window lists a folder, and the folders below it, by the same rule as the batch mode.
+DirContents getDirContents(const QString& folder, const QString& expectedFileType,
+                           bool withSubFolders)
 {
     DirContents result;
-    const FolderListing listing(folder, expectedFileType, typeCase(expectedFileType));
-    if (!listing.isReadable()) {
-        result.err = QStringLiteral("Некорректная папка");
-        return result;
+    const QDir top(folder);
+    const QStringList folders =
+        withSubFolders ? FolderTree(folder).folders() : QStringList{top.absolutePath()};
+    QStringList skipped;
+    for (const QString& current : folders) {
+        const QString relative = top.relativeFilePath(current);
+        const QString prefix =
+            current == top.absolutePath() ? QString() : relative + QLatin1Char('/');
+        const FolderListing listing(current, expectedFileType, typeCase(expectedFileType));
+        if (!listing.isReadable()) {
+            if (prefix.isEmpty()) {
+                result.err = QStringLiteral("Некорректная папка");
+                return result;
+            }
+            skipped.append(QStringLiteral("%1 — папку не удалось прочитать").arg(relative));
+            continue;
+        }
+        result.files += listing.documents();
+        addSkipped(listing, prefix, withSubFolders, skipped);
     }
-    result.files = listing.documents();
-    result.skipped = skippedText(listing);
+    result.skipped = skippedText(skipped);
     if (result.files.isEmpty()) {
-        result.err = QStringLiteral("В папке не найдено %1-файлов").arg(expectedFileType);
+        result.err = withSubFolders
+                         ? QStringLiteral("В папке и вложенных папках не найдено %1-файлов")
+                               .arg(expectedFileType)
+                         : QStringLiteral("В папке не найдено %1-файлов").arg(expectedFileType);
         if (!result.skipped.isEmpty())
             result.err += QStringLiteral("\n\n") + result.skipped;
     }
     return result;
 }
 
-QStandardItem* createListItem(const QString& filePath)
+// Files of sub-folders are told apart by the way to them from the folder entered.
+QStandardItem* createListItem(const QString& filePath, const QString& folder)
 {
     const QFileInfo info(filePath);
-    auto* item = new QStandardItem(info.fileName());
-    item->setData(info.fileName(), Qt::DisplayRole);
+    const QString relative =
+        folder.isEmpty() ? QString() : QDir(folder).relativeFilePath(info.absoluteFilePath());
+    const QString shown = relative.isEmpty() || relative.startsWith(QLatin1String("../"))
+                              ? info.fileName()
+                              : relative;
+    auto* item = new QStandardItem(shown);
+    item->setData(shown, Qt::DisplayRole);
     item->setData(info.absoluteFilePath(), FileChooserModel::FilePathRole);
     return item;
 }
 
-} // namespace
+bool hasSubFolders(const QString& folder)
+{
+    return !QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty();
+}
 
+} // namespace
 FileChooserModel::FileChooserModel(QObject* parent)
     : QStandardItemModel(parent)
     , m_roleNames{{Qt::DisplayRole, QByteArrayLiteral("display")},
@@ -158,7 +197,7 @@ bool FileChooserModel::dropFiles(QStringList& data, const QString& expectedType)
     }
     const QString folder = drop.dir.absolutePath();
     if (drop.isDir)
-        return enterListedFolder(folder, expectedType, Local);
+        return enterUsersFolder(folder, expectedType);
     enterFolder(folder, folder, Local, data);
     return true;
 }
@@ -197,7 +236,46 @@ bool FileChooserModel::showDirChooser(const QString& expectedFileType)
     const QString path = m_dialogs->getExistingDirectory(QStringLiteral("Выбор папки"));
     if (path.isEmpty())
         return false;
-    return cd(path, expectedFileType);
+    return enterUsersFolder(path, expectedFileType);
+}
+
+bool FileChooserModel::enterUsersFolder(const QString& folder, const QString& expectedType)
+{
+    if (!m_askAboutSubFolders || !hasSubFolders(folder))
+        return enterListedFolder(folder, expectedType, Local);
+    m_pendingFolder = folder;
+    m_pendingType = expectedType;
+    emit subFoldersFound(folder);
+    return false;
+}
+
+bool FileChooserModel::answerSubFolders(bool include)
+{
+    if (m_pendingFolder.isEmpty())
+        return false;
+    const QString folder = std::exchange(m_pendingFolder, QString());
+    if (include != m_includeSubFolders) {
+        m_includeSubFolders = include;
+        emit includeSubFoldersChanged(include);
+    }
+    return enterListedFolder(folder, m_pendingType, Local, include);
+}
+
+bool FileChooserModel::showCatalogChooser()
+{
+    const QStringList files = m_dialogs->getOpenFileNames(
+        QStringLiteral("Выбор каталога XML"), QStringLiteral("Каталоги XML (*.xml *.XML *.cat)"));
+    if (files.isEmpty())
+        return false;
+    return enterCatalog(files.constFirst());
+}
+
+bool FileChooserModel::enterCatalog(const QString& file)
+{
+    const QFileInfo info(file);
+    enterFolder(info.absolutePath(), info.absoluteFilePath(), Local, {info.absoluteFilePath()},
+                info.absoluteFilePath());
+    return true;
 }
 
 bool FileChooserModel::cd(const QString& path, const QString& expectedType)
@@ -211,9 +289,9 @@ bool FileChooserModel::cdToDefaultSchemaLocation()
 }
 
 bool FileChooserModel::enterListedFolder(const QString& folder, const QString& expectedType,
-                                         DataSource source)
+                                         DataSource source, bool withSubFolders)
 {
-    const DirContents listing = getDirContents(folder, expectedType);
+    const DirContents listing = getDirContents(folder, expectedType, withSubFolders);
     if (!listing.err.isEmpty()) {
         emit error(listing.err);
         return false;
@@ -225,8 +303,11 @@ bool FileChooserModel::enterListedFolder(const QString& folder, const QString& e
 }
 
 void FileChooserModel::enterFolder(const QString& folder, const QString& displayPath,
-                                   DataSource source, const QStringList& files)
+                                   DataSource source, const QStringList& files,
+                                   const QString& catalog)
 {
+    const bool catalogChanges = catalog != m_catalogFile;
+    m_catalogFile = catalog;
     m_pwd = folder;
     m_displayPath = displayPath;
     m_dataSource = source;
@@ -236,10 +317,14 @@ void FileChooserModel::enterFolder(const QString& folder, const QString& display
         removeRows(0, rowCount());
     m_files = files;
     for (const QString& path : files)
-        appendRow(createListItem(path));
+        appendRow(createListItem(path, m_pwd));
     emit filesSelectedChanged(!m_files.isEmpty());
     emit fileCountChanged(m_files.size());
     emit selectedNewFiles();
+    // Last: a catalog found unusable takes the window to another set at once, which must not
+    // be overwritten by the rest of this one.
+    if (catalogChanges)
+        emit catalogChanged(m_catalogFile);
 }
 
 void FileChooserModel::reset()
@@ -249,15 +334,19 @@ void FileChooserModel::reset()
     m_pwd.clear();
     m_displayPath.clear();
     m_files.clear();
+    const bool hadCatalog = !m_catalogFile.isEmpty();
+    m_catalogFile.clear();
     emit filesSelectedChanged(false);
     emit fileCountChanged(0);
     emit curDirChanged(QString(), Local);
     emit displayPathChanged(QString());
+    if (hadCatalog)
+        emit catalogChanged(QString());
 }
 
 void FileChooserModel::appendFile(const QString& file)
 {
-    appendRow(createListItem(file));
+    appendRow(createListItem(file, m_pwd));
 }
 
 void FileChooserModel::setDialogParent(QWindow* window)

@@ -26,6 +26,9 @@ class FileChooserModel : public QStandardItemModel, public SchemaSource
     Q_PROPERTY(int fileCount READ fileCount NOTIFY fileCountChanged)
     Q_PROPERTY(qreal networkDownloadProgress READ networkDownloadProgress NOTIFY
                    networkDownloadProgressChanged)
+    Q_PROPERTY(QString catalogFile READ catalogFile NOTIFY catalogChanged)
+    Q_PROPERTY(QString pendingFolder READ pendingFolder NOTIFY subFoldersFound)
+    Q_PROPERTY(bool includeSubFolders READ includeSubFolders NOTIFY includeSubFoldersChanged)
 
 public:
     enum ViewRoles {
@@ -43,6 +46,12 @@ public:
     Q_INVOKABLE bool filesSelected() const { return !m_files.isEmpty(); }
     Q_INVOKABLE int fileCount() const { return m_files.size(); }
     qreal networkDownloadProgress() const { return m_networkDownloadProgress; }
+    // The XML catalog the schema set is, or empty when the set is a folder of schemas.
+    QString catalogFile() const { return m_catalogFile; }
+    // The folder that waits for the user to say whether its sub-folders are taken too.
+    QString pendingFolder() const { return m_pendingFolder; }
+    // The answer last given, offered first the next time.
+    bool includeSubFolders() const { return m_includeSubFolders; }
 
     // Accepts URL strings of one folder or of files in one folder; on success the entries of
     // data are replaced by absolute paths.
@@ -53,6 +62,13 @@ public:
     Q_INVOKABLE bool showDirChooser(const QString& expectedFileType = QStringLiteral("xml"));
     Q_INVOKABLE bool cd(const QString& path, const QString& expectedType = QStringLiteral("xml"));
     Q_INVOKABLE bool cdToDefaultSchemaLocation();
+    // The schema set becomes the catalog the user picks; its folder is where schemas the
+    // catalog does not map are looked for by name. Whether the file is a usable catalog is
+    // for whoever loads it to say.
+    Q_INVOKABLE bool showCatalogChooser();
+    Q_INVOKABLE bool enterCatalog(const QString& file);
+    // Enters the pending folder with or without the folders below it.
+    Q_INVOKABLE bool answerSubFolders(bool include);
     Q_INVOKABLE void reset();
     Q_INVOKABLE void appendFile(const QString& file);
 
@@ -71,6 +87,10 @@ public:
     void setDefaultSchemaFolder(const QString& folder) { m_defaultSchemaFolder = folder; }
     // Where downloadSchemas() fetches the official set from.
     void setSchemaSite(const SchemaSite& site) { m_schemaSite = site; }
+    // A dropped or chosen folder with sub-folders is entered only once the user has said
+    // whether to take them (subFoldersFound(), then answerSubFolders()); otherwise without them.
+    void setAskAboutSubFolders(bool ask) { m_askAboutSubFolders = ask; }
+    void setIncludeSubFolders(bool include) { m_includeSubFolders = include; }
 
 signals:
     void curDirChanged(const QString& pwd, SchemaSource::DataSource dataSource);
@@ -86,14 +106,22 @@ signals:
     void downloadComplete(bool success);
     void networkDownloadProgressChanged(qreal val);
     void cancelDownloadInternal();
+    // Sent once the new set is in place, after curDirChanged().
+    void catalogChanged(const QString& file);
+    void subFoldersFound(const QString& folder);
+    void includeSubFoldersChanged(bool include);
 
 private:
-    // Lists the folder's files of expectedType and enters it with them.
-    bool enterListedFolder(const QString& folder, const QString& expectedType, DataSource source);
+    // Lists the folder's files of expectedType, and those of the folders below it when asked,
+    // and enters it with them.
+    bool enterListedFolder(const QString& folder, const QString& expectedType, DataSource source,
+                           bool withSubFolders = false);
+    // A folder the user dropped or chose: entered at once, or once the user has answered.
+    bool enterUsersFolder(const QString& folder, const QString& expectedType);
     // Makes folder the current one with files as its list. Every way into a folder ends here,
     // so that the signals always come in the same order.
     void enterFolder(const QString& folder, const QString& displayPath, DataSource source,
-                     const QStringList& files);
+                     const QStringList& files, const QString& catalog = QString());
     void onFileDownloaded(const QString& filePath);
     void onRequestComplete(bool success);
 
@@ -111,4 +139,9 @@ private:
     std::unique_ptr<FileDialogs> m_dialogs;
     QString m_defaultSchemaFolder;
     SchemaSite m_schemaSite;
+    QString m_catalogFile;
+    bool m_askAboutSubFolders = false;
+    bool m_includeSubFolders = true;
+    QString m_pendingFolder;
+    QString m_pendingType;
 };

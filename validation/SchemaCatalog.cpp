@@ -25,18 +25,20 @@ bool isCatalog(const QByteArray& path)
     return catalog;
 }
 
-// libxml2 answers with a URI or a path; only a local file is of use.
+// libxml2 answers with a URI or, for a target relative to a catalog read from a path, with
+// that path escaped as a URI is (a folder "Схемы 4.1" comes back as "%D0%A1...%204.1"); only a
+// local file is of use.
 QString localFile(xmlChar* resolved)
 {
     if (!resolved)
         return QString();
-    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(resolved));
+    const QByteArray text(reinterpret_cast<const char*>(resolved));
     xmlFree(resolved);
-    const QUrl url(text);
+    const QUrl url(QString::fromUtf8(text));
     if (url.isLocalFile())
         return QDir::cleanPath(url.toLocalFile());
-    if (QDir::isAbsolutePath(text))
-        return QDir::cleanPath(text);
+    if (text.startsWith('/'))
+        return QDir::cleanPath(QUrl::fromPercentEncoding(text));
     return QString();
 }
 

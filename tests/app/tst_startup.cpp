@@ -152,7 +152,7 @@ bool TestStartup::startDownloadingWindow(QProcess& program, const QString& tmp)
             return false;
         QTest::qWait(300 * attempt);
         if (!xdotool({QStringLiteral("mousemove"), QString::number(left + 1056),
-                      QString::number(top + 400), QStringLiteral("click"), QStringLiteral("1")}))
+                      QString::number(top + 349), QStringLiteral("click"), QStringLiteral("1")}))
             return false;
         QElapsedTimer waited;
         waited.start();

@@ -90,6 +90,7 @@ private slots:
     void checkStuckInASchemaPattern();
     void businessRuleFindingOpensItsRule();
     void referenceFindingOpensItsLine();
+    void catalogOfTwoIssuesOverSubFolders();
 
 private:
     QQuickItem* item(const char* objectName) const;
@@ -835,6 +836,106 @@ void TestWorkflow::checkStuckInASchemaPattern()
                                          "<font color=\"#9e9e9e\">/2)</font>"));
 }
 
+// Modules of two issues in a tree of folders, checked in one run through a catalog that maps
+// each issue's schema addresses to its own schemas; a file that is no catalog is refused.
+void TestWorkflow::catalogOfTwoIssuesOverSubFolders()
+{
+    const QDir fixtures(QStringLiteral(ZV_PROJECT_SOURCE_DIR "/tests/validation/fixtures/catalog"));
+    const QString sets = m_documents.filePath(QStringLiteral("Каталог схем"));
+    for (const char* file : {"catalog.xml", "broken.xml", "common/catalog.xml", "common/types.xsd",
+                             "S1000D_4-1/descript.xsd", "S1000D_4-2/descript.xsd"}) {
+        const QString target = sets + '/' + QLatin1String(file);
+        QVERIFY(QDir().mkpath(QFileInfo(target).absolutePath()));
+        QVERIFY(QFile::copy(fixtures.filePath(QLatin1String(file)), target));
+    }
+    const QString catalog = sets + QStringLiteral("/catalog.xml");
+    const QString tree = m_documents.filePath(QStringLiteral("Два выпуска"));
+    QVERIFY(QDir().mkpath(tree + QStringLiteral("/4.1")));
+    QVERIFY(QFile::copy(fixtures.filePath("docs/DMC-ISSUE42.xml"), tree + "/DMC-ISSUE42.xml"));
+    QVERIFY(QFile::copy(fixtures.filePath("docs/DMC-ISSUE41.xml"), tree + "/4.1/DMC-ISSUE41.xml"));
+    // Valid under the other issue's schema only.
+    QFile issue42(fixtures.filePath("docs/DMC-ISSUE42.xml"));
+    QVERIFY(issue42.open(QIODevice::ReadOnly));
+    QFile wrong(tree + QStringLiteral("/4.1/DMC-WRONG.xml"));
+    QVERIFY(wrong.open(QIODevice::WriteOnly));
+    wrong.write(issue42.readAll().replace("S1000D_4-2", "S1000D_4-1"));
+    wrong.close();
+    QObject* confirmation = object("newSchemasConfirmation");
+    const auto chooseCatalog = [&](const QString& file) {
+        clickNamed("chooseSchemasButton");
+        QTRY_COMPARE(item("schemasStack")->property("currentIndex").toInt(), 0);
+        QTest::qWait(100); // the choices have settled in the middle of the pane
+        m_dialogFiles = QStringList{file};
+        clickNamed("catalogSchemasButton");
+        if (m_xmlComponent->hasResults()) {
+            QTRY_VERIFY(confirmation->property("opened").toBool());
+            clickNamed("newSchemasChangeButton");
+        }
+    };
+
+    // A file that is no catalog is told, and the default set stays.
+    chooseCatalog(sets + QStringLiteral("/broken.xml"));
+    QObject* message = object("infoPopup");
+    QTRY_VERIFY(message->property("opened").toBool());
+    QVERIFY2(message->property("text").toString().contains(
+                 QStringLiteral("не удалось прочитать как каталог XML")),
+             qPrintable(message->property("text").toString()));
+    clickNamed("singleActionButton");
+    QTRY_VERIFY(!message->property("visible").toBool());
+    QCOMPARE(item("schemeSelectTitle")->property("title").toString(),
+             QStringLiteral("Схемы данных по умолчанию"));
+    QVERIFY(m_xmlComponent->schemaCatalog().isEmpty());
+    QVERIFY(RememberedFolders::schemaCatalog().isEmpty());
+
+    chooseCatalog(catalog);
+    QTRY_COMPARE(item("schemeSelectTitle")->property("title").toString(),
+                 QStringLiteral("Схемы по каталогу XML"));
+    QCOMPARE(m_xmlComponent->schemaCatalog(), catalog);
+    QCOMPARE(RememberedFolders::schemaCatalog(), catalog);
+    QVERIFY(RememberedFolders::schemaFolder().isEmpty());
+    QVERIFY(!message->property("visible").toBool());
+
+    // The tree comes in with its sub-folders, each document named by its way from the top.
+    dropFolderOverResults(tree);
+    QObject* question = object("subFoldersQuestion");
+    QTRY_VERIFY(question->property("opened").toBool());
+    QVERIFY(question->property("text").toString().contains(tree));
+    screenshot(QStringLiteral("25-sub-folder-question"));
+    clickNamed("subFoldersIncludeButton");
+    QTRY_COMPARE(m_documentsModel->fileCount(), 3);
+    QVERIFY(RememberedFolders::includeSubFolders());
+    QCOMPARE(leftTitle(), QStringLiteral("Электронные документы (3)"));
+
+    validate();
+    QTRY_COMPARE(cards().size(), 3);
+    const QList<QPair<QString, bool>> verdicts = {
+        {"DMC-ISSUE42.xml", true}, {"4.1/DMC-ISSUE41.xml", true}, {"4.1/DMC-WRONG.xml", false}};
+    for (const auto& [name, valid] : verdicts)
+        QCOMPARE(card(name)->property("fileValid").toBool(), valid);
+    // Each issue mapped by the catalog: the run has nothing to say of issues mixed up.
+    QVERIFY(m_xmlComponent->runFindings().isEmpty());
+
+    // The schema shown beside a document is the one its issue's address led to.
+    QQuickItem* issue41 = card(QStringLiteral("4.1/DMC-ISSUE41.xml"));
+    click(issue41, QPointF(issue41->width() / 2, 20));
+    QTRY_COMPARE(item("schemasStack")->property("currentIndex").toInt(), 2);
+    QCOMPARE(item("schemaAddressIndicator")->property("text").toString(),
+             sets + QStringLiteral("/S1000D_4-1/descript.xsd"));
+    screenshot(QStringLiteral("26-catalog-two-issues"));
+
+    // Back to the default set, which forgets the catalog for the next start.
+    clickNamed("chooseSchemasButton");
+    QTRY_COMPARE(item("schemasStack")->property("currentIndex").toInt(), 0);
+    QTest::qWait(100);
+    clickNamed("defaultSchemasButton");
+    QTRY_VERIFY(confirmation->property("opened").toBool());
+    clickNamed("newSchemasChangeButton");
+    QTRY_COMPARE(item("schemeSelectTitle")->property("title").toString(),
+                 QStringLiteral("Схемы данных по умолчанию"));
+    QVERIFY(m_xmlComponent->schemaCatalog().isEmpty());
+    QVERIFY(RememberedFolders::schemaCatalog().isEmpty());
+}
+
 int main(int argc, char** argv)
 {
     LoopbackSchemaServer::pointSchemaHostAtLoopback(argv);
@@ -961,7 +1062,11 @@ void TestWorkflow::markupInNamesAndSkippedEntries()
                         folder + '/' + image));
 
     dropFolderOverResults(folder);
+    // The folder named like a document is a sub-folder: left out, it is told with the rest.
+    QTRY_VERIFY(object("subFoldersQuestion")->property("opened").toBool());
+    clickNamed("subFoldersExcludeButton");
     QTRY_COMPARE(m_documentsModel->fileCount(), 2);
+    QVERIFY(!RememberedFolders::includeSubFolders());
 
     QObject* message = object("infoPopup");
     QTRY_VERIFY(message->property("opened").toBool());

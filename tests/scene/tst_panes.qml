@@ -112,6 +112,31 @@ Item {
             return pane
         }
 
+        // A document below the chosen folder is named by its way from there; one elsewhere, or
+        // in a folder whose name only begins like the chosen one, by its file name.
+        function test_cardNameFromChosenFolder_data() {
+            return [
+                { tag: "in the folder", name: "a.xml", pwd: "/docs", shown: "a.xml" },
+                { tag: "in a sub-folder", name: "модули/4.1/a.xml", pwd: "/docs",
+                  shown: "модули/4.1/a.xml" },
+                { tag: "chosen folder is a sub-folder", name: "модули/a.xml", pwd: "/docs/модули",
+                  shown: "a.xml" },
+                { tag: "outside the folder", name: "модули/a.xml", pwd: "/elsewhere",
+                  shown: "a.xml" },
+                { tag: "name only begins alike", name: "модули/a.xml", pwd: "/do",
+                  shown: "a.xml" }
+            ]
+        }
+
+        function test_cardNameFromChosenFolder(data) {
+            var model = fixtures.newResultModel()
+            fixtures.addReport(model, data.name, 1, false)
+            var pane = createTemporaryObject(resultsComponent, root,
+                                             { model: model, pwd: data.pwd })
+            tryVerify(function () { return findAll(pane, "cardFileName", []).length === 1 })
+            compare(findAll(pane, "cardFileName", [])[0].text, data.shown)
+        }
+
         function test_order_data() {
             var reports = [["b.xml", 0], ["c.xml", 2], ["a.xml", 1]]
             return [

@@ -43,6 +43,8 @@ ModelSignalRecorder::ModelSignalRecorder(FileChooserModel* model)
         record("networkDownloadProgressChanged", QString::number(value, 'g', 17));
     });
     connect(model, &M::cancelDownloadInternal, this, [this] { record("cancelDownloadInternal"); });
+    connect(model, &M::catalogChanged, this,
+            [this](const QString& file) { record("catalogChanged", file); });
 }
 
 QStringList ModelSignalRecorder::names() const

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -66,6 +67,9 @@ private slots:
     void rolesAndProperties();
     void networkSchemaAddress_data();
     void networkSchemaAddress();
+    void subFolderQuestion_data();
+    void subFolderQuestion();
+    void catalogAsSchemaSet();
 
 private:
     QString path(const QString& relative) const { return m_tree.filePath(relative); }
@@ -521,6 +525,116 @@ void TestFileChooserModel::networkSchemaAddress()
     const QString address = m_model->getNetworkSchemaAddress(file);
     QVERIFY(address.startsWith(Settings::schemaSite().baseUrl));
     QCOMPARE(address.mid(Settings::schemaSite().baseUrl.size()), QStringLiteral("brex.xsd"));
+}
+
+// A folder with folders of its own waits for the user's answer when the model asks, and is then
+// listed with or without them, each file named by its way from the folder.
+void TestFileChooserModel::subFolderQuestion_data()
+{
+    QTest::addColumn<bool>("ask");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("include");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QStringList>("rows");
+
+    const QStringList whole{"top.xml", "a/deep/x.xml", "b/inner.xml"};
+    QTest::newRow("not asked") << false << "tree" << true << false << QStringList{"top.xml"};
+    QTest::newRow("with sub-folders") << true << "tree" << true << true << whole;
+    QTest::newRow("without sub-folders")
+        << true << "tree" << false << true << QStringList{"top.xml"};
+    QTest::newRow("no sub-folder, no question")
+        << true << "tree/b" << true << false << QStringList{"inner.xml"};
+}
+
+void TestFileChooserModel::subFolderQuestion()
+{
+    QFETCH(bool, ask);
+    QFETCH(QString, folder);
+    QFETCH(bool, include);
+    QFETCH(bool, asked);
+    QFETCH(QStringList, rows);
+
+    QTemporaryDir dir;
+    for (const char* file :
+         {"tree/top.xml", "tree/a/deep/x.xml", "tree/b/inner.xml", "tree/.state/hidden.xml"}) {
+        const QString name = dir.filePath(QLatin1String(file));
+        QVERIFY(QDir().mkpath(QFileInfo(name).absolutePath()));
+        QFile out(name);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+    }
+    // A link back up is followed once, and its files are not listed twice.
+    QVERIFY(QFile::link(dir.filePath("tree"), dir.filePath("tree/a/loop")));
+
+    m_model->setAskAboutSubFolders(ask);
+    m_model->setIncludeSubFolders(!include);
+    QSignalSpy found(m_model.get(), &FileChooserModel::subFoldersFound);
+    QSignalSpy remembered(m_model.get(), &FileChooserModel::includeSubFoldersChanged);
+    const QString chosen = dir.filePath(folder);
+    m_dialogs->folder = chosen;
+    const bool enteredAtOnce = m_model->showDirChooser();
+    QCOMPARE(enteredAtOnce, !asked);
+    QCOMPARE(found.count(), asked ? 1 : 0);
+    if (asked) {
+        QCOMPARE(m_model->pendingFolder(), chosen);
+        QCOMPARE(m_model->fileCount(), 0);
+        QVERIFY(m_model->answerSubFolders(include));
+        QCOMPARE(remembered.count(), 1);
+        QCOMPARE(m_model->includeSubFolders(), include);
+        // The answer is spent.
+        QVERIFY(m_model->pendingFolder().isEmpty());
+        QVERIFY(!m_model->answerSubFolders(include));
+    }
+    QCOMPARE(m_model->pwd(), chosen);
+    QCOMPARE(rowNames(), rows);
+    QCOMPARE(rowPaths().size(), rows.size());
+    for (int i = 0; i < rows.size(); ++i)
+        QCOMPARE(rowPaths().at(i), QDir(chosen).filePath(rows.at(i)));
+}
+
+// A catalog is a schema set of one file; its folder is the set's folder. Whoever loads the
+// catalog hears of it after the folder, and hears again when another set replaces it.
+void TestFileChooserModel::catalogAsSchemaSet()
+{
+    QSignalSpy catalogs(m_model.get(), &FileChooserModel::catalogChanged);
+    m_dialogs->files = QStringList{path("schemas/z.xsd")};
+    QVERIFY(m_model->cd(path("other")));
+    m_recorder->clear();
+    m_dialogs->files = QStringList{path("docs/c.xml")};
+    QVERIFY(m_model->showCatalogChooser());
+    QCOMPARE(m_dialogs->calls.last(), QStringLiteral("Выбор каталога XML|Каталоги XML (*.xml "
+                                                     "*.XML *.cat)"));
+    QCOMPARE(m_model->catalogFile(), path("docs/c.xml"));
+    QCOMPARE(m_model->pwd(), path("docs"));
+    QCOMPARE(m_model->getDisplayPath(), path("docs/c.xml"));
+    QCOMPARE(m_model->getDataSource(), FileChooserModel::Local);
+    QCOMPARE(rowNames(), QStringList{"c.xml"});
+    QCOMPARE(m_recorder->names(), enterOrder + QStringList{"catalogChanged"});
+    QCOMPARE(catalogs.count(), 1);
+    QCOMPARE(catalogs.takeFirst().first().toString(), path("docs/c.xml"));
+
+    // Cancelled: the catalog stays.
+    m_dialogs->files.clear();
+    QVERIFY(!m_model->showCatalogChooser());
+    QCOMPARE(m_model->catalogFile(), path("docs/c.xml"));
+    QCOMPARE(catalogs.count(), 0);
+
+    QVERIFY(m_model->cd(path("other")));
+    catalogs.clear();
+    for (const auto& leave :
+         {std::function<bool()>([this] { return m_model->cd(path("schemas"), "xsd"); }),
+          std::function<bool()>([this] { return m_model->cdToDefaultSchemaLocation(); }),
+          std::function<bool()>([this] {
+              m_model->reset();
+              return true;
+          })}) {
+        QVERIFY(m_model->enterCatalog(path("docs/c.xml")));
+        QCOMPARE(catalogs.count(), 1);
+        catalogs.clear();
+        QVERIFY(leave());
+        QVERIFY(m_model->catalogFile().isEmpty());
+        QCOMPARE(catalogs.count(), 1);
+        QVERIFY(catalogs.takeFirst().first().toString().isEmpty());
+    }
 }
 
 QTEST_MAIN(TestFileChooserModel)
