@@ -38,10 +38,25 @@ QStringList BrexCheck::checks() const
     return {BusinessRule::check()};
 }
 
-void BrexCheck::startRun(const QStringList& /*documents*/)
+void BrexCheck::startRun(const QStringList& documents)
 {
+    // A run over a tree of folders finds a BREX in any of them, as a run over one folder finds
+    // it beside its documents.
+    QStringList folders = m_rulesFolders;
+    QStringList documentFolders;
+    for (const QString& document : documents) {
+        const QString folder = QFileInfo(document).absolutePath();
+        if (!documentFolders.contains(folder))
+            documentFolders.append(folder);
+    }
+    if (documentFolders.size() > 1) {
+        for (const QString& folder : qAsConst(documentFolders)) {
+            if (!folders.contains(folder))
+                folders.append(folder);
+        }
+    }
     m_library = std::make_shared<const BrexLibrary>(
-        m_rulesFolders, m_options.missingIsWarning ? Finding::Warning : Finding::Error);
+        folders, m_options.missingIsWarning ? Finding::Warning : Finding::Error);
     const std::lock_guard<std::mutex> lock(m_runFindingsMutex);
     m_runFindings.clear();
     m_setsTold.clear();
