@@ -365,9 +365,7 @@ bool CheckCommand::start(const QStringList& arguments)
     }
 
     m_documents = collectDocuments(m_paths);
-    if (m_documents.isEmpty())
-        return false;
-    if (!refuseOverwritingInputs())
+    if (m_documents.isEmpty() || !refuseOverwritingInputs())
         return false;
 
     m_component = new XmlComponent(this);
@@ -468,8 +466,13 @@ bool CheckCommand::refuseOverwritingInputs()
 QStringList CheckCommand::collectDocuments(const QStringList& paths)
 {
     QStringList documents;
+    // A path that could not be checked is told at once on the error stream, as every refusal
+    // is, and is a finding about the run that every output keeps.
     const auto problem = [this](const QString& message) {
         m_err << "zorvane: " << message << Qt::endl;
+        Finding finding(QString(), message, Finding::Error);
+        finding.setRule(QStringLiteral("path-unusable"));
+        m_pathFindings.append(finding);
         m_pathProblems = true;
     };
     for (const QString& path : paths) {
@@ -614,13 +617,13 @@ void CheckCommand::onComplete(const QVector<Finding>& runFindings)
         m_progress->erase();
     // An object left unchecked for want of a schema is no failure.
     m_exitStatus = m_someFail ? SomeDoNotConform : AllConform;
-    m_consumer->finish(runFindings, m_elapsed.elapsed() / 1000.0);
+    m_consumer->finish(m_pathFindings + runFindings, m_elapsed.elapsed() / 1000.0);
     const bool delivered =
         m_output->finish(m_err) && (!m_outputPath.isEmpty() || outputWritten(m_out, m_err));
     if (!delivered || m_pathProblems)
         m_exitStatus = UsageError;
     if (!m_reportPath.isEmpty() &&
-        !writeWorkbook(DiagnosticText::commonFolder(m_documents), runFindings))
+        !writeWorkbook(DiagnosticText::commonFolder(m_documents), m_pathFindings + runFindings))
         m_exitStatus = UsageError;
     emit finished(m_exitStatus);
 }

@@ -111,5 +111,6 @@ private:
     QElapsedTimer m_elapsed;
     // A path named on the command line could not be checked.
     bool m_pathProblems = false;
+    QVector<Finding> m_pathFindings;
     int m_exitStatus = UsageError;
 };
