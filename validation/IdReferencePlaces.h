@@ -1,11 +1,11 @@
 #pragma once
 
+#include "DocumentEvents.h"
+
 #include <QHash>
 #include <QString>
 
 #include <optional>
-
-#include <xercesc/framework/XMLDocumentHandler.hpp>
 
 XERCES_CPP_NAMESPACE_BEGIN
 class Locator;
@@ -15,7 +15,7 @@ XERCES_CPP_NAMESPACE_END
 // parser learns that an id is missing only at the end of the document and reports it there; the
 // place of the first reference is where the writer has to go. Follows the same parse as the
 // check: the types come from the grammar, the places from the scanner.
-class IdReferencePlaces : public XERCES_CPP_NAMESPACE::XMLDocumentHandler
+class IdReferencePlaces : public DocumentEvents
 {
 public:
     struct Place
@@ -37,21 +37,6 @@ public:
                       const XERCES_CPP_NAMESPACE::RefVectorOf<XERCES_CPP_NAMESPACE::XMLAttr>& attrs,
                       const XMLSize_t attrCount, const bool, const bool) override;
     void resetDocument() override { m_places.clear(); }
-
-    void endElement(const XERCES_CPP_NAMESPACE::XMLElementDecl&, const unsigned int, const bool,
-                    const XMLCh* const) override
-    {}
-    void docCharacters(const XMLCh* const, const XMLSize_t, const bool) override {}
-    void docComment(const XMLCh* const) override {}
-    void docPI(const XMLCh* const, const XMLCh* const) override {}
-    void endDocument() override {}
-    void endEntityReference(const XERCES_CPP_NAMESPACE::XMLEntityDecl&) override {}
-    void ignorableWhitespace(const XMLCh* const, const XMLSize_t, const bool) override {}
-    void startDocument() override {}
-    void startEntityReference(const XERCES_CPP_NAMESPACE::XMLEntityDecl&) override {}
-    void XMLDecl(const XMLCh* const, const XMLCh* const, const XMLCh* const,
-                 const XMLCh* const) override
-    {}
 
 private:
     const XERCES_CPP_NAMESPACE::Locator* m_locator;

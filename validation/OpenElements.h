@@ -1,13 +1,13 @@
 #pragma once
 
-#include <vector>
+#include "DocumentEvents.h"
 
-#include <xercesc/framework/XMLDocumentHandler.hpp>
+#include <vector>
 
 // Follows the elements of the document the parser is inside, so that a diagnostic can name
 // the element it arose in: the one being closed when its content is judged, the parent when a
 // start tag is. Only the grammar's declarations are kept, no text of the document.
-class OpenElements : public XERCES_CPP_NAMESPACE::XMLDocumentHandler
+class OpenElements : public DocumentEvents
 {
 public:
     // The innermost open element's declaration, and that of the element around it; null
@@ -28,18 +28,6 @@ public:
     void endElement(const XERCES_CPP_NAMESPACE::XMLElementDecl&, const unsigned int, const bool,
                     const XMLCh* const) override;
     void resetDocument() override { m_open.clear(); }
-
-    void docCharacters(const XMLCh* const, const XMLSize_t, const bool) override {}
-    void docComment(const XMLCh* const) override {}
-    void docPI(const XMLCh* const, const XMLCh* const) override {}
-    void endDocument() override {}
-    void endEntityReference(const XERCES_CPP_NAMESPACE::XMLEntityDecl&) override {}
-    void ignorableWhitespace(const XMLCh* const, const XMLSize_t, const bool) override {}
-    void startDocument() override {}
-    void startEntityReference(const XERCES_CPP_NAMESPACE::XMLEntityDecl&) override {}
-    void XMLDecl(const XMLCh* const, const XMLCh* const, const XMLCh* const,
-                 const XMLCh* const) override
-    {}
 
 private:
     std::vector<const XERCES_CPP_NAMESPACE::XMLElementDecl*> m_open;
