@@ -91,17 +91,29 @@ void JsonReportWriter::document(const FileValidationReport& report)
                 m_errors[i] += report.errorCount(run.check);
         }
     }
-    QJsonArray findings;
-    for (const Finding& finding : report.findings)
-        findings.append(findingObject(finding, m_run.wording));
-    m_sink(line(QJsonObject{{"path", report.filename},
-                            {"schema", report.schema},
-                            {"conforms", conforms},
-                            {"errors", report.errorCount()},
-                            {"structureError", report.xmlStructureError},
-                            {"summary", Verdict::sentence(report, m_run.kinds)},
-                            {"checks", checks},
-                            {"findings", findings}}));
+    QByteArray head = QJsonDocument(QJsonObject{{"path", report.filename},
+                                                {"schema", report.schema},
+                                                {"conforms", conforms},
+                                                {"errors", report.errorCount()},
+                                                {"structureError", report.xmlStructureError},
+                                                {"summary", Verdict::sentence(report, m_run.kinds)},
+                                                {"checks", checks}})
+                          .toJson(QJsonDocument::Compact);
+    // The findings follow the rest of the document's object one at a time: a document of
+    // hundreds of thousands of them is never held as one tree.
+    head.chop(1);
+    head += ",\"findings\":[";
+    m_sink(head);
+    bool first = true;
+    for (const Finding& finding : report.findings) {
+        QByteArray item =
+            QJsonDocument(findingObject(finding, m_run.wording)).toJson(QJsonDocument::Compact);
+        if (!first)
+            item.prepend(',');
+        first = false;
+        m_sink(item);
+    }
+    m_sink(QByteArrayLiteral("]}\n"));
 }
 
 void JsonReportWriter::finish(const QVector<Finding>& runFindings, double /*seconds*/)
