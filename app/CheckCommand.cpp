@@ -194,6 +194,20 @@ bool CheckCommand::parseArguments(const QStringList& arguments)
             if (!path)
                 return false;
             m_outputPath = *path;
+        } else if (argument == QLatin1String("--shard")) {
+            const QString* shard = value(QStringLiteral("часть в виде K/N"));
+            if (!shard)
+                return false;
+            static const QRegularExpression form(QStringLiteral("^(\\d{1,6})/(\\d{1,6})$"));
+            const QRegularExpressionMatch match = form.match(*shard);
+            m_shardIndex = match.captured(1).toInt();
+            m_shardCount = match.captured(2).toInt();
+            if (!match.hasMatch() || m_shardCount < 1 || m_shardIndex < 1 ||
+                m_shardIndex > m_shardCount) {
+                return fail(QStringLiteral("После --shard нужно указать часть в виде K/N, где "
+                                           "1 ≤ K ≤ N, например 2/4.\n\n%1")
+                                .arg(CommandLineHelp::usage()));
+            }
         } else if (argument == QLatin1String("--jobs")) {
             const QString* jobs = value(QStringLiteral("число от 1"));
             if (!jobs)
@@ -365,6 +379,8 @@ bool CheckCommand::start(const QStringList& arguments)
     }
 
     m_documents = collectDocuments(m_paths);
+    if (m_shardCount > 1)
+        m_documents = shardOf(m_documents);
     if (m_documents.isEmpty() || !refuseOverwritingInputs())
         return false;
 
@@ -535,6 +551,25 @@ QStringList CheckCommand::collectDocuments(const QStringList& paths)
     return documents;
 }
 
+// Every N-th document of the sorted list from the K-th on: parallel jobs of a CI system that
+// are given the same paths split them without overlap, whatever order the folders list in.
+QStringList CheckCommand::shardOf(QStringList documents) const
+{
+    std::sort(documents.begin(), documents.end());
+    QStringList shard;
+    for (int i = m_shardIndex - 1; i < documents.size(); i += m_shardCount)
+        shard.append(documents.at(i));
+    if (shard.isEmpty()) {
+        m_err << "zorvane: "
+              << QStringLiteral("В части %1/%2 нет документов: их всего %3.")
+                     .arg(m_shardIndex)
+                     .arg(m_shardCount)
+                     .arg(documents.size())
+              << Qt::endl;
+    }
+    return shard;
+}
+
 void CheckCommand::onReport(const FileValidationReport& report)
 {
     m_consumer->document(report);
@@ -568,8 +603,11 @@ void CheckCommand::beginOutput()
     // Text that the progress line would break up waits until the line is gone.
     const bool heldUntilEnd = m_outputPath.isEmpty() && m_progress && ::isatty(STDOUT_FILENO);
     m_output = std::make_unique<OutputDestination>(m_outputPath, inPlace, heldUntilEnd, m_out);
-    m_consumer->begin({m_kinds, DiagnosticText::commonFolder(m_documents), m_started, m_wording},
-                      m_output->sink());
+    ReportConsumer::Run run{m_kinds, DiagnosticText::commonFolder(m_documents), m_started,
+                            m_wording, QString()};
+    if (m_shardCount > 1)
+        run.shard = QStringLiteral("%1/%2").arg(m_shardIndex).arg(m_shardCount);
+    m_consumer->begin(run, m_output->sink());
 }
 
 bool CheckCommand::writeWorkbook(const QString& folder, const QVector<Finding>& runFindings)

@@ -61,6 +61,7 @@ private:
     bool refuseOverwritingInputs();
     bool parseArguments(const QStringList& arguments);
     QStringList collectDocuments(const QStringList& paths);
+    QStringList shardOf(QStringList documents) const;
     void onReport(const FileValidationReport& report);
     void onComplete(const QVector<Finding>& runFindings);
     // Readies the output's writer and its destination: each report is written as it comes.
@@ -93,6 +94,9 @@ private:
     bool m_checkRefs = false;
     QStringList m_refsFolders;
     int m_jobs = 0;
+    // --shard K/N: this run checks the K-th of N parts.
+    int m_shardIndex = 1;
+    int m_shardCount = 1;
     // -1: the default bound.
     int m_findingsPerRule = -1;
     // 0: the limit every run has.

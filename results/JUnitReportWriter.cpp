@@ -121,7 +121,10 @@ void JUnitReportWriter::finish(const QVector<Finding>& runFindings, double runSe
     writer.writeAttribute(QStringLiteral("time"), time);
 
     writer.writeStartElement(QStringLiteral("testsuite"));
-    writer.writeAttribute(QStringLiteral("name"), xmlText(QDir::toNativeSeparators(m_run.folder)));
+    QString suite = QDir::toNativeSeparators(m_run.folder);
+    if (!m_run.shard.isEmpty())
+        suite += QStringLiteral(" (часть %1)").arg(m_run.shard);
+    writer.writeAttribute(QStringLiteral("name"), xmlText(suite));
     writer.writeAttribute(QStringLiteral("tests"), tests);
     writer.writeAttribute(QStringLiteral("failures"), QString::number(m_failures));
     writer.writeAttribute(QStringLiteral("errors"), QString::number(m_errors));

@@ -25,6 +25,9 @@ public:
         QString folder;
         QDateTime started;
         DiagnosticText::Wording wording = DiagnosticText::Wording::Russian;
+        // "K/N" when the run checks one of N parts of the documents, so that the parts' outputs
+        // merge without clashing names; empty for a whole run.
+        QString shard;
     };
     // Takes the output a piece at a time, so that a run of hundreds of thousands of findings is
     // never held twice.

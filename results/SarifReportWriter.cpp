@@ -53,13 +53,24 @@ void SarifReportWriter::begin(const Run& run, const Sink& sink)
                 descriptor(QLatin1String(rule.id), QString::fromUtf8(rule.text), kind.id));
         }
     }
-    m_sink(QByteArrayLiteral("{\n\"$schema\": \"https://docs.oasis-open.org/sarif/sarif/v2.1.0/"
-                             "errata01/os/schemas/sarif-schema-2.1.0.json\",\n"
-                             "\"version\": \"2.1.0\",\n"
-                             "\"runs\": [{\n"
-                             // Columns are the parser's: UTF-16 code units.
-                             "\"columnKind\": \"utf16CodeUnits\",\n"
-                             "\"results\": ["));
+    QByteArray opening =
+        QByteArrayLiteral("{\n\"$schema\": \"https://docs.oasis-open.org/sarif/sarif/v2.1.0/"
+                          "errata01/os/schemas/sarif-schema-2.1.0.json\",\n"
+                          "\"version\": \"2.1.0\",\n"
+                          "\"runs\": [{\n"
+                          // Columns are the parser's: UTF-16 code units.
+                          "\"columnKind\": \"utf16CodeUnits\",\n");
+    // Each part of a split run is a run of its own to whoever merges the logs.
+    if (!run.shard.isEmpty()) {
+        opening += "\"automationDetails\": " +
+                   QJsonDocument(QJsonObject{{QStringLiteral("id"),
+                                              QStringLiteral("zorvane/part-%1/")
+                                                  .arg(QString(run.shard).replace(
+                                                      QLatin1Char('/'), QLatin1Char('-')))}})
+                       .toJson(QJsonDocument::Compact) +
+                   ",\n";
+    }
+    m_sink(opening + "\"results\": [");
 }
 
 const CheckKind* SarifReportWriter::kindOf(const QString& check) const

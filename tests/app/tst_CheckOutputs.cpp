@@ -35,6 +35,7 @@ private slots:
     void progressLineOnTerminalOnly_data();
     void progressLineOnTerminalOnly();
     void manPageHasEveryOption();
+    void shardsSplitTheRun();
 
 private:
     struct Result
@@ -536,6 +537,56 @@ void tst_CheckOutputs::manPageHasEveryOption()
     }
     QVERIFY(page.contains(QStringLiteral("ФАЙЛЫ")));
     QVERIFY(page.contains(QStringLiteral("~/.cache/zorvane")));
+}
+
+// The parts of a split run check every document once between them, and their JUnit and SARIF
+// outputs can be merged without two suites or runs of one name.
+void tst_CheckOutputs::shardsSplitTheRun()
+{
+    const QStringList arguments{"--schemas", schemas, "ci", "raw"};
+    const auto pathsOf = [](const QByteArray& json) {
+        QStringList paths;
+        for (const QByteArray& line : json.split('\n')) {
+            const QString path = QJsonDocument::fromJson(line)["path"].toString();
+            if (!path.isEmpty())
+                paths << path;
+        }
+        return paths;
+    };
+    const Result whole = check(QStringList{"--format", "json"} + arguments);
+    const QStringList all = pathsOf(whole.out);
+    QVERIFY(all.size() >= 3);
+
+    QStringList seen;
+    QSet<QString> suites;
+    QSet<QString> runIds;
+    for (const QString& part : QStringList{"1/3", "2/3", "3/3"}) {
+        const QStringList sharded = QStringList{"--shard", part} + arguments;
+        const QStringList paths = pathsOf(check(QStringList{"--format", "json"} + sharded).out);
+        QVERIFY2(!paths.isEmpty(), qPrintable(part));
+        seen += paths;
+        QXmlStreamReader junit(check(QStringList{"--format", "junit"} + sharded).out);
+        while (!junit.atEnd()) {
+            if (junit.readNext() == QXmlStreamReader::StartElement &&
+                junit.name() == QLatin1String("testsuite"))
+                suites.insert(junit.attributes().value(QStringLiteral("name")).toString());
+        }
+        const QJsonObject sarif =
+            QJsonDocument::fromJson(
+                check(QStringList{"--format", "sarif"} + sharded).out)["runs"][0]
+                .toObject();
+        runIds.insert(sarif["automationDetails"]["id"].toString());
+    }
+    std::sort(seen.begin(), seen.end());
+    QStringList sortedAll = all;
+    std::sort(sortedAll.begin(), sortedAll.end());
+    QCOMPARE(seen, sortedAll);
+    QCOMPARE(suites.size(), 3);
+    QCOMPARE(runIds,
+             (QSet<QString>{"zorvane/part-1-3/", "zorvane/part-2-3/", "zorvane/part-3-3/"}));
+
+    for (const QString& wrong : QStringList{"0/2", "3/2", "1/0", "2", "a/b"})
+        QCOMPARE(check(QStringList{"--shard", wrong} + arguments).status, 2);
 }
 
 QTEST_GUILESS_MAIN(tst_CheckOutputs)
