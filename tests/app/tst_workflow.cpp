@@ -233,6 +233,16 @@ void TestWorkflow::click(QQuickItem* target, QPointF at)
     QTRY_VERIFY(target->isVisible());
     if (at.x() < 0)
         at = QPointF(target->width() / 2, target->height() / 2);
+    // A pane just shown may still be laid out (a column centred once its height is known): a
+    // click aimed before the target settles lands on whatever has moved under it, which on a
+    // busy machine is another button.
+    QPointF previous(-1, -1);
+    QTRY_VERIFY([&] {
+        const QPointF now = target->mapToScene(at);
+        const bool settled = now == previous;
+        previous = now;
+        return settled;
+    }());
     QTest::mouseClick(m_window, Qt::LeftButton, {}, target->mapToScene(at).toPoint());
 }
 
