@@ -415,10 +415,10 @@ void TestWorkflow::chooseValidateAndInspect()
     screenshot(QStringLiteral("02-documents"));
 
     // A document of the list is shown as text without a schema.
+    // The list makes its rows at its next frame, which a busy machine draws late.
     auto* list = item("documentListPane");
-    const auto names = findItems(list, QStringLiteral("fileName"));
-    QVERIFY(!names.isEmpty());
-    click(names.first());
+    QTRY_VERIFY(!findItems(list, QStringLiteral("fileName")).isEmpty());
+    click(findItems(list, QStringLiteral("fileName")).first());
     QTRY_VERIFY(item("textEditCol")->isVisible());
     QCOMPARE(item("schemasStack")->property("currentIndex").toInt(), 1);
 
