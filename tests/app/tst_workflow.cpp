@@ -233,15 +233,16 @@ void TestWorkflow::click(QQuickItem* target, QPointF at)
     QTRY_VERIFY(target->isVisible());
     if (at.x() < 0)
         at = QPointF(target->width() / 2, target->height() / 2);
-    // A pane just shown may still be laid out (a column centred once its height is known): a
-    // click aimed before the target settles lands on whatever has moved under it, which on a
-    // busy machine is another button.
-    QPointF previous(-1, -1);
+    // A pane just shown may still be laid out or slide into place, and a slide may begin a
+    // frame or two later: the target must keep its place over several looks, or a click aimed
+    // at it lands on whatever has moved under it, which on a busy machine is another button.
+    QPointF previous = target->mapToScene(at);
+    int stillLooks = 0;
     QTRY_VERIFY([&] {
         const QPointF now = target->mapToScene(at);
-        const bool settled = now == previous;
+        stillLooks = now == previous ? stillLooks + 1 : 0;
         previous = now;
-        return settled;
+        return stillLooks >= 4;
     }());
     QTest::mouseClick(m_window, Qt::LeftButton, {}, target->mapToScene(at).toPoint());
 }
@@ -704,9 +705,10 @@ void TestWorkflow::titleBarWorksOverPopups()
     QMetaObject::invokeMethod(infoPopup, "close");
     QTRY_VERIFY(!infoPopup->property("visible").toBool());
 
-    // During a run, under the progress popup, the window can still be moved and closed.
+    // During a run, under the progress popup, the window can still be moved and closed: enough
+    // documents that the run outlasts the clicks, each of which waits for its target to settle.
     QStringList many;
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 2000; ++i) {
         const QString name = QStringLiteral("копия %1.xml").arg(i);
         QFile::copy(documentPath(QStringLiteral("01_descript_valid.xml")), documentPath(name));
         many.append(name);
@@ -714,7 +716,7 @@ void TestWorkflow::titleBarWorksOverPopups()
     chooseDocuments(many);
     clickNamed("chooseDocumentsTitleButton");
     leaveShownDocuments(many.size());
-    QTRY_COMPARE(m_documentsModel->fileCount(), 400);
+    QTRY_COMPARE(m_documentsModel->fileCount(), 2000);
     QObject* progress = object("validationProgressPopup");
     clickNamed("startValidationButton");
     QVERIFY(progress->property("opened").toBool());
