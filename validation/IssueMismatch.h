@@ -6,7 +6,7 @@
 
 #include <optional>
 
-// A document's schema address names the issue of the specification it is written to
+// A document's schema address names the S1000D issue it is written to
 // (".../S1000D_4-1/xml_schema_flat/descript.xsd"); a schema found by file name alone in a folder
 // may belong to another issue. Tells when it does, so that a folder holding modules of two
 // issues is not quietly checked against one issue's schemas.
