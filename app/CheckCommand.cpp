@@ -573,9 +573,8 @@ QStringList CheckCommand::shardOf(QStringList documents) const
 void CheckCommand::onReport(const FileValidationReport& report)
 {
     m_consumer->document(report);
-    // The workbook is written at the end, of every document at once.
-    if (!m_reportPath.isEmpty())
-        m_reports.append(report);
+    if (m_workbook)
+        m_workbook->document(report);
     // An object left unchecked for want of a schema is no failure.
     if (report.fails())
         m_someFail = true;
@@ -608,15 +607,19 @@ void CheckCommand::beginOutput()
     if (m_shardCount > 1)
         run.shard = QStringLiteral("%1/%2").arg(m_shardIndex).arg(m_shardCount);
     m_consumer->begin(run, m_output->sink());
+    if (!m_reportPath.isEmpty()) {
+        m_workbook = std::make_unique<ExcelReportWriter>(reportFileName(m_reportPath));
+        m_workbook->setSchemaSet(m_schemaSource, m_schemaDir);
+        m_workbook->begin(run, ReportConsumer::Sink());
+    }
 }
 
-bool CheckCommand::writeWorkbook(const QString& folder, const QVector<Finding>& runFindings)
+bool CheckCommand::finishWorkbook(const QVector<Finding>& runFindings, double seconds)
 {
     const QString path = reportFileName(m_reportPath);
-    ExcelReportWriter writer;
-    if (!writer.write(path, m_reports, QDir::toNativeSeparators(folder), m_schemaDir,
-                      m_schemaSource, m_kinds, runFindings)) {
-        m_err << "zorvane: " << writer.errorString() << Qt::endl;
+    m_workbook->finish(runFindings, seconds);
+    if (!m_workbook->written()) {
+        m_err << "zorvane: " << m_workbook->errorString() << Qt::endl;
         return false;
     }
     if (path != m_reportPath)
@@ -655,13 +658,13 @@ void CheckCommand::onComplete(const QVector<Finding>& runFindings)
         m_progress->erase();
     // An object left unchecked for want of a schema is no failure.
     m_exitStatus = m_someFail ? SomeDoNotConform : AllConform;
-    m_consumer->finish(m_pathFindings + runFindings, m_elapsed.elapsed() / 1000.0);
+    const double seconds = m_elapsed.elapsed() / 1000.0;
+    m_consumer->finish(m_pathFindings + runFindings, seconds);
     const bool delivered =
         m_output->finish(m_err) && (!m_outputPath.isEmpty() || outputWritten(m_out, m_err));
     if (!delivered || m_pathProblems)
         m_exitStatus = UsageError;
-    if (!m_reportPath.isEmpty() &&
-        !writeWorkbook(DiagnosticText::commonFolder(m_documents), m_pathFindings + runFindings))
+    if (m_workbook && !finishWorkbook(m_pathFindings + runFindings, seconds))
         m_exitStatus = UsageError;
     emit finished(m_exitStatus);
 }

@@ -18,6 +18,7 @@
 #include <memory>
 
 class ProgressLine;
+class ExcelReportWriter;
 class OutputDestination;
 class XmlComponent;
 
@@ -66,7 +67,8 @@ private:
     void onComplete(const QVector<Finding>& runFindings);
     // Readies the output's writer and its destination: each report is written as it comes.
     void beginOutput();
-    bool writeWorkbook(const QString& folder, const QVector<Finding>& runFindings);
+    // Puts the workbook at its path, once the run has told it everything.
+    bool finishWorkbook(const QVector<Finding>& runFindings, double seconds);
 
     enum class Format { Text, Json, JUnit, Sarif };
 
@@ -106,8 +108,8 @@ private:
     XmlComponent* m_component = nullptr;
     std::unique_ptr<ReportConsumer> m_consumer;
     std::unique_ptr<OutputDestination> m_output;
-    // Kept for the workbook only.
-    QVector<FileValidationReport> m_reports;
+    // Takes each report as it comes, beside the output; none without --report.
+    std::unique_ptr<ExcelReportWriter> m_workbook;
     bool m_someFail = false;
     bool m_progressShown = false;
     ProgressLine* m_progress = nullptr;

@@ -45,10 +45,9 @@ bool XmlComponent::saveReportToExcel(QString ED_path)
     if (chosen.isEmpty())
         return false;
 
-    ExcelReportWriter writer;
-    writer.setNetworkSchemaAddress(Settings::schemaSite().displayAddress);
-    if (!writer.write(withDefaultSuffix(chosen), m_curr_reports, ED_path, m_schemaDir,
-                      m_schemaSource, m_runKinds, m_runFindings)) {
+    ExcelReportWriter writer(withDefaultSuffix(chosen));
+    writer.setSchemaSet(m_schemaSource, m_schemaDir, Settings::schemaSite().displayAddress);
+    if (!writer.write(m_curr_reports, m_runKinds, ED_path, m_runFindings)) {
         emit error(writer.errorString());
         return false;
     }

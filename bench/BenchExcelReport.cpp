@@ -1,5 +1,5 @@
-// Saves the report of a large run and prints how long the save took and the peak memory of
-// the process.
+// Writes the workbook of a large run as its reports come and prints how long it took and the
+// peak memory of the process.
 #include "results/ExcelReportWriter.h"
 
 #include <QCoreApplication>
@@ -33,8 +33,18 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    QVector<FileValidationReport> reports;
-    reports.reserve(documents);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report.xlsx"));
+    ExcelReportWriter writer(path);
+    writer.setSchemaSet(SchemaSource::Bundled, QStringLiteral("/data/schemas"));
+    ReportConsumer::Run run;
+    run.kinds = {CheckKind::schema()};
+    run.folder = QStringLiteral("/data/documents");
+    const double memoryBefore = peakMemoryMiB();
+    QElapsedTimer timer;
+    timer.start();
+    // As a run hands them on: one report at a time, none kept.
+    writer.begin(run, ReportConsumer::Sink());
     for (int i = 0; i < documents; ++i) {
         const QString file = QStringLiteral("/data/documents/DMC-ZV-A-%1-00-00-00A-040A-D.xml")
                                  .arg(i, 6, 10, QLatin1Char('0'));
@@ -48,29 +58,20 @@ int main(int argc, char** argv)
                           .arg(j)
                           .arg(i)));
         }
-        reports.append(FileValidationReport(file, errors, false,
-                                            QStringLiteral("/data/schemas/descript.xsd")));
+        writer.document(FileValidationReport(file, errors, false,
+                                             QStringLiteral("/data/schemas/descript.xsd")));
     }
-    const double memoryBefore = peakMemoryMiB();
-
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("report.xlsx"));
-    ExcelReportWriter writer;
-    QElapsedTimer timer;
-    timer.start();
-    const bool written =
-        writer.write(path, reports, QStringLiteral("/data/documents"),
-                     QStringLiteral("/data/schemas"), SchemaSource::Bundled, {CheckKind::schema()});
+    writer.finish({}, 0);
     const double seconds = timer.nsecsElapsed() / 1e9;
-    if (!written) {
+    if (!writer.written()) {
         out << "save failed: " << writer.errorString() << "\n";
         return 1;
     }
     out << "documents: " << documents << "\n"
         << "diagnostics per document: " << diagnosticsPerDocument << "\n"
-        << "save seconds: " << seconds << "\n"
+        << "write seconds: " << seconds << "\n"
         << "workbook size (MiB): " << QFileInfo(path).size() / (1024.0 * 1024.0) << "\n"
-        << "peak memory before the save (MiB): " << memoryBefore << "\n"
+        << "peak memory before the workbook (MiB): " << memoryBefore << "\n"
         << "peak memory (MiB): " << peakMemoryMiB() << "\n";
     return 0;
 }

@@ -26,10 +26,14 @@ XlsxWorkbook::XlsxWorkbook()
         return;
     }
     const QByteArray archivePath = QFile::encodeName(m_scratch.path() + archiveName());
-    m_workbook = workbook_new(archivePath.constData());
-    if (m_workbook)
-        m_sheet = workbook_add_worksheet(m_workbook, nullptr);
-    if (!m_sheet)
+    // The rows wait in files of the scratch folder, not in the system's temporary folder,
+    // which may be small or elsewhere.
+    QByteArray rowFolder = QFile::encodeName(m_scratch.path());
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = rowFolder.data();
+    m_workbook = workbook_new_opt(archivePath.constData(), &options);
+    if (!m_workbook)
         failInScratch();
 }
 
@@ -47,19 +51,6 @@ lxw_format* XlsxWorkbook::addFormat()
 lxw_worksheet* XlsxWorkbook::addSheet(const QString& name)
 {
     return m_workbook ? workbook_add_worksheet(m_workbook, name.toUtf8().constData()) : nullptr;
-}
-
-bool XlsxWorkbook::setCellSize(double columnWidth, double rowHeight)
-{
-    // The library takes a width without the padding of 5 pixels (of the default font's 7-pixel
-    // digit) and stores it with the padding added.
-    constexpr double padding = 5.0 / 7;
-    if (!m_sheet || worksheet_set_column(m_sheet, 0, LXW_COL_MAX - 1, columnWidth - padding,
-                                         nullptr) != LXW_NO_ERROR)
-        return false;
-    // Rows past the last written one stay visible.
-    worksheet_set_default_row(m_sheet, rowHeight, LXW_FALSE);
-    return true;
 }
 
 bool XlsxWorkbook::fail(const QString& cause)
@@ -82,12 +73,11 @@ bool XlsxWorkbook::failInScratch()
 
 bool XlsxWorkbook::save(const QString& path)
 {
-    if (!m_workbook || !m_sheet)
+    if (!m_workbook)
         return false;
     errno = 0;
     const lxw_error closed = workbook_close(m_workbook);
     m_workbook = nullptr;
-    m_sheet = nullptr;
     if (closed != LXW_NO_ERROR)
         return failInScratch();
 

@@ -5,10 +5,12 @@
 
 #include <xlsxwriter.h>
 
-// A new workbook, one sheet and the others asked for, and the saving of it. The workbook is first
-// completed in a scratch folder and then put in place of the target (FileReplacement), so whatever
-// was at the target before is replaced only by a whole workbook and is left as it was when the save
-// fails.
+// A new workbook and the saving of it. Rows go to the sheets' files as they are written (the
+// library's constant-memory mode), so a workbook of a hundred thousand documents is never held
+// whole: each sheet takes its rows in order, a row once left is not written again. The workbook
+// is first completed in a scratch folder and then put in place of the target (FileReplacement),
+// so whatever was at the target before is replaced only by a whole workbook and is left as it
+// was when the save fails.
 class XlsxWorkbook
 {
 public:
@@ -19,17 +21,11 @@ public:
 
     // False when no workbook could be started (no scratch folder, no memory); errorString()
     // then tells why.
-    bool isValid() const { return m_sheet != nullptr; }
-    lxw_worksheet* sheet() const { return m_sheet; }
+    bool isValid() const { return m_workbook != nullptr; }
     // The format belongs to the workbook; null when the workbook is not valid.
     lxw_format* addFormat();
-    // A further sheet after the first, named; null when the library refuses it.
+    // A sheet after those added before, named; null when the library refuses it.
     lxw_worksheet* addSheet(const QString& name);
-
-    // Gives every column of the sheet the width as a workbook stores it (in digits of the
-    // default font, the cell's padding included) and every row the height (in points). False
-    // when the library refuses them.
-    bool setCellSize(double columnWidth, double rowHeight);
 
     // Writes the workbook to path. The workbook is finished by this call whatever its result.
     // False, with the cause in errorString(), when it could not be written; whatever was at
@@ -44,6 +40,5 @@ private:
 
     QTemporaryDir m_scratch;
     lxw_workbook* m_workbook = nullptr;
-    lxw_worksheet* m_sheet = nullptr;
     QString m_errorString;
 };

@@ -96,7 +96,7 @@ void tst_XmlComponentReport::chosenName()
     if (saved) {
         const WorkbookContents book = WorkbookContents::read(m_dir->filePath(written));
         QVERIFY2(book.ok(), qPrintable(book.failure()));
-        QCOMPARE(book.value(QStringLiteral("maxRow")).toInt(), 11);
+        QCOMPARE(book.documentRows(), 3);
     }
 }
 
@@ -114,7 +114,7 @@ void tst_XmlComponentReport::workbookOfRun()
 
     const QVector<FileValidationReport>& reports = m_component->currentReports();
     QCOMPARE(reports.size(), 3);
-    QCOMPARE(book.value(QStringLiteral("maxRow")).toInt(), 8 + reports.size());
+    QCOMPARE(book.documentRows(), reports.size());
 
     QCOMPARE(book.text(9, 1), QStringLiteral("conforming.xml"));
     QCOMPARE(book.text(9, 2), QStringLiteral("report.xsd"));
@@ -205,7 +205,7 @@ void tst_XmlComponentReport::withoutResults()
     const WorkbookContents book =
         WorkbookContents::read(m_dir->filePath(QStringLiteral("empty.xlsx")));
     QVERIFY2(book.ok(), qPrintable(book.failure()));
-    QCOMPARE(book.value(QStringLiteral("maxRow")).toInt(), 8);
+    QCOMPARE(book.documentRows(), 0);
     for (int column = 1; column <= 5; ++column)
         QCOMPARE(book.borderSignature(8, column), QStringLiteral("LRTB"));
 }

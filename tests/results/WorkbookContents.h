@@ -55,10 +55,21 @@ public:
             .toObject();
     }
 
-    // An empty cell reads as null; both count as no text.
+    // An empty cell reads as null; both count as no text. A number reads as its digits.
     QString text(int row, int column) const
     {
-        return cell(row, column).value(QStringLiteral("value")).toString();
+        const QJsonValue value = cell(row, column).value(QStringLiteral("value"));
+        return value.isDouble() ? QString::number(value.toDouble()) : value.toString();
+    }
+
+    // The rows of the report's table below its column names (row 8), up to the empty row that
+    // sets the totals apart.
+    int documentRows() const
+    {
+        int row = 9;
+        while (!text(row, 1).isEmpty())
+            ++row;
+        return row - 9;
     }
 
     // One letter per side, left, right, top, bottom: the side's initial for a thin black line,

@@ -57,6 +57,8 @@ private slots:
     void documentRows_data();
     void documentRows();
     void rowsFollowReportOrder();
+    void readableLayout();
+    void totals();
     void documentNames();
     void findingColumns_data();
     void findingColumns();
@@ -94,10 +96,9 @@ WorkbookContents tst_ExcelReportWriter::writeAndRead(const QVector<FileValidatio
                                                      const QVector<CheckKind>& kinds)
 {
     const QString path = m_dir->filePath(QStringLiteral("report.xlsx"));
-    ExcelReportWriter writer;
-    writer.setNetworkSchemaAddress(networkAddress);
-    if (!writer.write(path, reports, QStringLiteral("/data/documents"),
-                      QStringLiteral("/data/schemas"), source, kinds)) {
+    ExcelReportWriter writer(path);
+    writer.setSchemaSet(source, QStringLiteral("/data/schemas"), networkAddress);
+    if (!writer.write(reports, kinds, QStringLiteral("/data/documents"))) {
         qWarning() << "write failed:" << writer.errorString();
         return WorkbookContents();
     }
@@ -113,31 +114,22 @@ void tst_ExcelReportWriter::sheetLayout()
 
     QVERIFY(book.value(QStringLiteral("archiveIntact")).toBool());
     QCOMPARE(book.value(QStringLiteral("sheets")).toArray(),
-             (QJsonArray{QStringLiteral("Sheet1"), QStringLiteral("Замечания")}));
-    // Every column is 25 wide, as the workbook stores it.
-    QCOMPARE(book.value(QStringLiteral("columnWidths")).toArray(),
-             (QJsonArray{QJsonArray{1, 16384, 25}}));
-    // Every row is 25 points high, the written ones and those after them.
-    QCOMPARE(book.value(QStringLiteral("defaultRowHeight")).toDouble(), 25.0);
-    const QJsonArray rowHeights = book.value(QStringLiteral("rowHeights")).toArray();
-    QCOMPARE(rowHeights.size(), book.value(QStringLiteral("maxRow")).toInt());
-    for (const QJsonValue& height : rowHeights)
-        QCOMPARE(height.toDouble(), 25.0);
-    QVERIFY(book.value(QStringLiteral("frozenPanes")).isNull());
-    QVERIFY(book.value(QStringLiteral("autoFilter")).isNull());
+             (QJsonArray{QStringLiteral("Отчёт"), QStringLiteral("Замечания")}));
+    // The header block and the table's column names stay in sight; the filter is on the table.
+    QCOMPARE(book.value(QStringLiteral("frozenPanes")).toString(), QStringLiteral("A9"));
+    QCOMPARE(book.value(QStringLiteral("autoFilter")).toString(), QStringLiteral("A8:F8"));
     // The columns over all checks, then one for the schema check, the only one made.
     const QJsonArray merged = {QStringLiteral("A1:F2"), QStringLiteral("A3:F3"),
                                QStringLiteral("A4:F4"), QStringLiteral("A5:F5"),
                                QStringLiteral("A6:F6"), QStringLiteral("A7:F7")};
     QCOMPARE(book.value(QStringLiteral("merged")).toArray(), merged);
-    QCOMPARE(book.value(QStringLiteral("maxRow")).toInt(), 8);
     QCOMPARE(book.value(QStringLiteral("maxColumn")).toInt(), 6);
 
     QCOMPARE(book.text(1, 1), QStringLiteral("ОТЧЁТ"));
     QCOMPARE(book.text(3, 1), QStringLiteral("Результаты проверки соответствия электронных "
                                              "документов XML схемам данных XSD"));
     const QRegularExpression dateLine(
-        QStringLiteral("^• Дата формирования отчета: (\\d\\d-\\d\\d-\\d{4} \\d\\d:\\d\\d)$"));
+        QStringLiteral("^• Дата формирования отчёта: (\\d\\d-\\d\\d-\\d{4} \\d\\d:\\d\\d)$"));
     const QRegularExpressionMatch date = dateLine.match(book.text(4, 1));
     QVERIFY2(date.hasMatch(), qPrintable(book.text(4, 1)));
     const QDateTime written =
@@ -319,12 +311,16 @@ void tst_ExcelReportWriter::documentRows()
 
     const WorkbookContents book = writeAndRead({report});
     QVERIFY2(book.ok(), qPrintable(book.failure()));
-    QCOMPARE(book.value(QStringLiteral("maxRow")).toInt(), 9);
+    // The totals follow the table a row apart.
+    QCOMPARE(book.text(10, 1), QString());
+    QCOMPARE(book.text(11, 1), QStringLiteral("Итого"));
     for (int column = 1; column <= expected.size(); ++column) {
         QCOMPARE(book.text(9, column), expected.at(column - 1));
         const QJsonObject cell = book.cell(9, column);
+        // The count is a number a reader can sum and sort by.
         if (!expected.at(column - 1).isEmpty())
-            QCOMPARE(cell.value(QStringLiteral("type")).toString(), QStringLiteral("s"));
+            QCOMPARE(cell.value(QStringLiteral("type")).toString(),
+                     column == 4 ? QStringLiteral("n") : QStringLiteral("s"));
         const QJsonObject alignment = cell.value(QStringLiteral("alignment")).toObject();
         QCOMPARE(alignment.value(QStringLiteral("horizontal")).toString(), QStringLiteral("left"));
         QCOMPARE(alignment.value(QStringLiteral("vertical")).toString(), QStringLiteral("top"));
@@ -346,11 +342,111 @@ void tst_ExcelReportWriter::rowsFollowReportOrder()
 
     const WorkbookContents book = writeAndRead(reports);
     QVERIFY2(book.ok(), qPrintable(book.failure()));
-    QCOMPARE(book.value(QStringLiteral("maxRow")).toInt(), 8 + names.size());
     for (int i = 0; i < names.size(); ++i)
         QCOMPARE(book.text(9 + i, 1), names.at(i));
+    QCOMPARE(book.text(9 + names.size(), 1), QString());
     for (int column = 1; column <= 6; ++column)
         QCOMPARE(book.borderSignature(8 + names.size(), column), QStringLiteral("LRTB"));
+}
+
+// Columns as wide as their longest line up to a bound, rows as high as their wrapped cells up
+// to a bound, the table of findings kept in sight and filtered.
+void tst_ExcelReportWriter::readableLayout()
+{
+    const QString longName =
+        QStringLiteral("/data/documents/DMC-ZVANE-A-00-00-00-00A-040A-D_001-00_RU-RU.xml");
+    QStringList three;
+    for (int i = 1; i <= 3; ++i)
+        three << QStringLiteral("Замечание %1").arg(i);
+    QStringList many;
+    for (int i = 1; i <= 200; ++i)
+        many << QStringLiteral("Замечание %1").arg(i);
+    const QString longMessage = QString(400, QChar(0x0436));
+    const QVector<FileValidationReport> reports = {
+        FileValidationReport(longName, QVector<Finding>(), false, QStringLiteral("/s/x.xsd")),
+        FileValidationReport(QStringLiteral("/data/documents/three.xml"),
+                             diagnostics(QStringLiteral("three.xml"), three), false),
+        FileValidationReport(QStringLiteral("/data/documents/many.xml"),
+                             diagnostics(QStringLiteral("many.xml"), many), false),
+        FileValidationReport(QStringLiteral("/data/documents/long.xml"),
+                             diagnostics(QStringLiteral("long.xml"), {longMessage}), false),
+    };
+    const WorkbookContents book = writeAndRead(reports);
+    QVERIFY2(book.ok(), qPrintable(book.failure()));
+
+    QMap<int, double> widths;
+    for (const QJsonValue& group : book.value(QStringLiteral("columnWidths")).toArray()) {
+        const QJsonArray range = group.toArray();
+        for (int column = range.at(0).toInt(); column <= range.at(1).toInt(); ++column)
+            widths[column] = range.at(2).toDouble();
+    }
+    QCOMPARE(widths.keys(), (QList<int>{1, 2, 3, 4, 5, 6}));
+    const QString shownName = QFileInfo(longName).fileName();
+    QVERIFY2(widths[1] >= shownName.size(), qPrintable(QString::number(widths[1])));
+    // The description column stops growing at its bound; its long line wraps.
+    QVERIFY(widths[5] > widths[4]);
+    QVERIFY(widths[5] < longMessage.size());
+    for (double width : qAsConst(widths))
+        QVERIFY(width <= 100);
+
+    const QJsonArray heights = book.value(QStringLiteral("rowHeights")).toArray();
+    const double single = book.value(QStringLiteral("defaultRowHeight")).toDouble();
+    QCOMPARE(heights.at(8).toDouble(), single);
+    QVERIFY(heights.at(9).toDouble() >= 3 * 15);
+    // Two hundred lines are cut at the bound; the findings' sheet has each of them.
+    QCOMPARE(heights.at(10).toDouble(), 300.0);
+    QVERIFY(heights.at(11).toDouble() >= 2 * 15);
+
+    const QJsonObject findings = book.value(QStringLiteral("otherSheets"))
+                                     .toObject()
+                                     .value(QStringLiteral("Замечания"))
+                                     .toObject();
+    QCOMPARE(findings.value(QStringLiteral("frozenPanes")).toString(), QStringLiteral("A2"));
+    QCOMPARE(findings.value(QStringLiteral("values")).toArray().size(), 1 + 3 + 200 + 1);
+    QCOMPARE(book.value(QStringLiteral("autoFilter")).toString(), QStringLiteral("A8:F12"));
+}
+
+// Under the table: the documents, how many conform and how many fail, over all checks and by
+// each check, and the errors; documents left unjudged for want of a schema are told apart.
+void tst_ExcelReportWriter::totals()
+{
+    const CheckKind rulesKind{QStringLiteral("rules"),
+                              QStringLiteral("Бизнес-правила"),
+                              QStringLiteral("нарушений бизнес-правил"),
+                              QStringLiteral("бизнес-правилам"),
+                              {}};
+    const QString schema = QStringLiteral("/s/descript.xsd");
+    FileValidationReport clean(QStringLiteral("/data/documents/clean.xml"), QVector<Finding>(),
+                               false, schema);
+    clean.addCheck(rulesKind.id);
+    FileValidationReport ruleBroken(QStringLiteral("/data/documents/rule.xml"), QVector<Finding>(),
+                                    false, schema);
+    ruleBroken.addFindings(
+        rulesKind.id,
+        {Finding(rulesKind.id, QStringLiteral("BR-1"), Finding::Error, 3, 0, QStringLiteral("a")),
+         Finding(rulesKind.id, QStringLiteral("BR-2"), Finding::Error, 4, 0, QStringLiteral("b"))});
+    FileValidationReport invalid(QStringLiteral("/data/documents/invalid.xml"),
+                                 diagnostics(QStringLiteral("invalid.xml"), {QStringLiteral("c")}),
+                                 false, schema);
+    invalid.addCheck(rulesKind.id);
+    FileValidationReport unnamed(QStringLiteral("/data/documents/ddn.xml"), QVector<Finding>(),
+                                 false);
+    unnamed.addCheck(CheckKind::schema().id, QStringLiteral("схема не указана")).notApplicable =
+        true;
+
+    const WorkbookContents book =
+        writeAndRead({clean, ruleBroken, invalid, unnamed}, SchemaSource::Local,
+                     {CheckKind::schema(), rulesKind});
+    QVERIFY2(book.ok(), qPrintable(book.failure()));
+    QStringList lines;
+    for (int row = 15; row <= book.value(QStringLiteral("maxRow")).toInt(); ++row) {
+        lines << book.text(row, 1) + QLatin1Char('|') + book.text(row, 2);
+        QCOMPARE(book.cell(row, 2).value(QStringLiteral("type")).toString(), QStringLiteral("n"));
+    }
+    QCOMPARE(book.text(14, 1), QStringLiteral("Итого"));
+    QCOMPARE(lines, (QStringList{"Документов|4", "Соответствуют|1", "Не соответствуют|2",
+                                 "Не проверены (схема не указана)|1", "Схема: не соответствуют|1",
+                                 "Бизнес-правила: не соответствуют|1", "Ошибок всего|3"}));
 }
 
 // Each check of the run has a column after those over all checks, with its verdict and count;
@@ -551,9 +647,8 @@ void tst_ExcelReportWriter::suffix()
     QFETCH(QString, message);
 
     const QString path = m_dir->filePath(name);
-    ExcelReportWriter writer;
-    const bool written = writer.write(path, {}, QStringLiteral("/d"), QStringLiteral("/s"),
-                                      SchemaSource::Bundled, {CheckKind::schema()});
+    ExcelReportWriter writer(path);
+    const bool written = writer.write({}, {CheckKind::schema()}, QStringLiteral("/d"));
     QCOMPARE(written, message.isEmpty());
     QCOMPARE(writer.errorString(), message);
     QCOMPARE(QFileInfo::exists(path), written);
@@ -612,12 +707,11 @@ void tst_ExcelReportWriter::writeFailure()
         QDir(folderPath)
             .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
 
-    ExcelReportWriter writer;
+    ExcelReportWriter writer(path);
     bool written = true;
     {
         const UnprivilegedFileAccess unprivileged;
-        written = writer.write(path, {}, QStringLiteral("/d"), QStringLiteral("/s"),
-                               SchemaSource::Local, {CheckKind::schema()});
+        written = writer.write({}, {CheckKind::schema()}, QStringLiteral("/d"));
     }
     QVERIFY(!written);
     const QString expected =
@@ -639,12 +733,11 @@ void tst_ExcelReportWriter::failedSaveKeepsExistingReport()
     const QByteArray previous = QByteArrayLiteral("the report of an earlier run");
     QVERIFY(writeBytes(path, previous));
 
-    ExcelReportWriter writer;
+    ExcelReportWriter writer(path);
     bool written = true;
     {
         const FileSizeLimit limit(1024);
-        written = writer.write(path, {}, QStringLiteral("/d"), QStringLiteral("/s"),
-                               SchemaSource::Local, {CheckKind::schema()});
+        written = writer.write({}, {CheckKind::schema()}, QStringLiteral("/d"));
     }
     QVERIFY(!written);
     QVERIFY2(writer.errorString().startsWith(writeError(path, QString()).chopped(1)),
@@ -681,10 +774,9 @@ void tst_ExcelReportWriter::saveReplacesExistingReport()
     QVERIFY(writeBytes(path, QByteArrayLiteral("not a workbook")));
 
     const QString doc = QStringLiteral("/d/new.xml");
-    ExcelReportWriter writer;
-    QVERIFY(writer.write(path, {FileValidationReport(doc, QVector<Finding>(), false)},
-                         QStringLiteral("/d"), QStringLiteral("/s"), SchemaSource::Local,
-                         {CheckKind::schema()}));
+    ExcelReportWriter writer(path);
+    QVERIFY(writer.write({FileValidationReport(doc, QVector<Finding>(), false)},
+                         {CheckKind::schema()}, QStringLiteral("/d")));
     QVERIFY(writer.errorString().isEmpty());
     const WorkbookContents book = WorkbookContents::read(path);
     QVERIFY2(book.ok(), qPrintable(book.failure()));
@@ -717,9 +809,8 @@ void tst_ExcelReportWriter::longestLegalName()
     if (existing)
         QVERIFY(writeBytes(path, QByteArrayLiteral("an earlier report")));
     QCOMPARE(ExcelReportWriter::pathRefusal(path), QString());
-    ExcelReportWriter writer;
-    QVERIFY2(writer.write(path, {}, QStringLiteral("/d"), QStringLiteral("/s"), SchemaSource::Local,
-                          {CheckKind::schema()}),
+    ExcelReportWriter writer(path);
+    QVERIFY2(writer.write({}, {CheckKind::schema()}, QStringLiteral("/d")),
              qPrintable(writer.errorString()));
     const WorkbookContents book = WorkbookContents::read(path);
     QVERIFY2(book.ok(), qPrintable(book.failure()));
