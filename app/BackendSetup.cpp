@@ -105,10 +105,12 @@ void setupBackend(QCoreApplication& app, QQmlApplicationEngine& engine)
     if (!catalog.isEmpty() && QFileInfo(catalog).isFile())
         xsdDirFileChooserModel->enterCatalog(catalog);
 
-    auto* businessRules = new CheckChoice(CheckChoice::BusinessRules, xmlComponent, &app);
-    context->setContextProperty(QStringLiteral("businessRules"), businessRules);
-    auto* references = new CheckChoice(CheckChoice::References, xmlComponent, &app);
-    context->setContextProperty(QStringLiteral("references"), references);
+    // Each check beyond the schema is offered to the scene under its settings name.
+    for (const CheckKinds::Switchable& entry : CheckKinds::switchable()) {
+        const CheckKind& kind = entry.kind();
+        context->setContextProperty(kind.choice.settingsName,
+                                    new CheckChoice(kind, xmlComponent, &app));
+    }
 
     auto* utils = new Utils(&app);
     context->setContextProperty(QStringLiteral("utils"), utils);
@@ -135,8 +137,9 @@ void setDialogParent(QQmlApplicationEngine& engine, QWindow* window)
     if (auto* component =
             context->contextProperty(QStringLiteral("xmlComponent")).value<XmlComponent*>())
         component->setDialogParent(window);
-    for (const char* name : {"businessRules", "references"}) {
-        if (auto* choice = context->contextProperty(QLatin1String(name)).value<CheckChoice*>())
+    for (const CheckKinds::Switchable& entry : CheckKinds::switchable()) {
+        const QString& name = entry.kind().choice.settingsName;
+        if (auto* choice = context->contextProperty(name).value<CheckChoice*>())
             choice->setDialogParent(window);
     }
 }

@@ -3,42 +3,20 @@
 #include "RememberedFolders.h"
 #include "XmlComponent.h"
 #include "selection/FileDialogs.h"
+#include "validation/CheckKind.h"
 
 #include <QFileInfo>
 #include <QSettings>
 
-// What tells the checks apart: where their choice is remembered, what the folder dialog asks
-// for and which of the controller's setters takes the choice.
-struct CheckChoice::Traits
-{
-    const char* enabledKey;
-    QString (*rememberedFolder)();
-    void (*rememberFolder)(const QString& folder);
-    const char* dialogTitle;
-    void (XmlComponent::*apply)(bool check, const QStringList& folders);
-};
-
-const CheckChoice::Traits& CheckChoice::traitsOf(Check check)
-{
-    static const Traits businessRules = {
-        "checks/businessRules", &RememberedFolders::rulesFolder, &RememberedFolders::setRulesFolder,
-        "Папка модулей бизнес-правил (BREX)", &XmlComponent::setBusinessRules};
-    static const Traits references = {"checks/references", &RememberedFolders::referencesFolder,
-                                      &RememberedFolders::setReferencesFolder,
-                                      "Папка модулей и иллюстраций для ссылок",
-                                      &XmlComponent::setReferences};
-    return check == References ? references : businessRules;
-}
-
-CheckChoice::CheckChoice(Check check, XmlComponent* component, QObject* parent)
+CheckChoice::CheckChoice(const CheckKind& kind, XmlComponent* component, QObject* parent)
     : QObject(parent)
-    , m_traits(traitsOf(check))
+    , m_kind(kind)
     , m_component(component)
     , m_dialogs(std::make_unique<FileDialogs>())
-    , m_enabled(QSettings().value(QLatin1String(m_traits.enabledKey), false).toBool())
+    , m_enabled(QSettings().value(enabledKey(), false).toBool())
 {
     // A remembered folder that has gone since is not looked in.
-    const QString remembered = m_traits.rememberedFolder();
+    const QString remembered = RememberedFolders::checkFolder(m_kind.choice.settingsName);
     if (QFileInfo(remembered).isDir())
         m_folder = remembered;
     apply();
@@ -51,7 +29,7 @@ void CheckChoice::setEnabled(bool enabled)
     if (enabled == m_enabled)
         return;
     m_enabled = enabled;
-    QSettings().setValue(QLatin1String(m_traits.enabledKey), enabled);
+    QSettings().setValue(enabledKey(), enabled);
     apply();
     emit enabledChanged(enabled);
 }
@@ -61,7 +39,7 @@ void CheckChoice::setFolder(const QString& folder)
     if (folder == m_folder)
         return;
     m_folder = folder;
-    m_traits.rememberFolder(folder);
+    RememberedFolders::setCheckFolder(m_kind.choice.settingsName, folder);
     apply();
     emit folderChanged(folder);
 }
@@ -69,7 +47,7 @@ void CheckChoice::setFolder(const QString& folder)
 bool CheckChoice::chooseFolder()
 {
     m_dialogs->setStartFolder(m_folder);
-    const QString chosen = m_dialogs->getExistingDirectory(QString::fromUtf8(m_traits.dialogTitle));
+    const QString chosen = m_dialogs->getExistingDirectory(m_kind.choice.folderDialogTitle);
     if (chosen.isEmpty())
         return false;
     setFolder(chosen);
@@ -86,9 +64,19 @@ void CheckChoice::setDialogParent(QWindow* window)
     m_dialogs->setParentWindow(window);
 }
 
+QString CheckChoice::label() const
+{
+    return m_kind.choice.label;
+}
+
+QString CheckChoice::enabledKey() const
+{
+    return QStringLiteral("checks/") + m_kind.choice.settingsName;
+}
+
 void CheckChoice::apply()
 {
     if (m_component)
-        (m_component->*m_traits.apply)(m_enabled,
-                                       m_folder.isEmpty() ? QStringList() : QStringList{m_folder});
+        m_component->setCheck(m_kind.id, m_enabled,
+                              m_folder.isEmpty() ? QStringList() : QStringList{m_folder});
 }

@@ -9,26 +9,29 @@
 
 class FileDialogs;
 class XmlComponent;
+struct CheckKind;
 
 // The window's choice of one check beyond the schema: whether the runs make it, and the folder
 // looked in after the documents' own for what the check needs (BREX files, the modules and
-// illustrations referred to). Both are remembered from one start to the next and handed to the
-// controller as they change.
+// illustrations referred to). Both are remembered from one start to the next, under the names
+// the kind gives, and handed to the controller as they change.
 class CheckChoice : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool enabled READ enabled WRITE setEnabled NOTIFY enabledChanged)
     Q_PROPERTY(QString folder READ folder WRITE setFolder NOTIFY folderChanged)
+    // The switch's text.
+    Q_PROPERTY(QString label READ label CONSTANT)
 
 public:
-    enum Check { BusinessRules, References };
-
-    CheckChoice(Check check, XmlComponent* component, QObject* parent = nullptr);
+    // kind: one of CheckKinds::switchable(), which outlives the choice.
+    CheckChoice(const CheckKind& kind, XmlComponent* component, QObject* parent = nullptr);
     ~CheckChoice() override;
 
     bool enabled() const { return m_enabled; }
     void setEnabled(bool enabled);
     QString folder() const { return m_folder; }
+    QString label() const;
     // An empty folder leaves only the documents' own folders to look in.
     void setFolder(const QString& folder);
 
@@ -43,12 +46,10 @@ signals:
     void folderChanged(const QString& folder);
 
 private:
-    struct Traits;
-    static const Traits& traitsOf(Check check);
-
     void apply();
+    QString enabledKey() const;
 
-    const Traits& m_traits;
+    const CheckKind& m_kind;
     QPointer<XmlComponent> m_component;
     std::unique_ptr<FileDialogs> m_dialogs;
     bool m_enabled = false;

@@ -6,8 +6,6 @@
 #include "ProgressLine.h"
 #include "Settings.h"
 #include "XmlComponent.h"
-#include "brex/BrexCheck.h"
-#include "refs/ReferenceCheck.h"
 #include "results/DiagnosticText.h"
 #include "results/ExcelReportWriter.h"
 #include "results/FileReplacement.h"
@@ -108,6 +106,15 @@ std::optional<std::pair<dev_t, ino_t>> identity(const QString& path)
 }
 
 // A name given without a suffix gets the workbook's.
+// The check beyond the schema that the argument asks for: --OPTION switches it on,
+// --OPTION-dir gives it a folder (suffix "-dir"); null for any other argument.
+const CheckKind* switchedOn(const QString& argument, const QString& suffix = QString())
+{
+    if (!argument.startsWith(QLatin1String("--")) || !argument.endsWith(suffix))
+        return nullptr;
+    return CheckKinds::byOption(argument.mid(2, argument.size() - 2 - suffix.size()));
+}
+
 QString reportFileName(const QString& given)
 {
     return QFileInfo(given).suffix().isEmpty() ? given + QStringLiteral(".xlsx") : given;
@@ -259,19 +266,20 @@ bool CheckCommand::parseArguments(const QStringList& arguments)
             if (ids.isEmpty())
                 return fail(QStringLiteral("После --checks нужно указать хотя бы одну проверку."));
             m_checkSchema = ids.contains(CheckKind::schema().id);
-            m_checkRules = m_checkRules || ids.contains(BrexCheck::kind().id);
-            m_checkRefs = m_checkRefs || ids.contains(ReferenceCheck::kind().id);
-        } else if (argument == QLatin1String("--brex")) {
-            m_checkRules = true;
-        } else if (argument == QLatin1String("--brex-dir")) {
-            const QString* dir = value(QStringLiteral("папку с модулями BREX"));
+            for (const QString& id : ids) {
+                if (id != CheckKind::schema().id)
+                    m_checksOn[id];
+            }
+        } else if (const CheckKind* kind = switchedOn(argument)) {
+            m_checksOn[kind->id];
+        } else if (const CheckKind* kind = switchedOn(argument, QStringLiteral("-dir"))) {
+            const QString* dir = value(kind->choice.folderWanted);
             if (!dir)
                 return false;
             const QString refused = folderRefusal(*dir);
             if (!refused.isEmpty())
-                return fail(folderMessage(QStringLiteral("Папка бизнес-правил"), *dir, refused));
-            m_rulesFolders.append(QFileInfo(*dir).absoluteFilePath());
-            m_checkRules = true;
+                return fail(folderMessage(kind->choice.folderName, *dir, refused));
+            m_checksOn[kind->id].append(QFileInfo(*dir).absoluteFilePath());
         } else if (argument == QLatin1String("--brex-missing")) {
             const QString* level = value(QStringLiteral("error или warn"));
             if (!level)
@@ -297,17 +305,6 @@ bool CheckCommand::parseArguments(const QStringList& arguments)
                                 .arg(oneLine(*mode)));
             }
             m_brexOptions.sns = *known;
-        } else if (argument == QLatin1String("--refs")) {
-            m_checkRefs = true;
-        } else if (argument == QLatin1String("--refs-dir")) {
-            const QString* dir = value(QStringLiteral("папку, где искать то, на что ссылаются"));
-            if (!dir)
-                return false;
-            const QString refused = folderRefusal(*dir);
-            if (!refused.isEmpty())
-                return fail(folderMessage(QStringLiteral("Папка ссылок"), *dir, refused));
-            m_refsFolders.append(QFileInfo(*dir).absoluteFilePath());
-            m_checkRefs = true;
         } else if (argument == QLatin1String("--recursive") || argument == QLatin1String("-r")) {
             m_recursive = true;
         } else if (argument == QLatin1String("--no-cache")) {
@@ -401,8 +398,11 @@ bool CheckCommand::start(const QStringList& arguments)
     options.catalog = std::move(catalog);
     m_component->setValidationOptions(options);
     m_component->setBusinessRuleOptions(m_brexOptions);
-    m_component->setBusinessRules(m_checkRules, m_rulesFolders);
-    m_component->setReferences(m_checkRefs, m_refsFolders);
+    for (const CheckKinds::Switchable& entry : CheckKinds::switchable()) {
+        const auto on = m_checksOn.constFind(entry.kind().id);
+        if (on != m_checksOn.constEnd())
+            m_component->setCheck(entry.kind().id, true, *on + m_treeFolders);
+    }
     m_component->setSchemaChecked(m_checkSchema);
     m_kinds = m_component->checkKinds();
     connect(m_component, &XmlComponent::errorsForFile, this, &CheckCommand::onReport);
@@ -449,7 +449,9 @@ bool CheckCommand::refuseOverwritingInputs()
     // What the run reads: the documents, the schemas and the rule sets given. Compared by
     // device and file number, so that no other name of the same file (a link, ./, ../) hides it.
     QStringList inputs = m_documents;
-    QStringList folders = m_rulesFolders + m_refsFolders;
+    QStringList folders = m_treeFolders;
+    for (const QStringList& given : qAsConst(m_checksOn))
+        folders += given;
     folders.append(m_schemaDir);
     for (const QString& folder : qAsConst(folders)) {
         const QDir dir(folder);
@@ -540,10 +542,8 @@ QStringList CheckCommand::collectDocuments(const QStringList& paths)
                      listing.skipped().size();
             documents += listing.documents();
             // References and business rules are looked for in the whole tree checked.
-            if (m_recursive && folder != info.absoluteFilePath()) {
-                m_refsFolders.append(folder);
-                m_rulesFolders.append(folder);
-            }
+            if (m_recursive && folder != info.absoluteFilePath())
+                m_treeFolders.append(folder);
         }
         if (found == 0)
             problem(QStringLiteral("В папке %1 нет XML-документов.").arg(oneLine(path)));

@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <QTextStream>
@@ -89,12 +90,12 @@ private:
     // Left out only when --checks does not name it.
     bool m_checkSchema = true;
     QVector<CheckKind> m_kinds;
-    // The business rules are checked too, with BREX files also looked for in these folders.
-    bool m_checkRules = false;
-    QStringList m_rulesFolders;
+    // The checks beyond the schema asked for, by kind, each with the folders given for it.
+    QHash<QString, QStringList> m_checksOn;
+    // The folders below those given, when the whole tree is checked: every check beyond the
+    // schema looks there after its own folders.
+    QStringList m_treeFolders;
     BrexOptions m_brexOptions;
-    bool m_checkRefs = false;
-    QStringList m_refsFolders;
     int m_jobs = 0;
     // --shard K/N: this run checks the K-th of N parts.
     int m_shardIndex = 1;

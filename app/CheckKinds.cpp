@@ -5,10 +5,31 @@
 
 namespace CheckKinds {
 
+const QVector<Switchable>& switchable()
+{
+    static const QVector<Switchable> kinds = {
+        {&BrexCheck::kind,
+         [](const QStringList& folders, const Setup& setup) -> std::shared_ptr<LibxmlCheck> {
+             return std::make_shared<BrexCheck>(folders, setup.brex);
+         }},
+        // A reference to a BREX is the business rules' to judge when they run.
+        {&ReferenceCheck::kind,
+         [](const QStringList& folders, const Setup& setup) -> std::shared_ptr<LibxmlCheck> {
+             return std::make_shared<ReferenceCheck>(folders,
+                                                     setup.on.contains(BrexCheck::kind().id));
+         }},
+    };
+    return kinds;
+}
+
 const QVector<CheckKind>& all()
 {
-    static const QVector<CheckKind> kinds = {CheckKind::schema(), BrexCheck::kind(),
-                                             ReferenceCheck::kind()};
+    static const QVector<CheckKind> kinds = [] {
+        QVector<CheckKind> list{CheckKind::schema()};
+        for (const Switchable& entry : switchable())
+            list.append(entry.kind());
+        return list;
+    }();
     return kinds;
 }
 
@@ -20,6 +41,15 @@ QVector<CheckKind> named(const QStringList& ids)
             kinds.append(kind);
     }
     return kinds;
+}
+
+const CheckKind* byOption(const QString& option)
+{
+    for (const Switchable& entry : switchable()) {
+        if (!option.isEmpty() && entry.kind().choice.option == option)
+            return &entry.kind();
+    }
+    return nullptr;
 }
 
 } // namespace CheckKinds

@@ -6,8 +6,6 @@ namespace {
 
 const QString schemaKey = QStringLiteral("folders/schemas");
 const QString documentKey = QStringLiteral("folders/documents");
-const QString rulesKey = QStringLiteral("folders/businessRules");
-const QString referencesKey = QStringLiteral("folders/references");
 const QString catalogKey = QStringLiteral("folders/schemaCatalog");
 const QString subFoldersKey = QStringLiteral("folders/includeSubFolders");
 
@@ -42,24 +40,14 @@ void RememberedFolders::setDocumentFolder(const QString& folder)
     store(documentKey, folder);
 }
 
-QString RememberedFolders::rulesFolder()
+QString RememberedFolders::checkFolder(const QString& settingsName)
 {
-    return QSettings().value(rulesKey).toString();
+    return QSettings().value(QStringLiteral("folders/") + settingsName).toString();
 }
 
-void RememberedFolders::setRulesFolder(const QString& folder)
+void RememberedFolders::setCheckFolder(const QString& settingsName, const QString& folder)
 {
-    store(rulesKey, folder);
-}
-
-QString RememberedFolders::referencesFolder()
-{
-    return QSettings().value(referencesKey).toString();
-}
-
-void RememberedFolders::setReferencesFolder(const QString& folder)
-{
-    store(referencesKey, folder);
+    store(QStringLiteral("folders/") + settingsName, folder);
 }
 
 QString RememberedFolders::schemaCatalog()

@@ -4,8 +4,8 @@
 
 // What the program remembers of the user's folders from one start to the next, in the user's
 // settings of the program: the schema folder or catalog the user chose, the folder the
-// documents came from last, the folder of business rules, the folder references are looked for
-// in, and whether the folders below a chosen folder were taken.
+// documents came from last, the folders of the checks beyond the schema, and whether the folders
+// below a chosen folder were taken.
 class RememberedFolders
 {
 public:
@@ -20,12 +20,10 @@ public:
     // Where the documents were last chosen.
     static QString documentFolder();
     static void setDocumentFolder(const QString& folder);
-    // The folder of BREX files the user chose; empty when none.
-    static QString rulesFolder();
-    static void setRulesFolder(const QString& folder);
-    // The folder of modules and illustrations the user chose for references; empty when none.
-    static QString referencesFolder();
-    static void setReferencesFolder(const QString& folder);
+    // The folder the user chose for a check beyond the schema (BREX files, the modules and
+    // illustrations referred to), by the check's settings name; empty when none.
+    static QString checkFolder(const QString& settingsName);
+    static void setCheckFolder(const QString& settingsName, const QString& folder);
     // The user's last answer to whether a folder's sub-folders are checked too; yes at first.
     static bool includeSubFolders();
     static void setIncludeSubFolders(bool include);

@@ -1,9 +1,7 @@
 #include "XmlComponent.h"
 
 #include "CheckKinds.h"
-#include "brex/BrexCheck.h"
 #include "brex/CombinedCheck.h"
-#include "refs/ReferenceCheck.h"
 #include "validation/SchemaCatalog.h"
 #include "validation/XmlValidationWorker.h"
 
@@ -164,18 +162,15 @@ void XmlComponent::setSchemaCatalog(const QString& file)
 void XmlComponent::setBusinessRuleOptions(const BrexOptions& options)
 {
     m_brexOptions = options;
-}
-
-void XmlComponent::setBusinessRules(bool check, const QStringList& rulesFolders)
-{
-    m_brex = check ? std::make_shared<BrexCheck>(rulesFolders, m_brexOptions) : nullptr;
     updateDocumentChecks();
 }
 
-void XmlComponent::setReferences(bool check, const QStringList& referenceFolders)
+void XmlComponent::setCheck(const QString& kind, bool check, const QStringList& folders)
 {
-    m_checkReferences = check;
-    m_referenceFolders = referenceFolders;
+    if (check)
+        m_checksOn.insert(kind, folders);
+    else
+        m_checksOn.remove(kind);
     updateDocumentChecks();
 }
 
@@ -198,11 +193,13 @@ QVector<CheckKind> XmlComponent::checkKinds() const
 void XmlComponent::updateDocumentChecks()
 {
     // Made anew rather than changed: a run under way keeps the checks it started with.
+    const CheckKinds::Setup setup{m_brexOptions, m_checksOn.keys()};
     QVector<std::shared_ptr<LibxmlCheck>> checks;
-    if (m_brex)
-        checks.append(m_brex);
-    if (m_checkReferences)
-        checks.append(std::make_shared<ReferenceCheck>(m_referenceFolders, m_brex != nullptr));
+    for (const CheckKinds::Switchable& entry : CheckKinds::switchable()) {
+        const auto on = m_checksOn.constFind(entry.kind().id);
+        if (on != m_checksOn.constEnd())
+            checks.append(entry.make(*on, setup));
+    }
     m_rules = checks.isEmpty() ? nullptr : std::make_shared<CombinedCheck>(checks);
     m_options.rules = m_rules;
     emit validationOptionsChanged(m_options);

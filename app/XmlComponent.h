@@ -7,6 +7,7 @@
 
 #include "brex/BrexOptions.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -17,7 +18,6 @@
 #include <functional>
 #include <optional>
 
-class BrexCheck;
 class XmlValidationWorker;
 
 // The scene's entry to validation: starts, follows and cancels runs on the worker thread and
@@ -84,14 +84,12 @@ public slots:
     void setValidationOptions(const ValidationOptions& options);
     // The documents chosen for the next run, so that their schemas are made ready meanwhile.
     void setDocumentsToCome(const QStringList& documents) { emit documentsToCome(documents); }
-    // Whether the next runs check the business rules too, with BREX files looked for in the
-    // folders given after each document's own.
-    void setBusinessRules(bool check, const QStringList& rulesFolders);
+    // Whether the next runs make a check beyond the schema (CheckKinds::switchable), looking
+    // for what it needs (BREX files, the modules and files referred to) in the folders given
+    // after each document's own.
+    void setCheck(const QString& kind, bool check, const QStringList& folders);
     // How the business rules are applied from the next run on.
     void setBusinessRuleOptions(const BrexOptions& options);
-    // Whether the next runs check that each document's references lead somewhere, looking for
-    // the modules and files referred to in the folders given after each document's own.
-    void setReferences(bool check, const QStringList& referenceFolders);
     void setSchemaChecked(bool check);
 
 signals:
@@ -140,11 +138,10 @@ private:
     // Where compiled schemas are stored while no catalog is in use.
     QString m_grammarStoreDir;
     QString m_catalogFile;
-    std::shared_ptr<BrexCheck> m_brex;
     BrexOptions m_brexOptions;
-    bool m_checkReferences = false;
-    QStringList m_referenceFolders;
-    // The two above, sharing one reading of each document.
+    // The checks beyond the schema switched on, by kind, with their folders.
+    QHash<QString, QStringList> m_checksOn;
+    // Those checks, sharing one reading of each document.
     std::shared_ptr<DocumentRules> m_rules;
     qreal m_validationProgress = 0;
     qreal m_progressIncrement = 0;

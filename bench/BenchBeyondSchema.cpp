@@ -57,10 +57,10 @@ int runController(const QStringList& files, const QString& schemas, const QStrin
     ValidationOptions options;
     options.jobs = jobs;
     component.setValidationOptions(options);
-    component.setBusinessRules(!rules.isEmpty(),
-                               rules.isEmpty() ? QStringList() : QStringList{rules});
-    component.setReferences(!library.isEmpty(),
-                            library.isEmpty() ? QStringList() : QStringList{library});
+    component.setCheck(BrexCheck::kind().id, !rules.isEmpty(),
+                       rules.isEmpty() ? QStringList() : QStringList{rules});
+    component.setCheck(ReferenceCheck::kind().id, !library.isEmpty(),
+                       library.isEmpty() ? QStringList() : QStringList{library});
     component.setSchemaDir(QDir(schemas).absolutePath(), SchemaSource::Local);
     int findings = 0;
     QObject::connect(

@@ -25,11 +25,18 @@ BrexCheck::~BrexCheck() = default;
 
 const CheckKind& BrexCheck::kind()
 {
-    static const CheckKind kind{BusinessRule::check(), QStringLiteral("Бизнес-правила"),
+    static const CheckKind kind{BusinessRule::check(),
+                                QStringLiteral("Бизнес-правила"),
                                 QStringLiteral("нарушений бизнес-правил"),
                                 QStringLiteral("бизнес-правилам"),
                                 QVector<DiagnosticRule::Description>(std::begin(BusinessRule::all),
-                                                                     std::end(BusinessRule::all))};
+                                                                     std::end(BusinessRule::all)),
+                                nullptr,
+                                {QStringLiteral("brex"), QStringLiteral("папку с модулями BREX"),
+                                 QStringLiteral("Папка бизнес-правил"),
+                                 QStringLiteral("businessRules"),
+                                 QStringLiteral("Проверять бизнес-правила"),
+                                 QStringLiteral("Папка модулей бизнес-правил (BREX)")}};
     return kind;
 }
 

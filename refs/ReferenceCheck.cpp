@@ -87,11 +87,18 @@ void ReferenceCheck::startRun(const QStringList& documents)
 
 const CheckKind& ReferenceCheck::kind()
 {
-    static const CheckKind kind{ReferenceRule::check(), QStringLiteral("Ссылки"),
+    static const CheckKind kind{ReferenceRule::check(),
+                                QStringLiteral("Ссылки"),
                                 QStringLiteral("неразрешённых ссылок"),
                                 QStringLiteral("проверке ссылок"),
                                 QVector<DiagnosticRule::Description>(std::begin(ReferenceRule::all),
-                                                                     std::end(ReferenceRule::all))};
+                                                                     std::end(ReferenceRule::all)),
+                                nullptr,
+                                {QStringLiteral("refs"),
+                                 QStringLiteral("папку, где искать то, на что ссылаются"),
+                                 QStringLiteral("Папка ссылок"), QStringLiteral("references"),
+                                 QStringLiteral("Проверять ссылки"),
+                                 QStringLiteral("Папка модулей и иллюстраций для ссылок")}};
     return kind;
 }
 

@@ -24,6 +24,26 @@ struct CheckKind
     // findings carry their rule's own words (Finding::getOriginalMsg).
     QString (*describe)(const QString& rule) = nullptr;
 
+    // How a check beyond the schema is asked for. Empty for the schema check, which every run
+    // makes unless the command line's --checks leaves it out.
+    struct Choice
+    {
+        // The command line's switch without its dashes ("brex": --brex switches the check on,
+        // --brex-dir FOLDER adds a folder to look in after each document's own).
+        QString option;
+        // What --OPTION-dir wants after it, for the message when it is missing.
+        QString folderWanted;
+        // The folder as a refusal names it: "Папка бизнес-правил".
+        QString folderName;
+        // Names the choice in the user's settings ("checks/NAME" whether it is on,
+        // "folders/NAME" its folder) and to the window's scene.
+        QString settingsName;
+        // The window's switch and the title of its folder dialog.
+        QString label;
+        QString folderDialogTitle;
+    };
+    Choice choice = {};
+
     // The kind of the schema check, which every run has unless asked not to.
     static const CheckKind& schema();
 };

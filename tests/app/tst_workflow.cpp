@@ -1165,7 +1165,7 @@ void TestWorkflow::businessRuleFindingOpensItsRule()
     switchCheckOn(m_businessRules, "checkRulesSwitch", "rulesFolderButton", rules.path());
     // Both are there at the next start.
     QVERIFY(QSettings().value(QStringLiteral("checks/businessRules")).toBool());
-    QCOMPARE(RememberedFolders::rulesFolder(), rules.path());
+    QCOMPARE(RememberedFolders::checkFolder(QStringLiteral("businessRules")), rules.path());
     screenshot(QStringLiteral("20-business-rules-choice"));
 
     dropFolderOverResults(folder);
@@ -1298,7 +1298,7 @@ void TestWorkflow::referenceFindingOpensItsLine()
     QVERIFY(item("refsFolderButton")->property("description").toString().endsWith(library));
     // Remembered for the next start, apart from the business rules, which stay off.
     QVERIFY(QSettings().value(QStringLiteral("checks/references")).toBool());
-    QCOMPARE(RememberedFolders::referencesFolder(), library);
+    QCOMPARE(RememberedFolders::checkFolder(QStringLiteral("references")), library);
     QVERIFY(!m_businessRules->enabled());
     QVERIFY(!item("rulesFolderButton")->isEnabled());
     screenshot(QStringLiteral("22-references-choice"));
