@@ -239,20 +239,9 @@ void XmlComponent::setSchemaDir(QString path, SchemaSource::DataSource dataSourc
     emit xsdDirChanged(path, dataSource);
 }
 
-QString XmlComponent::getSchemaLocationFromXsi(const QString& xmlFilename) const
-{
-    return XmlValidationWorker::getSchemaLocationFromXsi(xmlFilename, nullptr);
-}
-
-QString XmlComponent::getSchemaFilename(const QString& xmlFilename)
-{
-    return XmlValidationWorker::getSchemaFilename(xmlFilename);
-}
-
 bool XmlComponent::directoryHasSchemas(const QString& path)
 {
-    const QDir dir(path, QStringLiteral("*.xsd"), QDir::NoSort, QDir::Files | QDir::Readable);
-    return !dir.entryList().isEmpty();
+    return !XmlValidationWorker::schemaFiles(path).isEmpty();
 }
 
 void XmlComponent::onReport(const FileValidationReport& report)

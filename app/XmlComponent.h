@@ -39,9 +39,6 @@ public:
     ~XmlComponent() override;
 
     Q_INVOKABLE bool hasResults() const { return m_hasResults; }
-    Q_INVOKABLE QString getSchemaLocationFromXsi(const QString& xmlFilename) const;
-    Q_INVOKABLE bool schemaDirSet() const { return !m_schemaDir.isEmpty(); }
-    Q_INVOKABLE QString getSchemaDirPath() const { return m_schemaDir; }
     Q_INVOKABLE bool saveReportToExcel(QString ED_path);
     // False, with the user told and schemaDirLost() emitted, when the schema folder or the
     // catalog chosen has been deleted or emptied since; the default set comes from whoever
@@ -67,7 +64,6 @@ public:
     // Those the last run made.
     const QVector<CheckKind>& runKinds() const { return m_runKinds; }
 
-    static QString getSchemaFilename(const QString& xmlFilename);
     static bool directoryHasSchemas(const QString& path);
 
 public slots:

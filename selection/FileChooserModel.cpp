@@ -15,16 +15,11 @@
 namespace {
 
 // Data modules and the other objects of a documentation folder are named .XML as often as .xml,
-// so documents are recognised in any letter case, as the command line does. Schemas are found
-// by their exact names, so their suffix stays exact too.
-Qt::CaseSensitivity typeCase(const QString& type)
-{
-    return type == QLatin1String("xsd") ? Qt::CaseSensitive : Qt::CaseInsensitive;
-}
-
+// and schemas copied from other systems .XSD: files are recognised by their suffix in any letter
+// case, as the command line and the runs do.
 bool isOfType(const QFileInfo& info, const QString& type)
 {
-    return info.suffix().compare(type, typeCase(type)) == 0;
+    return info.suffix().compare(type, Qt::CaseInsensitive) == 0;
 }
 
 struct DropValidationResult
@@ -130,7 +125,7 @@ DirContents getDirContents(const QString& folder, const QString& expectedFileTyp
         const QString relative = top.relativeFilePath(current);
         const QString prefix =
             current == top.absolutePath() ? QString() : relative + QLatin1Char('/');
-        const FolderListing listing(current, expectedFileType, typeCase(expectedFileType));
+        const FolderListing listing(current, expectedFileType);
         if (!listing.isReadable()) {
             if (prefix.isEmpty()) {
                 result.err = QStringLiteral("Некорректная папка");

@@ -94,8 +94,7 @@ QString FolderListing::escapedName(const QByteArray& raw)
     return text;
 }
 
-FolderListing::FolderListing(const QString& folder, const QString& type,
-                             Qt::CaseSensitivity typeCase)
+FolderListing::FolderListing(const QString& folder, const QString& type)
 {
     const QString absolute = QDir(folder).absolutePath();
     const QByteArray localFolder = QFile::encodeName(absolute);
@@ -113,8 +112,7 @@ FolderListing::FolderListing(const QString& folder, const QString& type,
         // Hidden files (editors' backups and locks among them) are not files of the folder.
         if (raw.startsWith('.'))
             continue;
-        if (typeCase == Qt::CaseSensitive ? !raw.endsWith(suffix)
-                                          : !raw.toLower().endsWith(suffix.toLower()))
+        if (!raw.toLower().endsWith(suffix.toLower()))
             continue;
         const QString name = QFile::decodeName(raw);
         if (QFile::encodeName(name) != raw) {

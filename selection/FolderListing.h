@@ -25,8 +25,8 @@ public:
         bool isFolder = false;
     };
 
-    FolderListing(const QString& folder, const QString& type,
-                  Qt::CaseSensitivity typeCase = Qt::CaseInsensitive);
+    // type: the suffix of the files listed, in any letter case.
+    FolderListing(const QString& folder, const QString& type);
 
     bool isReadable() const { return m_readable; }
     // The system's error number when the folder could not be read.

@@ -586,19 +586,8 @@ DocumentOutcome XmlValidationWorker::readableOnly(const QString& filename)
 void XmlValidationWorker::parseSchemaDir()
 {
     schemas.clear();
-    const QDir dir(xsdDir, QStringLiteral("*.xsd"), QDir::NoSort, QDir::Files | QDir::Readable);
-    for (const QFileInfo& entry : dir.entryInfoList())
+    for (const QFileInfo& entry : schemaFiles(xsdDir))
         schemas.insert(entry.fileName(), entry.absoluteFilePath());
-}
-
-QString XmlValidationWorker::getSchemaLocationFromXsi(const QString& xmlFilename,
-                                                      XmlValidationWorker* instance)
-{
-    QString readerError;
-    const QString location = readSchemaLocation(xmlFilename, &readerError);
-    if (!readerError.isEmpty() && instance)
-        emit instance->error(readerError);
-    return location;
 }
 
 QString XmlValidationWorker::readSchemaLocation(const QString& xmlFilename, QString* readerError)
@@ -630,6 +619,13 @@ QString XmlValidationWorker::readSchemaLocation(const QString& xmlFilename, QStr
     return QString();
 }
 
+QFileInfoList XmlValidationWorker::schemaFiles(const QString& folder)
+{
+    // Without QDir::CaseSensitive the name filter ignores letter case.
+    return QDir(folder, QStringLiteral("*.xsd"), QDir::NoSort, QDir::Files | QDir::Readable)
+        .entryInfoList();
+}
+
 QString XmlValidationWorker::rootElement(const QString& xmlFilename)
 {
     QFile file;
@@ -648,9 +644,4 @@ QString XmlValidationWorker::getXsdFilenameFromUrl(const QString& url)
     if (url.startsWith(QLatin1String("http://")) || url.startsWith(QLatin1String("https://")))
         return url.mid(url.lastIndexOf(QLatin1Char('/')) + 1);
     return url;
-}
-
-QString XmlValidationWorker::getSchemaFilename(const QString& xmlFilename)
-{
-    return getXsdFilenameFromUrl(getSchemaLocationFromXsi(xmlFilename, nullptr));
 }

@@ -5,6 +5,7 @@
 #include "SchemaSource.h"
 #include "ValidationOptions.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QObject>
 #include <QStringList>
@@ -29,10 +30,16 @@ public:
     XmlValidationWorker();
     ~XmlValidationWorker() override;
 
-    static QString getSchemaLocationFromXsi(const QString& xmlFilename,
-                                            XmlValidationWorker* instance);
+    // The schema address the document names (xsi:noNamespaceSchemaLocation of its root);
+    // empty when it names none or cannot be read, with the reader's complaint in readerError
+    // when it is not well-formed before its root ends.
+    static QString readSchemaLocation(const QString& xmlFilename, QString* readerError);
+    // The schema file an address names: the last segment of a web address, a local address
+    // as it stands; empty when it does not end in ".xsd".
     static QString getXsdFilenameFromUrl(const QString& url);
-    static QString getSchemaFilename(const QString& xmlFilename);
+    // The schemas of a folder: its readable files named *.xsd in any letter case, as files
+    // copied from other systems are. The window lists, and the runs use, these.
+    static QFileInfoList schemaFiles(const QString& folder);
 
     // Lets at most `count` reports wait for their receiver, each released by reportTaken(),
     // so the run neither waits for the receiver report by report nor piles reports up when
@@ -87,7 +94,6 @@ private:
     // The report of a document that only the checks beyond the schema read: the file can be
     // read, and which schema it names.
     static DocumentOutcome readableOnly(const QString& filename);
-    static QString readSchemaLocation(const QString& xmlFilename, QString* readerError);
     static SchemaGrammarCache::SchemaOf schemaOfDocument(QHash<QString, QString> schemas);
     // The qualified name of the document's root element; empty when it cannot be read.
     static QString rootElement(const QString& xmlFilename);

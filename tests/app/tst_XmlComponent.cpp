@@ -66,8 +66,7 @@ public:
         QObject::connect(&component, &XmlComponent::validationComplete,
                          [this, &component](const QVector<Finding>&) {
                              events << QStringLiteral("complete");
-                             for (const FileValidationReport& report :
-                                  component.currentReports())
+                             for (const FileValidationReport& report : component.currentReports())
                                  summary << Verdict::sentence(report, component.runKinds());
                          });
         QObject::connect(&component, &XmlComponent::error, [this](const QString& text) {
@@ -306,8 +305,6 @@ void tst_XmlComponent::clearResultsKeepsTheWorker()
     QVERIFY(!component.hasResults());
     QVERIFY(component.reportSaved());
     QVERIFY(component.currentReports().isEmpty());
-    QVERIFY(component.schemaDirSet());
-    QCOMPARE(component.getSchemaLocationFromXsi(m_valid), QStringLiteral("doc.xsd"));
     QVERIFY(XmlComponent::directoryHasSchemas(TestDocuments::schemaDir()));
     QVERIFY(!XmlComponent::directoryHasSchemas(m_docs.dir()));
 }

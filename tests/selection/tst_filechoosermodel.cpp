@@ -2,6 +2,7 @@
 #include "app/Settings.h"
 #include "selection/FileChooserModel.h"
 #include "selection/FileDialogs.h"
+#include "validation/XmlValidationWorker.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -323,7 +324,17 @@ void TestFileChooserModel::cdToDefaultSchemaLocation()
         QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + "/data_schemas");
     QCOMPARE(m_recorder->names(), enterOrder);
     QCOMPARE(m_recorder->argumentsOf("curDirChanged"), QStringList{folder + "|Bundled"});
-    QCOMPARE(rowNames(), (QStringList{"alpha.xsd", "Beta.xsd", "gamma.xsd"}));
+    // A schema's suffix in capitals is a schema all the same; hidden files and others are not.
+    const QStringList schemas{"alpha.xsd", "Beta.xsd", "gamma.xsd", "UPPER.XSD"};
+    QCOMPARE(rowNames(), schemas);
+    // The schemas listed are the schemas a run takes from the folder.
+    QStringList used;
+    for (const QFileInfo& schema : XmlValidationWorker::schemaFiles(folder))
+        used.append(schema.fileName());
+    std::sort(used.begin(), used.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    QCOMPARE(used, schemas);
     QCOMPARE(m_model->pwd(), folder);
     QCOMPARE(m_model->getDisplayPath(), folder);
     QCOMPARE(m_model->getDataSource(), FileChooserModel::Bundled);

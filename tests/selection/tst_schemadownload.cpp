@@ -131,7 +131,7 @@ void TestSchemaDownload::verifyDefaultFolder() const
     QCOMPARE(m_model->pwd(), defaultFolder());
     QCOMPARE(m_model->getDataSource(), FileChooserModel::Bundled);
     QCOMPARE(m_recorder->argumentsOf("curDirChanged").constLast(), defaultFolder() + "|Bundled");
-    QCOMPARE(rowNames(), (QStringList{"alpha.xsd", "Beta.xsd", "gamma.xsd"}));
+    QCOMPARE(rowNames(), (QStringList{"alpha.xsd", "Beta.xsd", "gamma.xsd", "UPPER.XSD"}));
 }
 
 void TestSchemaDownload::allSchemasArrive()

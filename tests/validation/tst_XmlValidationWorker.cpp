@@ -276,8 +276,10 @@ void tst_XmlValidationWorker::schemaNameResolution()
     const QString path = m_docs.write(QStringLiteral("resolve.xml"), document);
     // As in the program, a worker keeps Xerces ready for the documents Qt's reader refuses.
     const XmlValidationWorker worker;
-    QCOMPARE(XmlValidationWorker::getSchemaLocationFromXsi(path, nullptr), location);
-    QCOMPARE(XmlValidationWorker::getSchemaFilename(path), schemaName);
+    QString error;
+    QCOMPARE(XmlValidationWorker::readSchemaLocation(path, &error), location);
+    QCOMPARE(XmlValidationWorker::getXsdFilenameFromUrl(location), schemaName);
+    QCOMPARE(error, QString());
 }
 
 // However the document names its schema, it is checked against it, with no message about
@@ -394,7 +396,8 @@ void tst_XmlValidationWorker::encodingsAndLineEnds()
 
     // A Cyrillic folder and file name on top of the encoding.
     const QString path = m_docs.write(QStringLiteral("Модули/документ.xml"), document);
-    QCOMPARE(XmlValidationWorker::getSchemaFilename(path), QStringLiteral("doc.xsd"));
+    QString error;
+    QCOMPARE(XmlValidationWorker::readSchemaLocation(path, &error), QStringLiteral("doc.xsd"));
     const Outcome outcome = run({path});
     QCOMPARE(outcome.summary,
              QStringList{QStringLiteral("Несоответствий схеме в файле документ.xml: 2")});
@@ -554,13 +557,10 @@ void tst_XmlValidationWorker::readerFailureIsReported()
 {
     const QString path = m_docs.write(QStringLiteral("entity.xml"),
                                       "<?xml version=\"1.0\"?>\n<dmodule><a></dmodule>");
-    XmlValidationWorker worker;
-    QSignalSpy errors(&worker, &XmlValidationWorker::error);
-    QCOMPARE(XmlValidationWorker::getSchemaLocationFromXsi(path, &worker), QString());
-    QCOMPARE(XmlValidationWorker::getSchemaLocationFromXsi(path, nullptr), QString());
-    QCOMPARE(errors.size(), 1);
-    QVERIFY(errors.first().first().toString().startsWith(
-        QStringLiteral("Ошибка разбора файла entity.xml:\n")));
+    QString error;
+    QCOMPARE(XmlValidationWorker::readSchemaLocation(path, &error), QString());
+    QVERIFY2(error.startsWith(QStringLiteral("Ошибка разбора файла entity.xml:\n")),
+             qPrintable(error));
 }
 
 void tst_XmlValidationWorker::runWhileRunningIsRefused()
