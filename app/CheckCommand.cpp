@@ -115,11 +115,6 @@ const CheckKind* switchedOn(const QString& argument, const QString& suffix = QSt
     return CheckKinds::byOption(argument.mid(2, argument.size() - 2 - suffix.size()));
 }
 
-QString reportFileName(const QString& given)
-{
-    return QFileInfo(given).suffix().isEmpty() ? given + QStringLiteral(".xlsx") : given;
-}
-
 } // namespace
 
 CheckCommand::CheckCommand(QString defaultSchemaDir, QTextStream& out, QTextStream& err,
@@ -330,7 +325,7 @@ bool CheckCommand::start(const QStringList& arguments)
     // Everything that can be known before the run is checked before it: a run over thousands
     // of documents must not end in a refusal of the report's name.
     if (!m_reportPath.isEmpty()) {
-        const QString refused = ExcelReportWriter::pathRefusal(reportFileName(m_reportPath));
+        const QString refused = ExcelReportWriter::pathRefusal(workbookPath());
         if (!refused.isEmpty())
             return fail(refused);
     }
@@ -345,9 +340,8 @@ bool CheckCommand::start(const QStringList& arguments)
             return fail(QStringLiteral("Не удалось записать вывод в файл %1: %2.")
                             .arg(oneLine(m_outputPath), oneLine(refused)));
         }
-        if (!m_reportPath.isEmpty() &&
-            QFileInfo(m_outputPath).absoluteFilePath() ==
-                QFileInfo(reportFileName(m_reportPath)).absoluteFilePath()) {
+        if (!m_reportPath.isEmpty() && QFileInfo(m_outputPath).absoluteFilePath() ==
+                                           QFileInfo(workbookPath()).absoluteFilePath()) {
             return fail(QStringLiteral("Вывод и отчёт Excel не могут быть записаны в один файл "
                                        "%1.")
                             .arg(oneLine(m_outputPath)));
@@ -460,8 +454,7 @@ bool CheckCommand::refuseOverwritingInputs()
     }
     const std::pair<QString, QString> outputs[] = {
         {m_outputPath, QStringLiteral("Вывод")},
-        {m_reportPath.isEmpty() ? QString() : reportFileName(m_reportPath),
-         QStringLiteral("Отчёт Excel")}};
+        {m_reportPath.isEmpty() ? QString() : workbookPath(), QStringLiteral("Отчёт Excel")}};
     for (const auto& [path, what] : outputs) {
         if (path.isEmpty() || writesInPlace(path))
             continue;
@@ -608,15 +601,20 @@ void CheckCommand::beginOutput()
         run.shard = QStringLiteral("%1/%2").arg(m_shardIndex).arg(m_shardCount);
     m_consumer->begin(run, m_output->sink());
     if (!m_reportPath.isEmpty()) {
-        m_workbook = std::make_unique<ExcelReportWriter>(reportFileName(m_reportPath));
+        m_workbook = std::make_unique<ExcelReportWriter>(workbookPath());
         m_workbook->setSchemaSet(m_schemaSource, m_schemaDir);
         m_workbook->begin(run, ReportConsumer::Sink());
     }
 }
 
+QString CheckCommand::workbookPath() const
+{
+    return ExcelReportWriter::withDefaultSuffix(m_reportPath);
+}
+
 bool CheckCommand::finishWorkbook(const QVector<Finding>& runFindings, double seconds)
 {
-    const QString path = reportFileName(m_reportPath);
+    const QString path = workbookPath();
     m_workbook->finish(runFindings, seconds);
     if (!m_workbook->written()) {
         m_err << "zorvane: " << m_workbook->errorString() << Qt::endl;

@@ -68,6 +68,8 @@ private:
     void onComplete(const QVector<Finding>& runFindings);
     // Readies the output's writer and its destination: each report is written as it comes.
     void beginOutput();
+    // Where --report writes: the name given, with ".xlsx" when it has no suffix.
+    QString workbookPath() const;
     // Puts the workbook at its path, once the run has told it everything.
     bool finishWorkbook(const QVector<Finding>& runFindings, double seconds);
 

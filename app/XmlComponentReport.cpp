@@ -23,14 +23,6 @@ QString askReportPath(QWindow* parent)
     return files.size() == 1 ? files.first() : QString();
 }
 
-// Some platform dialogs return a typed name as it stands, without the default suffix.
-QString withDefaultSuffix(const QString& path)
-{
-    if (QFileInfo(path).fileName().contains(QLatin1Char('.')))
-        return path;
-    return path + QStringLiteral(".xlsx");
-}
-
 } // namespace
 
 void XmlComponent::setReportPathDialog(ReportPathDialog dialog)
@@ -45,7 +37,7 @@ bool XmlComponent::saveReportToExcel(QString ED_path)
     if (chosen.isEmpty())
         return false;
 
-    ExcelReportWriter writer(withDefaultSuffix(chosen));
+    ExcelReportWriter writer(ExcelReportWriter::withDefaultSuffix(chosen));
     writer.setSchemaSet(m_schemaSource, m_schemaDir, Settings::schemaSite().displayAddress);
     if (!writer.write(m_curr_reports, m_runKinds, ED_path, m_runFindings)) {
         emit error(writer.errorString());

@@ -666,6 +666,13 @@ bool ExcelReportWriter::write(const QVector<FileValidationReport>& reports,
     return m_written;
 }
 
+QString ExcelReportWriter::withDefaultSuffix(const QString& path)
+{
+    if (QFileInfo(path).fileName().contains(QLatin1Char('.')))
+        return path;
+    return path + QStringLiteral(".xlsx");
+}
+
 QString ExcelReportWriter::pathRefusal(const QString& path)
 {
     const QString suffix = QFileInfo(path).suffix();

@@ -51,6 +51,10 @@ public:
     // not a regular file); empty when nothing speaks against it yet.
     static QString pathRefusal(const QString& path);
 
+    // The path a report is written to when the user named it: a file name without any suffix
+    // gets ".xlsx"; one with a suffix keeps it, to be judged by pathRefusal.
+    static QString withDefaultSuffix(const QString& path);
+
     // The text as a cell can hold it: characters a workbook cannot store are replaced, and
     // text beyond the cell limit is cut, with a marker saying so.
     static QString cellText(const QString& text);
