@@ -37,14 +37,6 @@ QString writeErrorText(const QString& path, const QString& cause)
     return QStringLiteral("Ошибка записи файла отчёта %1.\nПричина: %2.").arg(path, cause);
 }
 
-bool storable(QChar c)
-{
-    const ushort u = c.unicode();
-    if (u < 0x20)
-        return u == '\t' || u == '\n' || u == '\r';
-    return u != 0xfffe && u != 0xffff;
-}
-
 QString schemaSetText(SchemaSource::DataSource source, const QString& schemaDir,
                       const QString& networkAddress)
 {
@@ -576,16 +568,12 @@ void ExcelReportWriter::setSchemaSet(SchemaSource::DataSource source, const QStr
 
 QString ExcelReportWriter::cellText(const QString& text)
 {
-    QString result = text;
-    QChar* chars = result.data();
-    const int size = result.size();
-    for (int i = 0; i < size; ++i) {
-        if (chars[i].isHighSurrogate() && i + 1 < size && chars[i + 1].isLowSurrogate()) {
-            ++i;
-            continue;
-        }
-        if (chars[i].isSurrogate() || !storable(chars[i]))
-            chars[i] = QChar::ReplacementCharacter;
+    QString result = DiagnosticText::encodable(text);
+    // Nor does a cell's XML hold control characters other than tabs and line ends.
+    for (QChar& c : result) {
+        const ushort u = c.unicode();
+        if (u < 0x20 && u != '\t' && u != '\n' && u != '\r')
+            c = QChar::ReplacementCharacter;
     }
     if (result.size() <= maxCellLength)
         return result;
