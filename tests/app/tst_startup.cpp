@@ -443,7 +443,9 @@ void TestStartup::signalDuringACheck()
     else
         check.start(QStringLiteral(ZV_PROGRAM), arguments);
     QVERIFY(check.waitForStarted());
-    QTest::qWait(500);
+    // The first result shows the check under way, its handling of signals in place: a process
+    // signalled before then, as a slow start under a sanitizer can be, ends as any would.
+    QVERIFY(check.waitForReadyRead(120000));
     QCOMPARE(check.state(), QProcess::Running);
 
     QCOMPARE(::kill(pid_t(check.processId()), signalNumber), 0);
