@@ -1,4 +1,4 @@
-// The document pane with the real scene, over the documents that used to stop the window: a
+// The document pane with the real scene, over the documents that can stop a window: a
 // data module of hundreds of megabytes and millions of lines, and documents written on one
 // line of megabytes. Prints for each the time until its first rows are drawn, the longest time
 // the window's thread could not handle events (opening, then scrolling through to the end), the
