@@ -2,6 +2,7 @@
 
 #include "CheckChoice.h"
 #include "CheckKinds.h"
+#include "EditorLauncher.h"
 #include "RememberedFolders.h"
 #include "Settings.h"
 #include "Utils.h"
@@ -114,6 +115,7 @@ void setupBackend(QCoreApplication& app, QQmlApplicationEngine& engine)
 
     auto* utils = new Utils(&app);
     context->setContextProperty(QStringLiteral("utils"), utils);
+    context->setContextProperty(QStringLiteral("editorLauncher"), new EditorLauncher(&app));
 
     registerSceneTypes();
 }

@@ -11,9 +11,8 @@
 // The command is remembered between starts.
 //
 // The command is split into a program and its arguments at spaces, double quotes keeping a
-// part with spaces whole (QProcess::splitCommand); only then
-// are %f and %l put in: a file name with spaces, quotes or a ';' stays one argument
-// and is never read as part of a command.
+// part with spaces whole (QProcess::splitCommand); only then are %f and %l put in: a file name
+// with spaces, quotes or a ';' stays one argument and is never read as part of a command.
 class EditorLauncher : public QObject
 {
     Q_OBJECT
