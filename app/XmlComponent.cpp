@@ -2,12 +2,14 @@
 
 #include "CheckKinds.h"
 #include "brex/CombinedCheck.h"
+#include "validation/HeapRelease.h"
 #include "validation/SchemaCatalog.h"
 #include "validation/XmlValidationWorker.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 
 XmlComponent::XmlComponent(QObject* parent)
     : QObject(parent)
@@ -229,7 +231,12 @@ void XmlComponent::clearResults()
     m_hasResults = false;
     emit hasResultsChanged(false);
     m_reportSaved = true;
-    m_curr_reports.clear();
+    // Released, not kept for reuse: the next run may be much smaller.
+    m_curr_reports = QVector<FileValidationReport>();
+    m_runFindings = QVector<Finding>();
+    // A while later, once the scene has let go of its cards as well, the memory the results
+    // held goes back to the system.
+    QTimer::singleShot(releaseDelayMs, this, &HeapRelease::giveBack);
 }
 
 void XmlComponent::setSchemaDir(QString path, SchemaSource::DataSource dataSource)

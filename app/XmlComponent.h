@@ -31,6 +31,8 @@ class XmlComponent : public QObject
     Q_PROPERTY(double validationProgress READ validationProgress NOTIFY validationProgressChanged)
 
 public:
+    // How long after results are cleared their memory is given back to the system.
+    static constexpr int releaseDelayMs = 1000;
     // Reports the worker may send ahead of the controller taking them.
     static constexpr int maxReportsInFlight = 64;
 

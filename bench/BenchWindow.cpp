@@ -208,6 +208,7 @@ int main(int argc, char** argv)
     context->setContextProperty(QStringLiteral("appReleaseDate"), QString());
     context->setContextProperty(QStringLiteral("appVersion"), QString());
     auto* component = context->contextProperty("xmlComponent").value<XmlComponent*>();
+    auto* model = context->contextProperty("validationErrorModel").value<QObject*>();
     auto* documents = context->contextProperty("xmlFileChooserModel").value<FileChooserModel*>();
     auto* schemas = context->contextProperty("xsdDirFileChooserModel").value<FileChooserModel*>();
     schemas->cd(QStringLiteral(ZV_PROJECT_SOURCE_DIR "/data_schemas"), QStringLiteral("xsd"));
@@ -222,7 +223,7 @@ int main(int argc, char** argv)
     QQuickItem* results = findItem(root, QStringLiteral("resultsList"));
     QObject* errorView = findItem(root, QStringLiteral("errorView"));
     QQuickItem* documentView = findItem(root, QStringLiteral("xmlTextEdit"));
-    if (!startButton || !results || !errorView || !documentView)
+    if (!startButton || !results || !errorView || !documentView || !model)
         return 1;
     QTemporaryDir dir;
     BlockWatch watch;
@@ -292,6 +293,7 @@ int main(int argc, char** argv)
         const QString folder = makeDocuments(dir.filePath(QString::number(count)), count);
         documents->cd(folder, QStringLiteral("xml"));
         component->clearResults();
+        const double beforeMb = residentMb("VmRSS:");
         QElapsedTimer clock;
         watch.start();
         clock.start();
@@ -328,6 +330,22 @@ int main(int argc, char** argv)
                    .arg(count)
                    .arg(clock.elapsed() / 1000.0, 0, 'f', 2)
                    .arg(watch.stop());
+        out.flush();
+
+        // What choosing new documents does: the cards and the reports go, and a while later
+        // the memory they held is given back.
+        const double afterRunMb = residentMb("VmRSS:");
+        QMetaObject::invokeMethod(model, "reset");
+        component->clearResults();
+        engine.collectGarbage();
+        clock.restart();
+        waitFor([&] { return clock.elapsed() > XmlComponent::releaseDelayMs + 1000; },
+                XmlComponent::releaseDelayMs + 2000);
+        out << QStringLiteral("  window memory before the run / after it / cleared: %1 / %2 / "
+                              "%3 MB\n")
+                   .arg(beforeMb, 0, 'f', 0)
+                   .arg(afterRunMb, 0, 'f', 0)
+                   .arg(residentMb("VmRSS:"), 0, 'f', 0);
         out.flush();
     }
 

@@ -5,6 +5,7 @@
 #include "DiagnosticTranslator.h"
 #include "Finding.h"
 #include "GrammarStore.h"
+#include "HeapRelease.h"
 #include "OfflineEntityResolver.h"
 #include "SchemaSizeLimit.h"
 #include "ShareableGrammar.h"
@@ -22,7 +23,6 @@
 #include <xercesc/validators/common/Grammar.hpp>
 
 #include <algorithm>
-#include <malloc.h>
 
 using namespace xercesc;
 
@@ -70,25 +70,6 @@ private:
     QString m_schemaPath;
 };
 
-// A sanitizer's allocator takes the place of glibc's, and does not intercept malloc_trim.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define ZV_SANITIZER_ALLOCATOR
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define ZV_SANITIZER_ALLOCATOR
-#endif
-#endif
-
-// Gives the allocator's free pages back to the system. Under a sanitizer, glibc's own heap
-// would set itself up for the calling thread (a loader thread, when it is the last owner of the
-// cache), and glibc aborts as that thread ends: its heap was never the one in use.
-void trimHeap()
-{
-#ifndef ZV_SANITIZER_ALLOCATOR
-    ::malloc_trim(0);
-#endif
-}
-
 } // namespace
 
 SchemaGrammarCache::SchemaGrammarCache(std::shared_ptr<const GrammarStore> store,
@@ -102,7 +83,7 @@ SchemaGrammarCache::~SchemaGrammarCache()
     // A schema set's grammars take hundreds of megabytes in many small blocks; without the trim
     // the allocator keeps the pages and the program stays as large as with the set in use.
     m_schemas.clear();
-    trimHeap();
+    HeapRelease::giveBack();
 }
 
 SchemaGrammarCache::Schema SchemaGrammarCache::grammarFor(const QString& schemaPath)
