@@ -90,8 +90,11 @@ QString descriptionText(const FileValidationReport& report)
 {
     if (report.findings.isEmpty())
         return QStringLiteral("-");
+    // Only as much as the cell holds: the rest is cut there anyway, and the findings' sheet has
+    // every one.
     QString text;
-    for (int i = 0; i < report.findings.size(); ++i) {
+    for (int i = 0; i < report.findings.size() && text.size() <= ExcelReportWriter::maxCellLength;
+         ++i) {
         text += QString::number(i + 1) + QStringLiteral(". ") + placedText(report.findings.at(i)) +
                 QLatin1Char('\n');
     }
