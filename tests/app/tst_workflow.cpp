@@ -440,8 +440,10 @@ void TestWorkflow::chooseValidateAndInspect()
             names.append(name->property("text").toString());
         return names;
     };
-    QCOMPARE(order(), QStringList({"04_element_out_of_order.xml", "06_bad_enumeration.xml",
-                                   "07_not_well_formed.xml", "01_descript_valid.xml",
+    // The document that is no well-formed XML first, then the schema's failures, then those
+    // that conform.
+    QCOMPARE(order(), QStringList({"07_not_well_formed.xml", "04_element_out_of_order.xml",
+                                   "06_bad_enumeration.xml", "01_descript_valid.xml",
                                    "03_pm_valid.xml", "Модуль данных.xml"}));
     screenshot(QStringLiteral("03-results"));
 
