@@ -127,7 +127,8 @@ QVariant ValidationErrorModel::documentData(const Document& document, int role) 
     case FailedChecksRole: {
         QStringList labels;
         for (const FileValidationReport::CheckRun& run : report.checks) {
-            if (report.status(run.check) == FileValidationReport::Status::Pass)
+            // A check that did not apply has nothing to hold against the document.
+            if (run.notApplicable || report.status(run.check) == FileValidationReport::Status::Pass)
                 continue;
             const int errors = report.errorCount(run.check);
             const QString& name = Verdict::kindOf(run.check, m_kinds).name;

@@ -45,11 +45,12 @@ public:
         DeclarationFileRole,
         DeclarationLineRole,
         // A document's checks that failed or could not judge it, as short labels with their
-        // errors: "Бизнес-правила 2".
+        // errors: "Бизнес-правила 2". Those that did not apply to it are none of them.
         FailedChecksRole,
         // A row that heads the findings of one check.
         HeadingRole,
-        // A document that names no schema and need not: neither conforming nor failing.
+        // A document no check had anything to say about, as one that names no schema and
+        // need not, or one a stopped run did not reach: neither conforming nor failing.
         NotCheckedRole,
         // How serious a document's outcome is, smaller first: 0 when it is no well-formed XML
         // or a check could not judge it, then 1 + the place among the kinds of the first kind

@@ -270,6 +270,25 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 4
 
+                        // Neither conforming nor failing: no check had anything to say.
+                        Rectangle {
+                            objectName: "notCheckedLabel"
+                            readonly property string text: notCheckedText.text
+                            visible: delegateItem.notChecked
+                            width: notCheckedText.implicitWidth + 10
+                            height: notCheckedText.implicitHeight + 4
+                            radius: 4
+                            color: "#f5f5f5"
+                            border.color: "#bdbdbd"
+
+                            Text {
+                                id: notCheckedText
+                                anchors.centerIn: parent
+                                text: "не проверен"
+                                font.pixelSize: 11
+                                color: "#616161"
+                            }
+                        }
                         Repeater {
                             model: delegateItem.failedChecks
                             delegate: Rectangle {

@@ -437,9 +437,10 @@ void tst_ValidationErrorModel::notCheckedIsNoFailure_data()
     QTest::addColumn<bool>("notApplicable");
     QTest::addColumn<bool>("notChecked");
     QTest::addColumn<int>("invalid");
+    QTest::addColumn<QStringList>("labels");
 
-    QTest::newRow("schema check does not apply") << true << true << 0;
-    QTest::newRow("schema check could not judge") << false << false << 1;
+    QTest::newRow("schema check does not apply") << true << true << 0 << QStringList();
+    QTest::newRow("schema check could not judge") << false << false << 1 << QStringList{"Схема"};
 }
 
 void tst_ValidationErrorModel::notCheckedIsNoFailure()
@@ -447,6 +448,7 @@ void tst_ValidationErrorModel::notCheckedIsNoFailure()
     QFETCH(bool, notApplicable);
     QFETCH(bool, notChecked);
     QFETCH(int, invalid);
+    QFETCH(QStringList, labels);
 
     FileValidationReport report;
     report.filename = QStringLiteral("/d/DML-1.xml");
@@ -458,6 +460,8 @@ void tst_ValidationErrorModel::notCheckedIsNoFailure()
     QCOMPARE(file.data(ValidationErrorModel::NotCheckedRole), QVariant(notChecked));
     QCOMPARE(file.data(ValidationErrorModel::ValidationSuccessRole), QVariant(false));
     QCOMPARE(m_model->invalidFileCount(), invalid);
+    // A check that did not apply is no failed check to name on the card.
+    QCOMPARE(file.data(ValidationErrorModel::FailedChecksRole).toStringList(), labels);
 }
 
 void tst_ValidationErrorModel::signalOrder()

@@ -245,6 +245,39 @@ Item {
             verify(badge.parent.visible)
         }
 
+        // A document no check had anything to say about is said to be not checked, neither
+        // with an error badge nor with a failed check's label; a failing one is not.
+        function test_notCheckedCard_data() {
+            return [
+                { tag: "no schema needed", outcome: "no schema needed", notChecked: true,
+                  labels: [] },
+                { tag: "schema not found", outcome: "no schema found", notChecked: false,
+                  labels: ["Схема 1"] },
+                { tag: "failing", outcome: "rules", notChecked: false,
+                  labels: ["Бизнес-правила 2"] },
+                { tag: "conforming", outcome: "conforming", notChecked: false, labels: [] }
+            ]
+        }
+
+        function test_notCheckedCard(data) {
+            var model = fixtures.newResultModel()
+            fixtures.addOutcome(model, "d.xml", data.outcome, 2)
+            var pane = createTemporaryObject(resultsComponent, root, { model: model })
+            tryVerify(function () { return cardOf(pane, "d.xml") !== null })
+            var card = cardOf(pane, "d.xml")
+            var label = findAll(card, "notCheckedLabel", [])[0]
+            compare(label.visible, data.notChecked)
+            compare(label.text, "не проверен")
+            compare(findAll(card, "errorBadge", [])[0].visible,
+                    !data.notChecked && data.outcome !== "conforming")
+            compare(findAll(card, "checkLabel", []).map(function (l) { return l.text }),
+                    data.labels)
+            // The name makes room for the label.
+            var name = findAll(card, "cardFileName", [])[0]
+            var labels = findAll(card, "checkLabels", [])[0]
+            verify(name.x + name.width <= labels.x, name.x + name.width + " > " + labels.x)
+        }
+
         function test_conformingCardHasNoBadgeNorStructureText() {
             var pane = paneWith([["ok.xml", 0]])
             verify(!findAll(pane, "errorBadge", [])[0].visible)
