@@ -1,5 +1,7 @@
 #include "ProgressLine.h"
 
+#include "ProgressText.h"
+
 #include <QLocale>
 #include <QTextStream>
 
@@ -45,9 +47,9 @@ void ProgressLine::draw()
     const double seconds = m_elapsed.elapsed() / 1000.0;
     const QLocale russian(QLocale::Russian, QLocale::Russia);
     const QString pace =
-        seconds > 0 ? russian.toString(qRound(m_done / seconds)) : QStringLiteral("—");
+        seconds > 0 ? ProgressText::count(qRound(m_done / seconds)) : QStringLiteral("—");
     QString text = QStringLiteral("Проверено документов: %1 из %2 · %3 с · %4 в секунду")
-                       .arg(russian.toString(m_done), russian.toString(m_total),
+                       .arg(ProgressText::count(m_done), ProgressText::count(m_total),
                             russian.toString(seconds, 'f', 1), pace);
     // Asked at every redraw, for the window may be resized during a run. The last column is
     // left free: a terminal that wraps there would move the cursor to the next line.

@@ -1,6 +1,7 @@
 #include "XmlComponent.h"
 
 #include "CheckKinds.h"
+#include "ProgressText.h"
 #include "brex/CombinedCheck.h"
 #include "validation/HeapRelease.h"
 #include "validation/SchemaCatalog.h"
@@ -14,14 +15,22 @@
 XmlComponent::XmlComponent(QObject* parent)
     : QObject(parent)
 {
+    initProgressTick();
     initWorkerThread();
 }
 
 XmlComponent::XmlComponent(QString schemaDir, QObject* parent)
     : QObject(parent)
 {
+    initProgressTick();
     setSchemaDir(std::move(schemaDir), SchemaSource::Local);
     initWorkerThread();
+}
+
+void XmlComponent::initProgressTick()
+{
+    m_progressTick.setInterval(1000);
+    connect(&m_progressTick, &QTimer::timeout, this, &XmlComponent::updateProgressText);
 }
 
 XmlComponent::~XmlComponent()
@@ -110,6 +119,14 @@ void XmlComponent::runValidation(QStringList files)
     m_validationProgress = 0;
     emit validationProgressChanged(0);
     m_progressIncrement = 1.0 / qreal(files.size());
+    m_runFiles = files;
+    m_reportsTaken = 0;
+    m_runUnderWay = true;
+    // The kinds in force now, also for a run that waits for a cancelled one to stop.
+    m_runKinds = checkKinds();
+    m_runClock.start();
+    m_progressTick.start();
+    updateProgressText();
     emit validationStarted(files.size());
     if (!m_workerThread.isRunning())
         initWorkerThread();
@@ -126,7 +143,6 @@ void XmlComponent::startWorker(const QStringList& files)
     if (!m_schemaDir.isEmpty())
         emit xsdDirChanged(m_schemaDir, m_schemaSource);
     // The worker ignores options given during a run; the run takes those in force now.
-    m_runKinds = checkKinds();
     emit validationOptionsChanged(m_options);
     emit runValidationWorker(files);
 }
@@ -212,9 +228,49 @@ void XmlComponent::cancelValidation()
     // A run still waiting for the worker to stop is cancelled with it: else it would start
     // after the user closed its progress, with nobody watching it.
     m_runAfterCancel.reset();
-    m_reportSaved = true;
     m_discardingReports = true;
     emit cancelValidationWorker();
+    m_progressTick.stop();
+    if (m_runUnderWay)
+        keepStoppedRun();
+    else
+        m_reportSaved = true;
+}
+
+QString XmlComponent::stoppedReason()
+{
+    return QStringLiteral("Проверка остановлена до этого документа");
+}
+
+void XmlComponent::keepStoppedRun()
+{
+    m_runUnderWay = false;
+    const int checked = qMin(m_reportsTaken, int(m_runFiles.size()));
+    for (int i = checked; i < m_runFiles.size(); ++i) {
+        // Neither conforming nor failing: no check had anything to say about the document.
+        FileValidationReport report;
+        report.filename = m_runFiles.at(i);
+        for (const CheckKind& kind : qAsConst(m_runKinds))
+            report.addCheck(kind.id, stoppedReason()).notApplicable = true;
+        if (report.checks.isEmpty())
+            report.addCheck(CheckKind::schema().id, stoppedReason()).notApplicable = true;
+        m_curr_reports.append(report);
+        emit errorsForFile(report);
+    }
+    m_hasResults = true;
+    emit hasResultsChanged(true);
+    m_reportSaved = false;
+    emit validationStopped(checked, int(m_runFiles.size()));
+}
+
+void XmlComponent::updateProgressText()
+{
+    const QString text =
+        ProgressText::ofRun(m_reportsTaken, int(m_runFiles.size()), m_runClock.elapsed());
+    if (text == m_progressText)
+        return;
+    m_progressText = text;
+    emit progressTextChanged();
 }
 
 void XmlComponent::reset()
@@ -256,10 +312,13 @@ void XmlComponent::onReport(const FileValidationReport& report)
     emit reportTakenFromWorker();
     if (m_discardingReports)
         return;
-    emit errorsForFile(report);
-    m_validationProgress += m_progressIncrement;
-    emit validationProgressChanged(m_validationProgress);
+    // Taken before anyone hears of it: a receiver may stop the run at this report.
     m_curr_reports.append(report);
+    ++m_reportsTaken;
+    m_validationProgress += m_progressIncrement;
+    emit errorsForFile(report);
+    emit validationProgressChanged(m_validationProgress);
+    updateProgressText();
 }
 
 void XmlComponent::onComplete(const QVector<Finding>& runFindings, bool xmlStructureError)
@@ -267,6 +326,9 @@ void XmlComponent::onComplete(const QVector<Finding>& runFindings, bool xmlStruc
     // The run ended before the cancel reached the worker; the user has dismissed it.
     if (m_discardingReports)
         return;
+    m_runUnderWay = false;
+    m_progressTick.stop();
+    updateProgressText();
     m_hasResults = true;
     emit hasResultsChanged(true);
     m_validationProgress = 1.0;

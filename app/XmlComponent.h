@@ -7,11 +7,13 @@
 
 #include "brex/BrexOptions.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <QThread>
+#include <QTimer>
 #include <QVector>
 #include <QWindow>
 
@@ -29,6 +31,8 @@ class XmlComponent : public QObject
     Q_PROPERTY(QString schemaDir READ schemaDir NOTIFY xsdDirChanged)
     Q_PROPERTY(QString schemaCatalog READ schemaCatalog NOTIFY schemaCatalogChanged)
     Q_PROPERTY(double validationProgress READ validationProgress NOTIFY validationProgressChanged)
+    // "Проверено N из M · прошло T · осталось ≈ R" of the run under way, or of the last one.
+    Q_PROPERTY(QString progressText READ progressText NOTIFY progressTextChanged)
 
 public:
     // How long after results are cleared their memory is given back to the system.
@@ -58,6 +62,9 @@ public:
     // The XML catalog documents' schema addresses are resolved through; empty when none.
     QString schemaCatalog() const { return m_catalogFile; }
     double validationProgress() const { return m_validationProgress; }
+    QString progressText() const { return m_progressText; }
+    // The reason a document of a stopped run was not checked for, by each of the run's checks.
+    static QString stoppedReason();
     const QVector<FileValidationReport>& currentReports() const { return m_curr_reports; }
     // What the last run found about itself rather than about a document.
     const QVector<Finding>& runFindings() const { return m_runFindings; }
@@ -76,6 +83,8 @@ public slots:
     // is empty. A file that is no usable catalog is told, and schemaDirLost() emitted.
     void setSchemaCatalog(const QString& file);
     void runValidation(QStringList files);
+    // Stops the run: the documents checked so far keep their results, the others are reported
+    // as not checked, and validationStopped() tells how many were checked.
     void cancelValidation();
     bool reportSaved() const { return m_reportSaved; }
     // Take effect with the next run, or with the next schema folder for loading ahead.
@@ -97,6 +106,10 @@ signals:
     void validationStarted(int fileCount);
     void validationProgressChanged(double newValue);
     void validationComplete(QVector<Finding> runFindings);
+    // A run was stopped after `checked` of its `total` documents; the rest are reported as not
+    // checked, and the results are there to be saved.
+    void validationStopped(int checked, int total);
+    void progressTextChanged();
     void xsdDirChanged(QString path, SchemaSource::DataSource dataSource);
     void runValidationWorker(QStringList xmlFiles);
     void resetValidationWorker();
@@ -109,18 +122,32 @@ signals:
 
 private:
     void initWorkerThread();
+    void initProgressTick();
     void onReport(const FileValidationReport& report);
     void onComplete(const QVector<Finding>& runFindings, bool xmlStructureError);
     void onCancelled();
     void startWorker(const QStringList& files);
+    // Reports the documents of the stopped run that were not reached.
+    void keepStoppedRun();
+    void updateProgressText();
 
     QPointer<QWindow> m_dialogParent;
     QString m_schemaDir;
     SchemaSource::DataSource m_schemaSource = SchemaSource::Bundled;
     bool m_hasResults = false;
     bool m_reportSaved = true;
-    // From a cancel until the worker confirms it: the reports it sent meanwhile are dropped.
+    // From a cancel until the worker confirms it: the reports it sent meanwhile are dropped, for
+    // the stopped run's results are those the user saw when stopping it.
     bool m_discardingReports = false;
+    // From the start of a run until it completes or is stopped.
+    bool m_runUnderWay = false;
+    QStringList m_runFiles;
+    // Reports of the run taken so far: the worker reports the documents in their order.
+    int m_reportsTaken = 0;
+    QElapsedTimer m_runClock;
+    // The time spent goes on while a document takes long.
+    QTimer m_progressTick;
+    QString m_progressText;
     // A run asked for meanwhile, sent once the worker has stopped.
     std::optional<QStringList> m_runAfterCancel;
     QThread m_workerThread;

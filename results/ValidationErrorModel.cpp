@@ -61,6 +61,7 @@ QHash<int, QByteArray> ValidationErrorModel::roleNames() const
         {FailedChecksRole, QByteArrayLiteral("failedChecks")},
         {HeadingRole, QByteArrayLiteral("heading")},
         {NotCheckedRole, QByteArrayLiteral("notChecked")},
+        {SeverityRole, QByteArrayLiteral("severity")},
     };
 }
 
@@ -120,11 +121,14 @@ QVariant ValidationErrorModel::documentData(const Document& document, int role) 
     case NotCheckedRole:
         return report.notCheckable();
     case ErrCountRole:
-        return report.errorCount();
+        return document.errors;
+    case SeverityRole:
+        return document.severity;
     case FailedChecksRole: {
         QStringList labels;
         for (const FileValidationReport::CheckRun& run : report.checks) {
-            if (report.status(run.check) == FileValidationReport::Status::Pass)
+            // A check that did not apply has nothing to hold against the document.
+            if (run.notApplicable || report.status(run.check) == FileValidationReport::Status::Pass)
                 continue;
             const int errors = report.errorCount(run.check);
             const QString& name = Verdict::kindOf(run.check, m_kinds).name;
@@ -141,6 +145,19 @@ QVariant ValidationErrorModel::documentData(const Document& document, int role) 
     default:
         return QVariant();
     }
+}
+
+int ValidationErrorModel::severityOf(const FileValidationReport& report) const
+{
+    if (report.xmlStructureError || !report.wasChecked())
+        return 0;
+    // The kinds are listed in the order their checks read a document: a document that breaks
+    // its schema is worse off than one whose references alone lead nowhere.
+    for (int i = 0; i < m_kinds.size(); ++i) {
+        if (report.status(m_kinds.at(i).id) == FileValidationReport::Status::Fail)
+            return 1 + i;
+    }
+    return m_kinds.size() + (report.conforms() ? 2 : 1);
 }
 
 QVariant ValidationErrorModel::childData(const Document& document, int row, int role) const
@@ -233,6 +250,8 @@ void ValidationErrorModel::appendErrors(FileValidationReport report)
     document.path = QDir::toNativeSeparators(report.filename);
     document.name = QFileInfo(document.path).fileName();
     document.sortKey = document.name.toLower();
+    document.severity = severityOf(report);
+    document.errors = report.errorCount();
     const bool conforms = report.conforms();
     document.report = std::move(report);
     const QVector<Finding>& findings = document.report.findings;

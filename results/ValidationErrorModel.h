@@ -45,12 +45,18 @@ public:
         DeclarationFileRole,
         DeclarationLineRole,
         // A document's checks that failed or could not judge it, as short labels with their
-        // errors: "Бизнес-правила 2".
+        // errors: "Бизнес-правила 2". Those that did not apply to it are none of them.
         FailedChecksRole,
         // A row that heads the findings of one check.
         HeadingRole,
-        // A document that names no schema and need not: neither conforming nor failing.
+        // A document no check had anything to say about, as one that names no schema and
+        // need not, or one a stopped run did not reach: neither conforming nor failing.
         NotCheckedRole,
+        // How serious a document's outcome is, smaller first: 0 when it is no well-formed XML
+        // or a check could not judge it, then 1 + the place among the kinds of the first kind
+        // whose check failed, then a failure of a kind not among them, then conforming. Made
+        // once when the report arrives, so that sorting the cards only compares numbers.
+        SeverityRole,
     };
     Q_ENUM(Roles)
 
@@ -97,6 +103,9 @@ private:
         QString name;
         QString path;
         QString sortKey;
+        int severity = 0;
+        // Counted once: the cards are sorted by it.
+        int errors = 0;
         FileValidationReport report;
         bool conformanceRow = false;
         // Findings of the schema check alone need no heading: they are what a card lists
@@ -105,6 +114,7 @@ private:
         QVector<Group> groups;
     };
 
+    int severityOf(const FileValidationReport& report) const;
     QVariant documentData(const Document& document, int role) const;
     QVariant childData(const Document& document, int row, int role) const;
     QVariant headingData(const Document& document, const Group& group, int role) const;

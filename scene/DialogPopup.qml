@@ -75,6 +75,10 @@ Popup {
 
     contentItem: Column {
         spacing: 0
+        // The popup takes the keys while open, and the window's own Esc does not reach past
+        // it: Esc is the popup's default action, as its corner control is.
+        focus: true
+        Keys.onEscapePressed: popup.defaultAction()
 
         Image {
             objectName: "dialogIcon"

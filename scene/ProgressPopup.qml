@@ -7,10 +7,14 @@ DialogPopup {
     id: popup
 
     property real value: 0
+    // How far the work has got in words, under the message; nothing when empty.
+    property string detail: ""
 
     signal cancel
 
     iconEnabled: false
+    // Wide enough for the line of counts and times of a run of many thousands of documents.
+    width: 520
     defaultAction: popup.cancel
     buttonsHeight: content.implicitHeight
 
@@ -19,65 +23,85 @@ DialogPopup {
         width: parent.width
         spacing: 30
 
-        ProgressBar {
-            id: bar
+        // The words of the progress just above its bar.
+        Column {
             width: parent.width
-            height: theme.progressBarHeight
-            from: 0
-            to: 1
-            value: popup.value
+            spacing: 12
 
-            background: Rectangle {
-                implicitHeight: theme.progressBarHeight
-                color: theme.progressBarBgColor
-                radius: theme.progressBarRadius
+            Text {
+                objectName: "progressDetail"
+                // The line of counts and times is wider than the buttons it stands above:
+                // it takes the popup's width, centred over them.
+                width: popup.availableWidth - 20
+                x: (parent.width - width) / 2
+                visible: popup.detail.length > 0
+                textFormat: Text.PlainText
+                text: popup.detail
+                font: fonts.errorViewText
+                color: "#626262"
+                horizontalAlignment: Text.AlignHCenter
+                elide: Text.ElideRight
             }
+            ProgressBar {
+                id: bar
+                width: parent.width
+                height: theme.progressBarHeight
+                from: 0
+                to: 1
+                value: popup.value
 
-            contentItem: Item {
-                implicitHeight: theme.progressBarHeight
-
-                // A new run starts from zero: the fill jumps back, it only grows smoothly.
-                readonly property real targetWidth: bar.visualPosition * width
-                onTargetWidthChanged: {
-                    if (targetWidth < fill.width) {
-                        growth.stop()
-                        fill.width = targetWidth
-                    } else {
-                        growth.to = targetWidth
-                        growth.restart()
-                    }
-                }
-
-                Rectangle {
-                    id: track
-                    anchors.fill: parent
+                background: Rectangle {
+                    implicitHeight: theme.progressBarHeight
+                    color: theme.progressBarBgColor
                     radius: theme.progressBarRadius
-                    visible: false
                 }
-                Item {
-                    id: fillLayer
-                    anchors.fill: parent
-                    visible: false
+
+                contentItem: Item {
+                    implicitHeight: theme.progressBarHeight
+
+                    // A new run starts from zero: the fill jumps back, it only grows smoothly.
+                    readonly property real targetWidth: bar.visualPosition * width
+                    onTargetWidthChanged: {
+                        if (targetWidth < fill.width) {
+                            growth.stop()
+                            fill.width = targetWidth
+                        } else {
+                            growth.to = targetWidth
+                            growth.restart()
+                        }
+                    }
 
                     Rectangle {
-                        id: fill
-                        objectName: "progressFill"
-                        height: parent.height
-                        width: 0
-                        color: theme.progressBarFillColor
+                        id: track
+                        anchors.fill: parent
+                        radius: theme.progressBarRadius
+                        visible: false
                     }
-                }
-                OpacityMask {
-                    anchors.fill: parent
-                    source: fillLayer
-                    maskSource: track
-                }
-                NumberAnimation {
-                    id: growth
-                    target: fill
-                    property: "width"
-                    duration: 150
-                    easing.type: Easing.InOutQuad
+                    Item {
+                        id: fillLayer
+                        anchors.fill: parent
+                        visible: false
+
+                        Rectangle {
+                            id: fill
+                            objectName: "progressFill"
+                            height: parent.height
+                            width: 0
+                            color: theme.progressBarFillColor
+                        }
+                    }
+                    OpacityMask {
+                        anchors.fill: parent
+                        source: fillLayer
+                        maskSource: track
+                    }
+                    NumberAnimation {
+                        id: growth
+                        target: fill
+                        property: "width"
+                        duration: 150
+                        easing.type: Easing.InOutQuad
+                    }
                 }
             }
         }

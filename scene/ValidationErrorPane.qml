@@ -2,8 +2,8 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQml.Models 2.15
 
-// The results of a run as cards, one per document, kept sorted on this side: non-conforming
-// documents first or purely alphabetical. An expanded card lists the document's diagnostics.
+// The results of a run as cards, one per document, kept sorted on this side: the most serious
+// outcomes first or purely alphabetical. An expanded card lists the document's diagnostics.
 Rectangle {
     id: rootItem
 
@@ -61,14 +61,21 @@ Rectangle {
         // card's place reads no card: with thousands of cards that is most of the cost.
         property var keys: []
 
+        // The model ranks each document once; the keys are only compared here.
         function keyOf(row) {
-            return { "validationSuccess": row.validationSuccess, "sortValue": row.sortValue }
+            return { "severity": row.severity, "errCount": row.errCount,
+                     "sortValue": row.sortValue }
         }
 
-        // True when a goes before b.
+        // True when a goes before b: the more serious outcome first, within one the more
+        // errors, then by name.
         function compare(a, b) {
-            if (sortErrorsFirst && a.validationSuccess !== b.validationSuccess)
-                return b.validationSuccess
+            if (sortErrorsFirst) {
+                if (a.severity !== b.severity)
+                    return a.severity < b.severity
+                if (a.errCount !== b.errCount)
+                    return a.errCount > b.errCount
+            }
             return a.sortValue < b.sortValue
         }
 
@@ -101,6 +108,9 @@ Rectangle {
         }
 
         onSortErrorsFirstChanged: {
+            // Cards still to come are sorted as they arrive.
+            if (items.count === 0)
+                return
             items.addGroups(0, items.count, "unsorted")
             items.removeGroups(0, items.count, "items")
         }
@@ -260,6 +270,25 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 4
 
+                        // Neither conforming nor failing: no check had anything to say.
+                        Rectangle {
+                            objectName: "notCheckedLabel"
+                            readonly property string text: notCheckedText.text
+                            visible: delegateItem.notChecked
+                            width: notCheckedText.implicitWidth + 10
+                            height: notCheckedText.implicitHeight + 4
+                            radius: 4
+                            color: "#f5f5f5"
+                            border.color: "#bdbdbd"
+
+                            Text {
+                                id: notCheckedText
+                                anchors.centerIn: parent
+                                text: "не проверен"
+                                font.pixelSize: 11
+                                color: "#616161"
+                            }
+                        }
                         Repeater {
                             model: delegateItem.failedChecks
                             delegate: Rectangle {

@@ -27,9 +27,10 @@ Window {
                 || mainView.popupOpen()
     }
 
-    // Esc cancels a running check, otherwise closes the topmost popup.
+    // Esc cancels a running check, otherwise closes the topmost popup. A check is running from
+    // the moment its popup begins to appear.
     function cancelOrClose() {
-        if (validationProgressPopup.opened)
+        if (validationProgressPopup.visible)
             validationProgressPopup.cancel()
         else if (!mainView.closeTopPopup() && infoPopup.opened)
             infoPopup.defaultAction()
@@ -351,6 +352,7 @@ Window {
         objectName: "validationProgressPopup"
         text: "Идёт проверка"
         value: xmlComponent.validationProgress
+        detail: xmlComponent.progressText
         onCancel: {
             xmlComponent.cancelValidation()
             close()
@@ -373,6 +375,13 @@ Window {
         }
         function onError(text) {
             rootItem.showError(text)
+        }
+        // The documents checked keep their cards; the others are shown as not checked.
+        function onValidationStopped(checked, total) {
+            var russian = Qt.locale("ru_RU")
+            infoPopup.showInfo("Проверка остановлена: проверено "
+                               + Number(checked).toLocaleString(russian, "f", 0) + " из "
+                               + Number(total).toLocaleString(russian, "f", 0))
         }
     }
     Connections {

@@ -1,5 +1,6 @@
 #include "DetachedWorkTestMain.h"
 #include "TestDocuments.h"
+#include "app/ProgressText.h"
 #include "app/XmlComponent.h"
 #include "validation/DetachedWork.h"
 #include "validation/DiagnosticRule.h"
@@ -20,9 +21,11 @@ class tst_XmlComponent : public QObject
 private slots:
     void initTestCase();
     void progressAndSignalOrder();
+    void progressText_data();
+    void progressText();
     void emptyRun();
-    void cancelBeforeDocument_data();
-    void cancelBeforeDocument();
+    void cancelKeepsTheCheckedDocuments_data();
+    void cancelKeepsTheCheckedDocuments();
     void runRightAfterACancel();
     void structureErrorMessageFollowsCompletion();
     void resetAndSecondRunDuringARun();
@@ -72,6 +75,10 @@ public:
         QObject::connect(&component, &XmlComponent::error, [this](const QString& text) {
             events << QStringLiteral("error: ") + text;
         });
+        QObject::connect(&component, &XmlComponent::validationStopped,
+                         [this](int checked, int total) {
+                             events << QStringLiteral("stopped %1 of %2").arg(checked).arg(total);
+                         });
     }
 
     bool waitForComplete(int timeout = 20000)
@@ -123,6 +130,43 @@ void tst_XmlComponent::progressAndSignalOrder()
     QVERIFY(!component.reportSaved());
     QCOMPARE(component.currentReports().size(), 3);
     QCOMPARE(recorder.summary.size(), 3);
+    // What the progress popup said last: all done, no time left to tell.
+    QVERIFY2(component.progressText().startsWith(QStringLiteral("Проверено 3 из 3 · прошло ")),
+             qPrintable(component.progressText()));
+    QVERIFY(!component.progressText().contains(QStringLiteral("осталось")));
+}
+
+void tst_XmlComponent::progressText_data()
+{
+    QTest::addColumn<int>("done");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<qint64>("elapsedMs");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("nothing done yet") << 0 << 10 << qint64(400) << "Проверено 0 из 10 · прошло 0 с";
+    QTest::newRow("too few for a pace")
+        << 2 << 10 << qint64(9000) << "Проверено 2 из 10 · прошло 9 с";
+    QTest::newRow("time left from the pace")
+        << 3 << 10 << qint64(6000) << "Проверено 3 из 10 · прошло 6 с · осталось ≈ 14 с";
+    QTest::newRow("time left rounded up")
+        << 4 << 5 << qint64(1000) << "Проверено 4 из 5 · прошло 1 с · осталось ≈ 1 с";
+    QTest::newRow("minutes and seconds")
+        << 100 << 250 << qint64(61500) << "Проверено 100 из 250 · прошло 1:01 · осталось ≈ 1:33";
+    QTest::newRow("thousands apart") << 1500 << 12000 << qint64(59999)
+                                     << "Проверено 1 500 из 12 000 · прошло 59 с · осталось ≈ 7:00";
+    QTest::newRow("all done") << 10 << 10 << qint64(125000) << "Проверено 10 из 10 · прошло 2:05";
+}
+
+void tst_XmlComponent::progressText()
+{
+    QFETCH(int, done);
+    QFETCH(int, total);
+    QFETCH(qint64, elapsedMs);
+    QFETCH(QString, text);
+
+    // The Russian locale puts a no-break space between thousands.
+    QCOMPARE(ProgressText::ofRun(done, total, elapsedMs).replace(QChar(0xa0), QLatin1Char(' ')),
+             text);
 }
 
 void tst_XmlComponent::emptyRun()
@@ -137,43 +181,80 @@ void tst_XmlComponent::emptyRun()
     QVERIFY(recorder.summary.isEmpty());
 }
 
-void tst_XmlComponent::cancelBeforeDocument_data()
+void tst_XmlComponent::cancelKeepsTheCheckedDocuments_data()
 {
     QTest::addColumn<int>("k");
-    QTest::newRow("before the second") << 2;
-    QTest::newRow("before the fifth") << 5;
+    QTest::addColumn<bool>("businessRules");
+    QTest::newRow("before the second") << 2 << false;
+    QTest::newRow("before the fifth") << 5 << false;
+    QTest::newRow("before the fifth, business rules too") << 5 << true;
 }
 
-void tst_XmlComponent::cancelBeforeDocument()
+// Stopping a run keeps what it found: the documents checked keep their reports, the rest are
+// reported as not checked by each of the run's checks, neither conforming nor failing, and the
+// results are there to be saved. Reports the worker sent after the stop are not taken.
+void tst_XmlComponent::cancelKeepsTheCheckedDocuments()
 {
     QFETCH(int, k);
+    QFETCH(bool, businessRules);
+    const int count = 8;
     XmlComponent component(TestDocuments::schemaDir());
+    component.setCheck(QStringLiteral("rules"), businessRules, {});
+    const QStringList kinds =
+        businessRules ? QStringList{"schema", "rules"} : QStringList{"schema"};
     Recorder recorder(component);
-    // The worker may have sent more reports by then; the controller drops them once the run
-    // is cancelled.
     const auto cancelling = connect(&component, &XmlComponent::errorsForFile, &component, [&] {
         if (recorder.reports.size() == k - 1)
             component.cancelValidation();
     });
     component.reset();
-    component.runValidation(documents(8));
-    QTest::qWait(300);
-    QTRY_COMPARE(recorder.reports.size(), k - 1);
-    QTest::qWait(200);
-    QCOMPARE(recorder.reports.size(), k - 1);
-    QVERIFY(!recorder.events.contains(QStringLiteral("complete")));
-    QVERIFY(!component.hasResults());
-    QVERIFY(component.reportSaved());
-    QCOMPARE(component.currentReports().size(), k - 1);
-    QVERIFY(component.validationProgress() < 1.0);
-
-    // The next run is reported in full.
+    QStringList files;
+    for (int i = 0; i < count; ++i)
+        files << m_docs.write(QStringLiteral("stop/%1.xml").arg(i),
+                              TestDocuments::dmodule("doc.xsd"));
+    component.runValidation(files);
+    QTRY_VERIFY(recorder.events.contains(QStringLiteral("stopped %1 of %2").arg(k - 1).arg(count)));
     disconnect(cancelling);
-    recorder.reports.clear();
+
+    QVERIFY(component.hasResults());
+    QVERIFY(!component.reportSaved());
+    const QVector<FileValidationReport>& reports = component.currentReports();
+    QCOMPARE(reports.size(), count);
+    for (int i = 0; i < count; ++i) {
+        const FileValidationReport& report = reports.at(i);
+        QCOMPARE(report.filename, files.at(i));
+        QCOMPARE(recorder.reports.at(i).filename, files.at(i));
+        QStringList ran;
+        for (const FileValidationReport::CheckRun& run : report.checks)
+            ran << run.check;
+        QCOMPARE(ran, kinds);
+        if (i < k - 1) {
+            QVERIFY2(report.conforms(), qPrintable(report.filename));
+            continue;
+        }
+        QVERIFY(!report.conforms());
+        QVERIFY(!report.fails());
+        QVERIFY(report.notCheckable());
+        QVERIFY(report.findings.isEmpty());
+        for (const QString& kind : kinds) {
+            QCOMPARE(report.status(kind), FileValidationReport::Status::NotChecked);
+            QCOMPARE(report.checkRun(kind)->reason, XmlComponent::stoppedReason());
+        }
+        QCOMPARE(Verdict::sentence(report, component.runKinds()), XmlComponent::stoppedReason());
+    }
+
+    // The next run is reported in full, and nothing of the stopped one comes in between: the
+    // worker takes the stop before the new run.
     component.reset();
     component.runValidation(documents(2));
     QVERIFY(recorder.waitForComplete());
-    QCOMPARE(recorder.reports.size(), 2);
+    QStringList expected{QStringLiteral("started %1").arg(count)};
+    for (int i = 0; i < count; ++i)
+        expected << QStringLiteral("report");
+    expected << QStringLiteral("stopped %1 of %2").arg(k - 1).arg(count)
+             << QStringLiteral("started 2") << QStringLiteral("report") << QStringLiteral("report")
+             << QStringLiteral("complete");
+    QCOMPARE(recorder.events, expected);
     QCOMPARE(component.currentReports().size(), 2);
 }
 
@@ -198,13 +279,17 @@ void tst_XmlComponent::runRightAfterACancel()
             },
             Qt::QueuedConnection);
     });
+    const int count = 4 * XmlComponent::maxReportsInFlight;
     component.reset();
-    component.runValidation(documents(4 * XmlComponent::maxReportsInFlight));
+    component.runValidation(documents(count));
     QVERIFY(recorder.waitForComplete());
     QCOMPARE(recorder.events.filter(QStringLiteral("error")), QStringList());
     QCOMPARE(recorder.summary.size(), 2);
     QCOMPARE(component.currentReports().size(), 2);
-    QCOMPARE(recorder.reports.size(), takenBeforeCancel + 2);
+    // The stopped run's documents after those taken are reported as not checked, once.
+    QCOMPARE(recorder.reports.size(), count + 2);
+    for (int i = 0; i < count; ++i)
+        QCOMPARE(recorder.reports.at(i).notCheckable(), i >= takenBeforeCancel);
     QCOMPARE(recorder.progress.last(), 1.0);
 }
 

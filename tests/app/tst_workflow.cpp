@@ -19,6 +19,7 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -91,6 +92,7 @@ private slots:
     void businessRuleFindingOpensItsRule();
     void referenceFindingOpensItsLine();
     void catalogOfTwoIssuesOverSubFolders();
+    void stopKeepsTheCheckedCards();
 
 private:
     QQuickItem* item(const char* objectName) const;
@@ -440,8 +442,10 @@ void TestWorkflow::chooseValidateAndInspect()
             names.append(name->property("text").toString());
         return names;
     };
-    QCOMPARE(order(), QStringList({"04_element_out_of_order.xml", "06_bad_enumeration.xml",
-                                   "07_not_well_formed.xml", "01_descript_valid.xml",
+    // The document that is no well-formed XML first, then the schema's failures, then those
+    // that conform.
+    QCOMPARE(order(), QStringList({"07_not_well_formed.xml", "04_element_out_of_order.xml",
+                                   "06_bad_enumeration.xml", "01_descript_valid.xml",
                                    "03_pm_valid.xml", "Модуль данных.xml"}));
     screenshot(QStringLiteral("03-results"));
 
@@ -730,9 +734,9 @@ void TestWorkflow::titleBarWorksOverPopups()
 void TestWorkflow::keyboard()
 {
     // Enough documents that the check is still going when Esc comes: the window takes only so
-    // many reports at a time.
+    // many reports at a time, and makes a card of each.
     QStringList many;
-    for (int i = 0; i < 5 * XmlComponent::maxReportsInFlight; ++i) {
+    for (int i = 0; i < 2000; ++i) {
         const QString name = QStringLiteral("клавиши %1.xml").arg(i);
         QFile::copy(documentPath(QStringLiteral("01_descript_valid.xml")), documentPath(name));
         many.append(name);
@@ -752,6 +756,14 @@ void TestWorkflow::keyboard()
     QTest::keyClick(m_window, Qt::Key_Escape);
     // The reports already sent are taken first; a sanitizer build on a busy machine takes its time.
     QTRY_VERIFY_WITH_TIMEOUT(!progress->property("visible").toBool(), 20000);
+    // One message says how far the check got; Esc closes it as well.
+    QObject* stopped = object("infoPopup");
+    QTRY_VERIFY(stopped->property("opened").toBool());
+    QVERIFY2(stopped->property("text").toString().startsWith(
+                 QStringLiteral("Проверка остановлена: проверено ")),
+             qPrintable(stopped->property("text").toString()));
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(!stopped->property("visible").toBool());
 
     QSignalSpy complete(m_xmlComponent, &XmlComponent::validationComplete);
     QTest::keyClick(m_window, Qt::Key_F5);
@@ -766,6 +778,109 @@ void TestWorkflow::keyboard()
     QTest::keyClick(m_window, Qt::Key_O, Qt::ControlModifier);
     QTRY_COMPARE(m_documentsModel->fileCount(), 1);
     QTRY_VERIFY(!m_xmlComponent->hasResults());
+}
+
+// Stopping a long run: the popup has counted the documents and told the time; the cards of the
+// documents checked stay, the others say they were not checked and count neither as conforming
+// nor as failing, one message tells how far the run got, and the results are saved as usual.
+void TestWorkflow::stopKeepsTheCheckedCards()
+{
+    // Enough documents that the run is still going when the click comes; every tenth does not
+    // conform. The names sort as the run takes them.
+    QStringList many;
+    QSet<QString> failing;
+    for (int i = 0; i < 2000; ++i) {
+        const QString name = QStringLiteral("остановка %1.xml").arg(i, 4, 10, QLatin1Char('0'));
+        const bool fails = i % 10 == 0;
+        QVERIFY(QFile::copy(documentPath(fails ? QStringLiteral("04_element_out_of_order.xml")
+                                               : QStringLiteral("01_descript_valid.xml")),
+                            documentPath(name)));
+        many.append(name);
+        if (fails)
+            failing.insert(name);
+    }
+    chooseDocuments(many);
+    clickNamed("chooseDocumentsTitleButton");
+    leaveShownDocuments(many.size());
+    QTRY_COMPARE(m_documentsModel->fileCount(), many.size());
+    QStringList runOrder;
+    for (const QString& file : m_documentsModel->getFiles())
+        runOrder.append(QFileInfo(file).fileName());
+    const auto plain = [](QString text) {
+        return text.replace(QChar(0xa0), QLatin1Char(' '));
+    };
+
+    QObject* progress = object("validationProgressPopup");
+    auto* detail = progress->findChild<QQuickItem*>(QStringLiteral("progressDetail"));
+    QVERIFY(detail);
+    clickNamed("startValidationButton");
+    QTRY_VERIFY(progress->property("opened").toBool());
+    // Counted as the documents come, the time left told once a few have given a pace.
+    const QRegularExpression counting(QStringLiteral(
+        "^Проверено [1-9][0-9 ]* из 2 000 · прошло [0-9:]+( с)? · осталось ≈ [0-9:]+( с)?$"));
+    QTRY_VERIFY2(counting.match(plain(detail->property("text").toString())).hasMatch(),
+                 qPrintable(detail->property("text").toString()));
+    QVERIFY(!detail->property("truncated").toBool());
+    screenshot(QStringLiteral("08b-progress-counts"));
+    click(progress->findChild<QQuickItem*>(QStringLiteral("progressCancelButton")));
+    QTRY_VERIFY(!progress->property("visible").toBool());
+
+    QObject* message = object("infoPopup");
+    QTRY_VERIFY(message->property("opened").toBool());
+    const QString said = plain(message->property("text").toString());
+    const QRegularExpressionMatch stopped =
+        QRegularExpression(QStringLiteral("^Проверка остановлена: проверено ([0-9 ]+) из 2 000$"))
+            .match(said);
+    QVERIFY2(stopped.hasMatch(), qPrintable(said));
+    const int checked = stopped.captured(1).remove(QLatin1Char(' ')).toInt();
+    QVERIFY2(checked > 0 && checked < many.size(), qPrintable(said));
+    QTRY_COMPARE(item("leftStack")->property("currentIndex").toInt(), 2);
+    screenshot(QStringLiteral("08c-stopped-message"));
+    clickNamed("singleActionButton");
+    QTRY_VERIFY(!message->property("visible").toBool());
+
+    // Only the documents checked and found wanting count as failing; every document has a card.
+    int failed = 0;
+    for (int i = 0; i < checked; ++i)
+        failed += failing.contains(runOrder.at(i)) ? 1 : 0;
+    QCOMPARE(leftTitle(), QStringLiteral("Электронные документы <font color=\"#9e9e9e\">(</font>"
+                                         "<font color=\"#ef5350\">%1</font><font color=\"#9e9e9e\">"
+                                         "/2000)</font>")
+                              .arg(failed));
+    // In the order of the run, the documents checked come first and keep their verdicts.
+    clickNamed("sortControl");
+    QTRY_VERIFY(object("sortPopup")->property("opened").toBool());
+    clickNamed("sortEntry_a-z");
+    QTRY_VERIFY(!object("sortPopup")->property("visible").toBool());
+    QTRY_COMPARE(cards().value(0) ? cards().value(0)->property("text").toString() : QString(),
+                 runOrder.first());
+    const QList<QQuickItem*> shown = cards();
+    QVERIFY(shown.size() > 3);
+    for (QQuickItem* name : shown) {
+        const QString file = name->property("text").toString();
+        const int at = runOrder.indexOf(file);
+        QVERIFY2(at >= 0, qPrintable(file));
+        QQuickItem* shownCard = card(file);
+        const bool wasChecked = at < checked;
+        QCOMPARE(findItems(shownCard, QStringLiteral("notCheckedLabel")).value(0)->isVisible(),
+                 !wasChecked);
+        QCOMPARE(shownCard->property("fileValid").toBool(), wasChecked && !failing.contains(file));
+    }
+    screenshot(QStringLiteral("08d-stopped-cards"));
+
+    // The unchecked ones at the end of the run are there too, said to be not checked.
+    QMetaObject::invokeMethod(item("resultsList"), "positionViewAtEnd");
+    QTRY_VERIFY(!cards().isEmpty() &&
+                cards().last()->property("text").toString() == runOrder.last());
+    QVERIFY(
+        findItems(card(runOrder.last()), QStringLiteral("notCheckedLabel")).value(0)->isVisible());
+
+    // Saved as any results are.
+    m_reportPath = documentPath(QStringLiteral("Остановленная проверка.xlsx"));
+    clickNamed("saveReportButton");
+    QTRY_VERIFY(m_xmlComponent->reportSaved());
+    QVERIFY(QFileInfo(m_reportPath).size() > 0);
+    QCOMPARE(m_xmlComponent->currentReports().size(), many.size());
 }
 
 // A document whose check backtracks in a schema pattern for far longer than anyone waits:
@@ -826,6 +941,13 @@ void TestWorkflow::checkStuckInASchemaPattern()
     click(cancel);
     QTRY_VERIFY(!progress->property("visible").toBool());
     QVERIFY(complete.isEmpty());
+    // Stopped at the first document: neither was checked.
+    QObject* stopped = object("infoPopup");
+    QTRY_VERIFY(stopped->property("opened").toBool());
+    QCOMPARE(stopped->property("text").toString(),
+             QStringLiteral("Проверка остановлена: проверено 0 из 2"));
+    clickNamed("singleActionButton");
+    QTRY_VERIFY(!stopped->property("visible").toBool());
 
     // The new check meets the same document, and ends at its limit.
     QElapsedTimer clock;

@@ -85,6 +85,8 @@ private slots:
     void notCheckedIsNoFailure_data();
     void notCheckedIsNoFailure();
     void signalOrder();
+    void severity_data();
+    void severity();
     void sortValue_data();
     void sortValue();
     void emptyFilename();
@@ -161,6 +163,7 @@ void tst_ValidationErrorModel::roleNames()
         {270, "failedChecks"},
         {271, "heading"},
         {272, "notChecked"},
+        {273, "severity"},
     };
     QCOMPARE(m_model->roleNames(), expected);
     QCOMPARE(int(ValidationErrorModel::LineNumRole), Qt::UserRole + 1);
@@ -434,9 +437,10 @@ void tst_ValidationErrorModel::notCheckedIsNoFailure_data()
     QTest::addColumn<bool>("notApplicable");
     QTest::addColumn<bool>("notChecked");
     QTest::addColumn<int>("invalid");
+    QTest::addColumn<QStringList>("labels");
 
-    QTest::newRow("schema check does not apply") << true << true << 0;
-    QTest::newRow("schema check could not judge") << false << false << 1;
+    QTest::newRow("schema check does not apply") << true << true << 0 << QStringList();
+    QTest::newRow("schema check could not judge") << false << false << 1 << QStringList{"Схема"};
 }
 
 void tst_ValidationErrorModel::notCheckedIsNoFailure()
@@ -444,6 +448,7 @@ void tst_ValidationErrorModel::notCheckedIsNoFailure()
     QFETCH(bool, notApplicable);
     QFETCH(bool, notChecked);
     QFETCH(int, invalid);
+    QFETCH(QStringList, labels);
 
     FileValidationReport report;
     report.filename = QStringLiteral("/d/DML-1.xml");
@@ -455,6 +460,8 @@ void tst_ValidationErrorModel::notCheckedIsNoFailure()
     QCOMPARE(file.data(ValidationErrorModel::NotCheckedRole), QVariant(notChecked));
     QCOMPARE(file.data(ValidationErrorModel::ValidationSuccessRole), QVariant(false));
     QCOMPARE(m_model->invalidFileCount(), invalid);
+    // A check that did not apply is no failed check to name on the card.
+    QCOMPARE(file.data(ValidationErrorModel::FailedChecksRole).toStringList(), labels);
 }
 
 void tst_ValidationErrorModel::signalOrder()
@@ -477,6 +484,72 @@ void tst_ValidationErrorModel::signalOrder()
     };
     QCOMPARE(events, expected);
     QCOMPARE(m_model->property("rowCount").toInt(), 2);
+}
+
+void tst_ValidationErrorModel::severity_data()
+{
+    // How the document fared: "broken" (no well-formed XML), "no schema found", "no schema
+    // needed" (an object that names none and need not), or "checked".
+    QTest::addColumn<QString>("outcome");
+    // Errors of each check, in the order schema, rules, refs, a check of no kind the model
+    // knows; -1 when the check was not made.
+    QTest::addColumn<QVector<int>>("errors");
+    QTest::addColumn<int>("severity");
+    QTest::addColumn<int>("errCount");
+
+    QTest::newRow("not well-formed") << "broken" << QVector<int>{2, -1, -1, -1} << 0 << 2;
+    QTest::newRow("schema not found") << "no schema found" << QVector<int>{-1, 0, 0, -1} << 0 << 1;
+    QTest::newRow("no schema needed")
+        << "no schema needed" << QVector<int>{-1, -1, -1, -1} << 0 << 0;
+    QTest::newRow("schema fails") << "checked" << QVector<int>{3, -1, -1, -1} << 1 << 3;
+    QTest::newRow("schema and rules fail") << "checked" << QVector<int>{1, 4, 0, -1} << 1 << 5;
+    QTest::newRow("rules fail") << "checked" << QVector<int>{0, 2, -1, -1} << 2 << 2;
+    QTest::newRow("rules and references fail") << "checked" << QVector<int>{0, 1, 6, -1} << 2 << 7;
+    QTest::newRow("references fail") << "checked" << QVector<int>{0, 0, 1, -1} << 3 << 1;
+    QTest::newRow("a check of another kind fails")
+        << "checked" << QVector<int>{0, 0, 0, 1} << 4 << 1;
+    QTest::newRow("conforms to all") << "checked" << QVector<int>{0, 0, 0, -1} << 5 << 0;
+    QTest::newRow("conforms to the schema alone")
+        << "checked" << QVector<int>{0, -1, -1, -1} << 5 << 0;
+}
+
+// The rank the cards are sorted by comes with the document's row, as does its count of errors:
+// warnings count in neither.
+void tst_ValidationErrorModel::severity()
+{
+    QFETCH(QString, outcome);
+    QFETCH(QVector<int>, errors);
+    QFETCH(int, severity);
+    QFETCH(int, errCount);
+
+    const QString doc = QStringLiteral("/d/DMC-5.xml");
+    const QStringList checks = {CheckKind::schema().id, rulesKind().id, refsKind().id,
+                                QStringLiteral("other")};
+    FileValidationReport report;
+    report.filename = doc;
+    if (outcome == QLatin1String("no schema found")) {
+        report = FileValidationReport(doc, QStringLiteral("Не удалось найти схему d.xsd"), false);
+    } else if (outcome == QLatin1String("no schema needed")) {
+        report.addCheck(checks.first(), QStringLiteral("схема не указана")).notApplicable = true;
+    } else {
+        report.xmlStructureError = outcome == QLatin1String("broken");
+    }
+    for (int i = 0; i < checks.size(); ++i) {
+        if (errors.at(i) < 0)
+            continue;
+        // A warning beside the errors of each check: it makes no check fail.
+        QVector<Finding> found{Finding(checks.at(i), QStringLiteral("W"), Finding::Warning, 1, 1,
+                                       QStringLiteral("Предупреждение"))};
+        for (int e = 0; e < errors.at(i); ++e)
+            found.append(Finding(checks.at(i), QStringLiteral("E"), Finding::Error, uint64_t(e + 2),
+                                 1, QStringLiteral("Ошибка")));
+        report.addFindings(checks.at(i), found);
+    }
+    m_model->appendErrors(report);
+
+    const QModelIndex file = indexAt({0});
+    QCOMPARE(file.data(ValidationErrorModel::SeverityRole), QVariant(severity));
+    QCOMPARE(file.data(ValidationErrorModel::ErrCountRole), QVariant(errCount));
 }
 
 void tst_ValidationErrorModel::sortValue_data()

@@ -71,6 +71,15 @@ Item {
         }
     }
 
+    Component {
+        id: sortControlComponent
+        ErrorSortControl {
+            x: 500
+            y: 20
+            view: root
+        }
+    }
+
     TextMetrics {
         id: plainMetrics
     }
@@ -140,8 +149,8 @@ Item {
         function test_order_data() {
             var reports = [["b.xml", 0], ["c.xml", 2], ["a.xml", 1]]
             return [
-                { tag: "non-conforming first", errorsFirst: true, reports: reports,
-                  order: ["a.xml", "c.xml", "b.xml"] },
+                { tag: "more errors first", errorsFirst: true, reports: reports,
+                  order: ["c.xml", "a.xml", "b.xml"] },
                 { tag: "alphabetical", errorsFirst: false, reports: reports,
                   order: ["a.xml", "b.xml", "c.xml"] },
                 { tag: "letter case does not count", errorsFirst: false,
@@ -156,10 +165,54 @@ Item {
             tryVerify(function () { return cardOrder(pane).join() === data.order.join() })
         }
 
+        // Documents of every outcome: the most serious first (no well-formed XML or not judged,
+        // then failing the schema, then the business rules, then the references, then
+        // conforming), within one the more errors first, then by name.
+        function test_severityOrder_data() {
+            var documents = [
+                ["ok-b.xml", "conforming", 0],
+                ["refs-1.xml", "refs", 1],
+                ["rules-1.xml", "rules", 1],
+                ["schema-1.xml", "schema", 1],
+                ["broken.xml", "broken", 2],
+                ["rules-4.xml", "rules", 4],
+                ["unlisted.xml", "no schema needed", 0],
+                ["schema-3.xml", "schema", 3],
+                ["no-schema.xml", "no schema found", 0],
+                ["ok-a.xml", "conforming", 0],
+                ["refs-2.xml", "refs", 2]
+            ]
+            var bySeverity = ["broken.xml", "no-schema.xml", "unlisted.xml", "schema-3.xml",
+                              "schema-1.xml", "rules-4.xml", "rules-1.xml", "refs-2.xml",
+                              "refs-1.xml", "ok-a.xml", "ok-b.xml"]
+            return [
+                { tag: "most serious first", errorsFirst: true, documents: documents,
+                  order: bySeverity },
+                { tag: "arrival order does not count", errorsFirst: true,
+                  documents: documents.slice().reverse(), order: bySeverity },
+                { tag: "same outcome and count: by name", errorsFirst: true,
+                  documents: [["b.xml", "rules", 2], ["C.xml", "rules", 2], ["a.xml", "rules", 2]],
+                  order: ["a.xml", "b.xml", "C.xml"] },
+                { tag: "alphabetical", errorsFirst: false, documents: documents,
+                  order: documents.map(function (d) { return d[0] }).sort() }
+            ]
+        }
+
+        function test_severityOrder(data) {
+            var model = fixtures.newResultModel()
+            for (var i = 0; i < data.documents.length; ++i)
+                fixtures.addOutcome(model, data.documents[i][0], data.documents[i][1],
+                                    data.documents[i][2])
+            var pane = createTemporaryObject(resultsComponent, root, { model: model })
+            pane.sortErrosFirst = data.errorsFirst
+            tryVerify(function () { return cardOrder(pane).join() === data.order.join() }, 5000,
+                      cardOrder(pane).join())
+        }
+
         // After sorting, every card still lists the diagnostics of its own document.
         function test_cardListsItsOwnDiagnostics() {
             var pane = paneWith([["b.xml", 0], ["c.xml", 2], ["a.xml", 1], ["d.xml", 3]])
-            tryVerify(function () { return cardOrder(pane).join() === "a.xml,c.xml,d.xml,b.xml" })
+            tryVerify(function () { return cardOrder(pane).join() === "d.xml,c.xml,a.xml,b.xml" })
             var names = findAll(pane, "cardFileName", [])
             for (var i = 0; i < names.length; ++i)
                 names[i].parent.parent.parent.expanded = true
@@ -190,6 +243,39 @@ Item {
             var badge = findAll(pane, "errorBadgeText", [])[0]
             compare(badge.text, data.text)
             verify(badge.parent.visible)
+        }
+
+        // A document no check had anything to say about is said to be not checked, neither
+        // with an error badge nor with a failed check's label; a failing one is not.
+        function test_notCheckedCard_data() {
+            return [
+                { tag: "no schema needed", outcome: "no schema needed", notChecked: true,
+                  labels: [] },
+                { tag: "schema not found", outcome: "no schema found", notChecked: false,
+                  labels: ["Схема 1"] },
+                { tag: "failing", outcome: "rules", notChecked: false,
+                  labels: ["Бизнес-правила 2"] },
+                { tag: "conforming", outcome: "conforming", notChecked: false, labels: [] }
+            ]
+        }
+
+        function test_notCheckedCard(data) {
+            var model = fixtures.newResultModel()
+            fixtures.addOutcome(model, "d.xml", data.outcome, 2)
+            var pane = createTemporaryObject(resultsComponent, root, { model: model })
+            tryVerify(function () { return cardOf(pane, "d.xml") !== null })
+            var card = cardOf(pane, "d.xml")
+            var label = findAll(card, "notCheckedLabel", [])[0]
+            compare(label.visible, data.notChecked)
+            compare(label.text, "не проверен")
+            compare(findAll(card, "errorBadge", [])[0].visible,
+                    !data.notChecked && data.outcome !== "conforming")
+            compare(findAll(card, "checkLabel", []).map(function (l) { return l.text }),
+                    data.labels)
+            // The name makes room for the label.
+            var name = findAll(card, "cardFileName", [])[0]
+            var labels = findAll(card, "checkLabels", [])[0]
+            verify(name.x + name.width <= labels.x, name.x + name.width + " > " + labels.x)
         }
 
         function test_conformingCardHasNoBadgeNorStructureText() {
@@ -436,6 +522,45 @@ Item {
     Component {
         id: signalSpy
         SignalSpy {}
+    }
+
+    TestCase {
+        name: "ErrorSortControl"
+        when: windowShown
+
+        // Choosing an order closes the list of orders and applies the order, whichever it is
+        // and whichever was in force.
+        function test_choiceClosesTheList_data() {
+            return [
+                { tag: "alphabetical", from: "inv_first", entry: "sortEntry_a-z",
+                  method: "a-z", signalName: "sortAlphabetically" },
+                { tag: "errors first", from: "a-z", entry: "sortEntry_inv_first",
+                  method: "inv_first", signalName: "sortInvalidFirst" },
+                { tag: "the order in force", from: "a-z", entry: "sortEntry_a-z",
+                  method: "a-z", signalName: "" }
+            ]
+        }
+
+        function test_choiceClosesTheList(data) {
+            var control = createTemporaryObject(sortControlComponent, root)
+            control.sortMethod = data.from
+            var spy = data.signalName.length > 0
+                    ? signalSpy.createObject(root, { target: control,
+                                                     signalName: data.signalName })
+                    : null
+            var popup = findAll(control, "sortPopup", [])[0]
+            mouseClick(control)
+            tryCompare(popup, "opened", true)
+            var entry = findChild(popup.contentItem, data.entry)
+            verify(entry !== null, data.entry)
+            mouseClick(entry)
+            tryCompare(popup, "visible", false)
+            compare(control.sortMethod, data.method)
+            if (spy)
+                compare(spy.count, 1)
+            // The control takes clicks again once the list is closed.
+            verify(control.enabled)
+        }
     }
 
     TestCase {

@@ -194,7 +194,8 @@ Item {
         function test_cancelDoesNotClose_data() {
             return [
                 { tag: "Отменить", corner: false },
-                { tag: "corner control", corner: true }
+                { tag: "corner control", corner: true },
+                { tag: "Esc", key: true }
             ]
         }
 
@@ -204,10 +205,43 @@ Item {
             cancelSpy.target = popup
             popup.open()
             tryCompare(popup, "opened", true)
-            mouseClick(data.corner ? findChild(popup.background, "dialogCloseControl")
-                                   : findChild(popup.contentItem, "progressCancelButton"))
+            if (data.key)
+                keyClick(Qt.Key_Escape)
+            else
+                mouseClick(data.corner ? findChild(popup.background, "dialogCloseControl")
+                                       : findChild(popup.contentItem, "progressCancelButton"))
             compare(cancelSpy.count, 1)
             verify(popup.opened)
+        }
+
+        // The counts and times stand on one line over the bar, whole, and take no room when
+        // there are none.
+        function test_detail_data() {
+            return [
+                { tag: "long run", detail: "Проверено 12 345 из 100 000 · прошло 12:05 · "
+                                           + "осталось ≈ 1:25:40" },
+                { tag: "none", detail: "" }
+            ]
+        }
+
+        function test_detail(data) {
+            var popup = createTemporaryObject(progressPopupComponent, root,
+                                              { detail: data.detail })
+            popup.open()
+            tryCompare(popup, "opened", true)
+            var text = findChild(popup.contentItem, "progressDetail")
+            var fill = findChild(popup.contentItem, "progressFill")
+            compare(text.visible, data.detail.length > 0)
+            if (!text.visible)
+                return
+            compare(text.text, data.detail)
+            verify(!text.truncated)
+            compare(text.lineCount, 1)
+            // Inside the popup, and above the bar.
+            var box = text.mapToItem(popup.contentItem, 0, 0)
+            verify(box.x >= 0 && box.x + text.width <= popup.availableWidth,
+                   box.x + " + " + text.width + " > " + popup.availableWidth)
+            verify(text.mapToItem(fill.parent, 0, text.height).y <= 0)
         }
 
         function test_hasNoIcon() {

@@ -58,6 +58,44 @@ public:
             QStringLiteral("/docs/") + name, errors, structureError, QStringLiteral("pm.xsd")));
     }
 
+    // A document of the given outcome: "broken" (no well-formed XML, with errors of the schema
+    // check), "no schema found", "no schema needed" (an object that names none and need not),
+    // "schema", "rules" or "refs" (errors of that check, the other checks passed) or
+    // "conforming".
+    Q_INVOKABLE void addOutcome(QObject* model, const QString& name, const QString& outcome,
+                                int errors)
+    {
+        const QString path = QStringLiteral("/docs/") + name;
+        FileValidationReport report;
+        report.filename = path;
+        if (outcome == QLatin1String("no schema found")) {
+            report = FileValidationReport(path, QStringLiteral("Не удалось найти схему pm.xsd"),
+                                          false, QStringLiteral("pm.xsd"));
+        } else if (outcome == QLatin1String("no schema needed")) {
+            report.addCheck(CheckKind::schema().id, QStringLiteral("схема не указана"))
+                .notApplicable = true;
+        } else {
+            report.xmlStructureError = outcome == QLatin1String("broken");
+            report.schema = QStringLiteral("pm.xsd");
+            const bool schemaFails = outcome == QLatin1String("schema") || report.xmlStructureError;
+            for (const QString& check :
+                 {CheckKind::schema().id, QStringLiteral("rules"), QStringLiteral("refs")}) {
+                QVector<Finding> found;
+                const bool failing =
+                    check == outcome || (schemaFails && check == CheckKind::schema().id);
+                for (int i = 0; failing && i < errors; ++i)
+                    found.append(Finding(check, QStringLiteral("E"), Finding::Error,
+                                         uint64_t(i + 1), 1,
+                                         QStringLiteral("Ошибка %1").arg(i + 1)));
+                report.addFindings(check, found);
+                // A document that is no well-formed XML is read by no other check.
+                if (report.xmlStructureError)
+                    break;
+            }
+        }
+        qobject_cast<ValidationErrorModel*>(model)->appendErrors(report);
+    }
+
     // A conforming document that still has a warning, as a document whose own schema hint was
     // not followed has.
     Q_INVOKABLE void addConformingWithWarning(QObject* model, const QString& name)
