@@ -52,6 +52,11 @@ Rectangle {
         ScrollBar.vertical: ThinScrollBar {}
     }
 
+    EditorCommandPopup {
+        id: editorCommandPopup
+        objectName: "editorCommandPopup"
+    }
+
     DelegateModel {
         id: listDelegateModel
 
@@ -455,6 +460,7 @@ Rectangle {
                                 anchors.leftMargin: diagnosticRow.heading ? -10 : 0
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: parent.width - 40 - lineNumText.implicitWidth
+                                       - (editorLinks.visible ? editorLinks.width + 12 : 0)
                                 textFormat: Text.PlainText
                                 text: (diagnosticRow.warning ? "Предупреждение: " : "") + model.display
                                 font.family: fonts.errorViewText.family
@@ -499,6 +505,50 @@ Rectangle {
                                            : "")
                                           + (translated ? "Исходный текст анализатора XML: "
                                                           + diagnosticRow.original : "")
+                                }
+                            }
+                            // The chosen finding's document in the user's editor, at its line.
+                            Row {
+                                id: editorLinks
+                                objectName: "editorLinks"
+                                anchors.right: parent.right
+                                anchors.rightMargin: 8
+                                anchors.verticalCenter: parent.verticalCenter
+                                spacing: 12
+                                visible: diagnosticRow.current && diagnosticRow.lineNum > 0
+
+                                Text {
+                                    objectName: "openInEditor"
+                                    text: "Открыть в редакторе"
+                                    font.family: fonts.errorViewText.family
+                                    font.pixelSize: fonts.errorViewText.pixelSize
+                                    color: openInEditorArea.containsMouse ? "#000" : "#1565c0"
+                                    font.underline: openInEditorArea.containsMouse
+
+                                    MouseArea {
+                                        id: openInEditorArea
+                                        anchors.fill: parent
+                                        hoverEnabled: true
+                                        cursorShape: Qt.PointingHandCursor
+                                        onClicked: editorLauncher.open(delegateItem.path,
+                                                                       diagnosticRow.lineNum)
+                                    }
+                                }
+                                Text {
+                                    objectName: "chooseEditor"
+                                    text: "Редактор…"
+                                    font.family: fonts.errorViewText.family
+                                    font.pixelSize: fonts.errorViewText.pixelSize
+                                    color: chooseEditorArea.containsMouse ? "#000" : "#626262"
+                                    font.underline: chooseEditorArea.containsMouse
+
+                                    MouseArea {
+                                        id: chooseEditorArea
+                                        anchors.fill: parent
+                                        hoverEnabled: true
+                                        cursorShape: Qt.PointingHandCursor
+                                        onClicked: editorCommandPopup.show()
+                                    }
                                 }
                             }
                         }

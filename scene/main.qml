@@ -411,4 +411,11 @@ Window {
             rootItem.showError(msg)
         }
     }
+    Connections {
+        target: editorLauncher
+
+        function onError(text) {
+            rootItem.showError(text)
+        }
+    }
 }

@@ -1,6 +1,7 @@
 #include "LoopbackSchemaServer.h"
 #include "app/BackendSetup.h"
 #include "app/CheckChoice.h"
+#include "app/EditorLauncher.h"
 #include "app/RememberedFolders.h"
 #include "app/Settings.h"
 #include "app/XmlComponent.h"
@@ -1476,6 +1477,33 @@ void TestWorkflow::referenceFindingOpensItsLine()
         findItems(item("schemaTextEdit"), QStringLiteral("fileLineList")).value(0);
     QCOMPARE(schemaView->property("currentIndex").toInt(), -1);
     screenshot(QStringLiteral("23-reference-finding"));
+
+    // The chosen finding opens in the user's editor at its line: a script stands in for the
+    // editor and writes down what it was given.
+    auto* editor =
+        m_engine->rootContext()->contextProperty("editorLauncher").value<EditorLauncher*>();
+    QVERIFY(editor);
+    const QString script = m_documents.filePath(QStringLiteral("editor.sh"));
+    const QString given = m_documents.filePath(QStringLiteral("editor-arguments.txt"));
+    QVERIFY(write(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$ZV_EDITOR_OUT.tmp\"\n"
+                          "mv \"$ZV_EDITOR_OUT.tmp\" \"$ZV_EDITOR_OUT\"\n"));
+    QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    qputenv("ZV_EDITOR_OUT", QFile::encodeName(given));
+    const auto noEditor = qScopeGuard([editor] { editor->setCommand(QString()); });
+    click(findItems(findingRow, QStringLiteral("chooseEditor")).value(0));
+    QQuickItem* commandField = item("editorCommandField");
+    QTRY_VERIFY(commandField->isVisible());
+    commandField->setProperty("text", QStringLiteral("\"%1\" +%l %f").arg(script));
+    screenshot(QStringLiteral("23a-editor-command"));
+    click(item("editorCommandSave"));
+    QTRY_VERIFY(!commandField->isVisible());
+    QCOMPARE(editor->command(), QStringLiteral("\"%1\" +%l %f").arg(script));
+    click(findItems(findingRow, QStringLiteral("openInEditor")).value(0));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(given), 20000);
+    QFile arguments(given);
+    QVERIFY(arguments.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(arguments.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+             (QStringList{QStringLiteral("+%1").arg(refLine), folder + '/' + documentName}));
 
     // The other document's finding: its schema is only a name, and descript.xsd must not stay
     // in the pane as if it were that document's.
