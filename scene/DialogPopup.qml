@@ -76,9 +76,10 @@ Popup {
     contentItem: Column {
         spacing: 0
         // The popup takes the keys while open, and the window's own Esc does not reach past
-        // it: Esc is the popup's default action, as its corner control is.
+        // it: Esc is the popup's default action, as its corner control is. The action runs
+        // after the key's delivery, for it may close this popup and open another.
         focus: true
-        Keys.onEscapePressed: popup.defaultAction()
+        Keys.onEscapePressed: Qt.callLater(popup.defaultAction)
 
         Image {
             objectName: "dialogIcon"

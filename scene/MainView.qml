@@ -165,10 +165,21 @@ Rectangle {
             rootItem.schemaSetTitle = localSchemasTitle
     }
 
+    // The schema choice in the right column, over the document text when that is large.
+    function showSchemaChoice() {
+        schemePane.showSchemaSets()
+        schemasStack.currentIndex = 0
+        if (rightSplit.showingLargeTextEdit)
+            rightSplit.switchPropotion()
+    }
+
     SplitView {
         id: mainSplit
         objectName: "mainSplit"
-        anchors.fill: parent
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: checksStrip.top
         orientation: Qt.Horizontal
 
         handle: Rectangle {
@@ -387,11 +398,7 @@ Rectangle {
                         text: "Выбрать схемы"
                         visible: schemasStack.currentIndex !== 0
                         Layout.preferredHeight: 30
-                        onClicked: {
-                            schemasStack.currentIndex = 0
-                            if (rightSplit.showingLargeTextEdit)
-                                rightSplit.switchPropotion()
-                        }
+                        onClicked: rootItem.showSchemaChoice()
                     }
                     Button {
                         objectName: "proportionButton"
@@ -529,6 +536,116 @@ Rectangle {
                         }
                     }
                 }
+            }
+        }
+    }
+
+    // The checks the next run makes, always in sight: the schema set, and each check beyond the
+    // schema switched on or off with its folder, both changed from here in one click.
+    Rectangle {
+        id: checksStrip
+        objectName: "checksStrip"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 44
+        color: "white"
+
+        Rectangle {
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: parent.right
+            height: 2
+            color: theme.dividerBoldColor
+        }
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.topMargin: 2
+            anchors.leftMargin: 20
+            anchors.rightMargin: 20
+            spacing: 12
+
+            Text {
+                text: "Проверки:"
+                font: fonts.errorViewText
+                color: theme.paneTitleBarTextColor
+                Layout.alignment: Qt.AlignVCenter
+            }
+            AbstractButton {
+                id: schemaSetButton
+                objectName: "stripSchemaSet"
+                text: rootItem.schemaSetTitle
+                Layout.alignment: Qt.AlignVCenter
+                Layout.preferredHeight: 28
+                // The set's name is short and always whole; the folders give way instead.
+                Layout.preferredWidth: Math.ceil(schemaSetMetrics.advanceWidth) + 16
+                Layout.minimumWidth: Math.ceil(schemaSetMetrics.advanceWidth) + 16
+
+                TextMetrics {
+                    id: schemaSetMetrics
+                    font: fonts.errorViewText
+                    text: schemaSetButton.text
+                }
+                onClicked: rootItem.showSchemaChoice()
+
+                background: Rectangle {
+                    radius: 4
+                    color: schemaSetButton.hovered ? "#eeeeee" : "transparent"
+                    border.color: theme.dividerBoldColor
+                }
+                contentItem: Item {
+                    Text {
+                        id: schemaSetText
+                        anchors.fill: parent
+                        anchors.leftMargin: 8
+                        anchors.rightMargin: 8
+                        verticalAlignment: Text.AlignVCenter
+                        textFormat: Text.PlainText
+                        text: schemaSetButton.text
+                        font: fonts.errorViewText
+                        color: "#626262"
+                        elide: Text.ElideRight
+                    }
+                }
+                ArrowToolTip {
+                    visible: parent.hovered
+                    delay: 800
+                    text: "Выбрать комплект схем"
+                }
+            }
+            Rectangle {
+                Layout.preferredWidth: 1
+                Layout.preferredHeight: 24
+                color: theme.dividerBoldColor
+            }
+            CheckToggle {
+                objectName: "stripRules"
+                choice: businessRules
+                name: "Бизнес-правила"
+                switchObjectName: "stripRulesSwitch"
+                folderObjectName: "stripRulesFolder"
+                // The two checks share the room alike, whatever their folders.
+                Layout.fillWidth: true
+                Layout.preferredWidth: 400
+                Layout.minimumWidth: 220
+                Layout.alignment: Qt.AlignVCenter
+            }
+            Rectangle {
+                Layout.preferredWidth: 1
+                Layout.preferredHeight: 24
+                color: theme.dividerBoldColor
+            }
+            CheckToggle {
+                objectName: "stripRefs"
+                choice: references
+                name: "Ссылки"
+                switchObjectName: "stripRefsSwitch"
+                folderObjectName: "stripRefsFolder"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 400
+                Layout.minimumWidth: 220
+                Layout.alignment: Qt.AlignVCenter
             }
         }
     }
@@ -725,6 +842,8 @@ Rectangle {
         objectName: "schemasLoadedSnackbar"
         type: Snackbar.Success
         text: "Выбор схем успешно изменён"
+        // Over the strip of checks, which it would hide.
+        bottomRoom: checksStrip.height + theme.windowBorderWidth + 18
     }
 
     DialogPopup {

@@ -22,6 +22,11 @@ Rectangle {
             choices.anchors.topMargin = 10
     }
 
+    // The choices from their top, where the schema sets are.
+    function showSchemaSets() {
+        choicesFlick.contentY = 0
+    }
+
     color: theme.contentPaneBgColor
     clip: true
     onHeightChanged: updateContentMargins()

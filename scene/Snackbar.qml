@@ -14,13 +14,15 @@ Popup {
     property var type: Snackbar.Info
     property int timeout: 2000
     required property string text
+    // The room kept free under it, for what must stay in sight at the window's bottom.
+    property real bottomRoom: 18
 
     parent: rootWindow.contentItem
     modal: false
     focus: false
     closePolicy: Popup.NoAutoClose
     x: (parent ? parent.x : 0) + 18
-    y: (parent ? parent.height : 0) - height - 18
+    y: (parent ? parent.height : 0) - height - bottomRoom
     height: theme.snackbarHeight
     topInset: 0
     bottomInset: 0

@@ -68,6 +68,22 @@ QList<QQuickItem*> findItems(QQuickItem* root, const QString& objectName)
     return found;
 }
 
+// A BREX module of one rule: no levelled paragraph has a title; the rule is on line 7.
+QByteArray oneRuleBrex()
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dmodule>\n"
+           "<identAndStatusSection><dmAddress><dmIdent><dmCode modelIdentCode=\"ZVDEMO\" "
+           "systemDiffCode=\"A\" systemCode=\"00\" subSystemCode=\"0\" subSubSystemCode=\"0\" "
+           "assyCode=\"00\" disassyCode=\"00\" disassyCodeVariant=\"A\" infoCode=\"022\" "
+           "infoCodeVariant=\"A\" itemLocationCode=\"D\"/></dmIdent></dmAddress>\n"
+           "<dmStatus/></identAndStatusSection>\n<content><brex><contextRules>\n"
+           "<structureObjectRuleGroup>\n"
+           "<structureObjectRule><brDecisionRef brDecisionIdentNumber=\"ZV-7\"/>\n"
+           "<objectPath allowedObjectFlag=\"0\">//levelledPara/title</objectPath>\n"
+           "<objectUse>Пункты без заголовков</objectUse></structureObjectRule>\n"
+           "</structureObjectRuleGroup></contextRules></brex></content></dmodule>\n";
+}
+
 } // namespace
 
 // The whole workflow in the real window with the real back end, driven with mouse clicks and
@@ -93,6 +109,7 @@ private slots:
     void businessRuleFindingOpensItsRule();
     void referenceFindingOpensItsLine();
     void catalogOfTwoIssuesOverSubFolders();
+    void checksInTheMainView();
     void stopKeepsTheCheckedCards();
 
 private:
@@ -763,7 +780,7 @@ void TestWorkflow::keyboard()
     QVERIFY2(stopped->property("text").toString().startsWith(
                  QStringLiteral("Проверка остановлена: проверено ")),
              qPrintable(stopped->property("text").toString()));
-    QTest::keyClick(m_window, Qt::Key_Escape);
+    clickNamed("singleActionButton");
     QTRY_VERIFY(!stopped->property("visible").toBool());
 
     QSignalSpy complete(m_xmlComponent, &XmlComponent::validationComplete);
@@ -779,6 +796,94 @@ void TestWorkflow::keyboard()
     QTest::keyClick(m_window, Qt::Key_O, Qt::ControlModifier);
     QTRY_COMPARE(m_documentsModel->fileCount(), 1);
     QTRY_VERIFY(!m_xmlComponent->hasResults());
+}
+
+// The strip of checks under the panes, in sight at the window's size: business rules switched
+// on there in one click change the next run's cards, the folder is chosen there too and shown
+// shortened whole letters at a time, and the schema page's switch shows the same choice.
+void TestWorkflow::checksInTheMainView()
+{
+    // A module that breaks the rule of the BREX beside it, from the business-rule step.
+    const QString folder = m_documents.filePath(QStringLiteral("Правила рядом"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString documentName = QStringLiteral("Модуль с правилами.xml");
+    QVERIFY(QFile::copy(m_documents.filePath(QStringLiteral("Правила/") + documentName),
+                        folder + '/' + documentName));
+    QFile brex(folder + QStringLiteral("/DMC-ZVDEMO-A-00-00-00-00A-022A-D_001-00_RU-RU.XML"));
+    QVERIFY(brex.open(QIODevice::WriteOnly));
+    QVERIFY(brex.write(oneRuleBrex()) > 0);
+    brex.close();
+    m_businessRules->setEnabled(false);
+    m_businessRules->setFolder(QString());
+    const auto off = qScopeGuard([this] {
+        m_businessRules->setEnabled(false);
+        m_businessRules->setFolder(QString());
+    });
+    const auto labels = [this](const QString& name) {
+        QStringList texts;
+        for (QQuickItem* label : findItems(card(name), QStringLiteral("checkLabel")))
+            texts << label->property("text").toString();
+        return texts;
+    };
+
+    m_dialogFiles = QStringList{folder + '/' + documentName};
+    clickNamed("chooseDocumentsTitleButton");
+    leaveShownDocuments(1);
+    QTRY_COMPARE(m_documentsModel->fileCount(), 1);
+    // In sight without scrolling, and saying what is on and where the rules are looked for.
+    QQuickItem* strip = item("checksStrip");
+    QVERIFY(strip->isVisible());
+    QVERIFY(strip->mapToScene(QPointF(0, strip->height())).y() <= m_window->height());
+    QVERIFY(!item("stripRulesSwitch")->property("checked").toBool());
+    QCOMPARE(item("stripRulesFolder")->property("text").toString(),
+             QStringLiteral("папка документа"));
+    QCOMPARE(item("stripSchemaSet")->property("text").toString(),
+             item("schemeSelectTitle")->property("title").toString());
+    validate();
+    QTRY_COMPARE(cards().size(), 1);
+    QCOMPARE(labels(documentName).filter(QStringLiteral("Бизнес-правила")), QStringList());
+
+    click(item("stripRulesSwitch"));
+    QTRY_VERIFY(m_businessRules->enabled());
+    QVERIFY(item("checkRulesSwitch")->property("checked").toBool());
+    validate();
+    QTRY_COMPARE(cards().size(), 1);
+    const int broken = m_xmlComponent->currentReports().first().errorCount(QStringLiteral("rules"));
+    QVERIFY(broken > 0);
+    QTRY_VERIFY(labels(documentName).contains(QStringLiteral("Бизнес-правила %1").arg(broken)));
+    screenshot(QStringLiteral("27-checks-strip"));
+
+    // A folder of a long path, chosen from the strip: shortened, whole letters, nothing overlaps.
+    const QString deep = m_documents.filePath(
+        QStringLiteral("Очень длинное название папки с правилами/второй уровень вложенности/"
+                       "третий уровень с модулями BREX проекта"));
+    QVERIFY(QDir().mkpath(deep));
+    m_dialogFolder = deep;
+    click(item("stripRulesFolder"));
+    QTRY_COMPARE(m_businessRules->folder(), deep);
+    QQuickItem* folderText =
+        findItems(item("stripRulesFolder"), QStringLiteral("folderText")).value(0);
+    QVERIFY(folderText);
+    QTRY_COMPARE(folderText->property("text").toString(), deep);
+    QTRY_VERIFY(folderText->property("truncated").toBool());
+    QQuickItem* rulesFolder = item("stripRulesFolder");
+    QQuickItem* refs = item("stripRefs");
+    QVERIFY(rulesFolder->mapToScene(QPointF(rulesFolder->width(), 0)).x() <=
+            refs->mapToScene(QPointF()).x());
+    QVERIFY(refs->mapToScene(QPointF(refs->width(), 0)).x() <=
+            strip->mapToScene(QPointF(strip->width(), 0)).x());
+    QVERIFY(item("rulesFolderButton")->property("description").toString().endsWith(deep));
+    screenshot(QStringLiteral("28-checks-strip-long-folder"));
+
+    // Off from the schema page: the strip shows it at once.
+    clickNamed("chooseSchemasButton");
+    QTRY_COMPARE(item("schemasStack")->property("currentIndex").toInt(), 0);
+    QQuickItem* choices = item("schemaChoicesFlick");
+    choices->setProperty(
+        "contentY", qMax(0.0, choices->property("contentHeight").toReal() - choices->height()));
+    clickNamed("checkRulesSwitch");
+    QTRY_VERIFY(!m_businessRules->enabled());
+    QVERIFY(!item("stripRulesSwitch")->property("checked").toBool());
 }
 
 // Stopping a long run: the popup has counted the documents and told the time; the cards of the
@@ -1251,17 +1356,7 @@ void TestWorkflow::businessRuleFindingOpensItsRule()
         rules.filePath(QStringLiteral("DMC-ZVDEMO-A-00-00-00-00A-022A-D_001-00_RU-RU.XML"));
     QFile brex(brexPath);
     QVERIFY(brex.open(QIODevice::WriteOnly));
-    brex.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dmodule>\n"
-               "<identAndStatusSection><dmAddress><dmIdent><dmCode modelIdentCode=\"ZVDEMO\" "
-               "systemDiffCode=\"A\" systemCode=\"00\" subSystemCode=\"0\" subSubSystemCode=\"0\" "
-               "assyCode=\"00\" disassyCode=\"00\" disassyCodeVariant=\"A\" infoCode=\"022\" "
-               "infoCodeVariant=\"A\" itemLocationCode=\"D\"/></dmIdent></dmAddress>\n"
-               "<dmStatus/></identAndStatusSection>\n<content><brex><contextRules>\n"
-               "<structureObjectRuleGroup>\n"
-               "<structureObjectRule><brDecisionRef brDecisionIdentNumber=\"ZV-7\"/>\n"
-               "<objectPath allowedObjectFlag=\"0\">//levelledPara/title</objectPath>\n"
-               "<objectUse>Пункты без заголовков</objectUse></structureObjectRule>\n"
-               "</structureObjectRuleGroup></contextRules></brex></content></dmodule>\n");
+    brex.write(oneRuleBrex());
     brex.close();
     const int ruleLine = 7;
 
