@@ -435,7 +435,7 @@ public:
             {QStringLiteral("Не соответствуют"), totals.failing},
         };
         if (totals.notCheckable > 0)
-            lines.append({QStringLiteral("Не проверены (схема не указана)"), totals.notCheckable});
+            lines.append({QStringLiteral("Не проверены"), totals.notCheckable});
         for (int i = 0; i < kinds.size(); ++i) {
             lines.append({QStringLiteral("%1: не соответствуют").arg(kinds.at(i).name),
                           totals.failingBy.at(i)});
