@@ -360,7 +360,8 @@ int main(int argc, char** argv)
         // What a click on a diagnostic of the document sends; the main view opens the document
         // in its row view and scrolls the line into view.
         QMetaObject::invokeMethod(errorView, "focusLine", Q_ARG(QVariant, path),
-                                  Q_ARG(QVariant, line), Q_ARG(QVariant, QString()));
+                                  Q_ARG(QVariant, line), Q_ARG(QVariant, QString()),
+                                  Q_ARG(QVariant, 0));
         const bool shown = waitFor([&] { return markedRowShown(documentView, line); }, 60000);
         out << QStringLiteral("%1  %2  %3\n")
                    .arg(lines, 14)
