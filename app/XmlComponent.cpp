@@ -270,6 +270,7 @@ void XmlComponent::updateProgressText()
     if (text == m_progressText)
         return;
     m_progressText = text;
+    m_progressTextShown.start();
     emit progressTextChanged();
 }
 
@@ -318,7 +319,10 @@ void XmlComponent::onReport(const FileValidationReport& report)
     m_validationProgress += m_progressIncrement;
     emit errorsForFile(report);
     emit validationProgressChanged(m_validationProgress);
-    updateProgressText();
+    // Read by a person, a few times a second is enough: laid out anew for each of thousands of
+    // reports, the text would cost the window more than the reports themselves.
+    if (!m_progressTextShown.isValid() || m_progressTextShown.hasExpired(progressTextIntervalMs))
+        updateProgressText();
 }
 
 void XmlComponent::onComplete(const QVector<Finding>& runFindings, bool xmlStructureError)

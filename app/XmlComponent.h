@@ -37,6 +37,8 @@ class XmlComponent : public QObject
 public:
     // How long after results are cleared their memory is given back to the system.
     static constexpr int releaseDelayMs = 1000;
+    // The shortest time between two changes of the progress text while reports arrive.
+    static constexpr int progressTextIntervalMs = 100;
     // Reports the worker may send ahead of the controller taking them.
     static constexpr int maxReportsInFlight = 64;
 
@@ -145,6 +147,8 @@ private:
     // Reports of the run taken so far: the worker reports the documents in their order.
     int m_reportsTaken = 0;
     QElapsedTimer m_runClock;
+    // Since the progress text last changed; invalid before the first run.
+    QElapsedTimer m_progressTextShown;
     // The time spent goes on while a document takes long.
     QTimer m_progressTick;
     QString m_progressText;
