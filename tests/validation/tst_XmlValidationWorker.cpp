@@ -397,7 +397,10 @@ void tst_XmlValidationWorker::encodingsAndLineEnds()
     // A Cyrillic folder and file name on top of the encoding.
     const QString path = m_docs.write(QStringLiteral("Модули/документ.xml"), document);
     QString error;
-    QCOMPARE(XmlValidationWorker::readSchemaLocation(path, &error), QStringLiteral("doc.xsd"));
+    {
+        const XmlValidationWorker worker;
+        QCOMPARE(XmlValidationWorker::readSchemaLocation(path, &error), QStringLiteral("doc.xsd"));
+    }
     const Outcome outcome = run({path});
     QCOMPARE(outcome.summary,
              QStringList{QStringLiteral("Несоответствий схеме в файле документ.xml: 2")});
@@ -557,6 +560,8 @@ void tst_XmlValidationWorker::readerFailureIsReported()
 {
     const QString path = m_docs.write(QStringLiteral("entity.xml"),
                                       "<?xml version=\"1.0\"?>\n<dmodule><a></dmodule>");
+    // As in the program, a worker keeps Xerces ready for the documents Qt's reader refuses.
+    const XmlValidationWorker worker;
     QString error;
     QCOMPARE(XmlValidationWorker::readSchemaLocation(path, &error), QString());
     QVERIFY2(error.startsWith(QStringLiteral("Ошибка разбора файла entity.xml:\n")),
