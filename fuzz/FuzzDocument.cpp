@@ -35,7 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     XmlSchemaValidator structure;
     if (!structure.checkXmlStructure(XStr(fixture.path)))
         return 0;
-    const QString name = XmlValidationWorker::getSchemaFilename(fixture.path);
+    QString readerError;
+    const QString name = XmlValidationWorker::getXsdFilenameFromUrl(
+        XmlValidationWorker::readSchemaLocation(fixture.path, &readerError));
     const QFileInfo schema(QStringLiteral(ZV_BUNDLED_SCHEMAS "/") + name);
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || !schema.isFile())
         return 0;

@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     file.write(bytes);
     file.close();
 
-    const QString location = XmlValidationWorker::getSchemaLocationFromXsi(path, nullptr);
+    QString readerError;
+    const QString location = XmlValidationWorker::readSchemaLocation(path, &readerError);
     const QString name = XmlValidationWorker::getXsdFilenameFromUrl(location);
     // A schema name is either nothing or a name ending in ".xsd".
     if (!name.isNull() && !name.endsWith(QLatin1String(".xsd")))
