@@ -194,7 +194,7 @@ bool XmlSchemaValidator::parseAgainstSchema(const XStr& xml, const QString& sche
     if constexpr (std::is_same_v<Parser, SAXParser>) {
         parser.installAdvDocHandler(&openElements);
         followed = &openElements;
-        idReferences.emplace(parser.locator());
+        idReferences.emplace(parser.locator(), xml.q_str());
         parser.installAdvDocHandler(&*idReferences);
         validatorErrorHandler.setIdReferences(&*idReferences);
     }

@@ -5,6 +5,7 @@
 #include <QTcpServer>
 
 #include <QTest>
+#include <QTextCodec>
 #include <algorithm>
 #include <xercesc/util/PlatformUtils.hpp>
 
@@ -379,50 +380,65 @@ void tst_XmlSchemaValidator::xstrRoundTrip()
 }
 
 // The parser learns that an id is missing at the end of the document; the record is placed at
-// the start tag that refers to it, one record for each missing id, as the parser counts them.
+// the attribute that first refers to it, one record for each missing id, as the parser counts
+// them.
 void tst_XmlSchemaValidator::missingIdsAtTheirReferences_data()
 {
-    QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<QList<int>>("lines"); // of the records, sorted
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QStringList>("places"); // "line:column" of the records, sorted
 
     QTest::newRow("three dangling references on three lines")
-        << QByteArray("<para id=\"p1\"/>\n<internalRef internalRefId=\"x\"/>\n"
-                      "<internalRef internalRefId=\"p1\"/>\n<internalRef internalRefId=\"y\"/>\n"
-                      "<internalRef internalRefId=\"z\"/>")
-        << QList<int>{5, 7, 8};
+        << QByteArray("UTF-8")
+        << QStringLiteral("<para id=\"p1\"/>\n<internalRef internalRefId=\"x\"/>\n"
+                          "<internalRef internalRefId=\"p1\"/>\n<internalRef internalRefId=\"y\"/>\n"
+                          "<internalRef internalRefId=\"z\"/>")
+        << QStringList{"5:14", "7:14", "8:14"};
     QTest::newRow("one missing among the ids of an IDREFS")
-        << QByteArray("<para id=\"p1\"/>\n\n<refs targets=\"p1  q\"/>") << QList<int>{6};
+        << QByteArray("UTF-8") << QStringLiteral("<para id=\"p1\"/>\n\n<refs targets=\"p1  q\"/>")
+        << QStringList{"6:7"};
     QTest::newRow("the same missing id twice: at the first reference")
-        << QByteArray("<internalRef internalRefId=\"m\"/>\n<para/>\n<internalRef "
-                      "internalRefId=\"m\"/>")
-        << QList<int>{4};
+        << QByteArray("UTF-8")
+        << QStringLiteral("<internalRef internalRefId=\"m\"/>\n<para/>\n<internalRef "
+                          "internalRefId=\"m\"/>")
+        << QStringList{"4:14"};
     QTest::newRow("id declared after its reference")
-        << QByteArray("<internalRef internalRefId=\"late\"/>\n<para id=\"late\"/>") << QList<int>();
+        << QByteArray("UTF-8")
+        << QStringLiteral("<internalRef internalRefId=\"late\"/>\n<para id=\"late\"/>")
+        << QStringList();
+    QTest::newRow("attribute lines above the end of its tag")
+        << QByteArray("UTF-8")
+        << QStringLiteral("<refs\r\n   note=\"a > b, targets='x'\"\r\n\ttargets = 'q'\r\n\r\n/>")
+        << QStringList{"6:2"};
+    QTest::newRow("columns counted in characters of a one-byte encoding")
+        << QByteArray("windows-1251")
+        << QStringLiteral("<refs note=\"ссылка\" targets=\"нет\"/>") << QStringList{"4:21"};
 }
 
 void tst_XmlSchemaValidator::missingIdsAtTheirReferences()
 {
-    QFETCH(QByteArray, body);
-    QFETCH(QList<int>, lines);
+    QFETCH(QByteArray, encoding);
+    QFETCH(QString, body);
+    QFETCH(QStringList, places);
 
+    const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n<dmodule "
+                                        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"\n"
+                                        "xsi:noNamespaceSchemaLocation=\"ids.xsd\">\n%2\n</dmodule>\n")
+                             .arg(QString::fromLatin1(encoding), body);
     const QString path = m_docs.write(QStringLiteral("ids.xml"),
-                                      "<?xml version=\"1.0\"?>\n<dmodule "
-                                      "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"\n"
-                                      "xsi:noNamespaceSchemaLocation=\"ids.xsd\">\n" +
-                                          body + "\n</dmodule>\n");
+                                      QTextCodec::codecForName(encoding)->fromUnicode(text));
     XmlSchemaValidator validator;
     validator.setSchema(TestDocuments::fixture(QStringLiteral("ids/ids.xsd")));
-    QCOMPARE(validator.validate(path), lines.isEmpty());
-    QList<int> found;
+    QCOMPARE(validator.validate(path), places.isEmpty());
+    QStringList found;
     for (const Finding& finding : validator.getErrors()) {
         QVERIFY2(finding.getMsg().contains(QStringLiteral("которого нет в документе")),
                  qPrintable(finding.getMsg()));
-        QVERIFY(finding.getCol() > 1);
-        found.append(int(finding.getLine()));
+        found.append(QStringLiteral("%1:%2").arg(finding.getLine()).arg(finding.getCol()));
     }
-    std::sort(found.begin(), found.end());
-    QCOMPARE(found, lines);
-    QCOMPARE(validator.getErrorCount(), size_t(lines.size()));
+    found.sort();
+    QCOMPARE(found, places);
+    QCOMPARE(validator.getErrorCount(), size_t(places.size()));
 }
 
 QTEST_GUILESS_MAIN(tst_XmlSchemaValidator)
