@@ -2,6 +2,7 @@
 
 #include "CheckChoice.h"
 #include "CheckKinds.h"
+#include "DocumentWatcher.h"
 #include "EditorLauncher.h"
 #include "RememberedFolders.h"
 #include "Settings.h"
@@ -17,6 +18,13 @@
 #include <QFontDatabase>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QSettings>
+
+namespace {
+
+const QString watchChangesKey = QStringLiteral("window/watchChanges");
+
+} // namespace
 
 void loadBundledFonts()
 {
@@ -112,6 +120,27 @@ void setupBackend(QCoreApplication& app, QQmlApplicationEngine& engine)
         context->setContextProperty(kind.choice.settingsName,
                                     new CheckChoice(kind, xmlComponent, &app));
     }
+
+    // Documents of the shown results that change on disk are checked again by themselves.
+    auto* documentWatcher = new DocumentWatcher(&app);
+    documentWatcher->setEnabled(QSettings().value(watchChangesKey, true).toBool());
+    QObject::connect(documentWatcher, &DocumentWatcher::enabledChanged,
+                     [](bool enabled) { QSettings().setValue(watchChangesKey, enabled); });
+    const auto watchRun = [xmlComponent, documentWatcher] {
+        documentWatcher->watch(xmlComponent->runFiles());
+    };
+    QObject::connect(xmlComponent, &XmlComponent::validationComplete, documentWatcher, watchRun);
+    QObject::connect(xmlComponent, &XmlComponent::validationStopped, documentWatcher, watchRun);
+    QObject::connect(xmlComponent, &XmlComponent::validationStarted, documentWatcher,
+                     &DocumentWatcher::clear);
+    QObject::connect(xmlComponent, &XmlComponent::hasResultsChanged, documentWatcher,
+                     [documentWatcher](bool results) {
+                         if (!results)
+                             documentWatcher->clear();
+                     });
+    QObject::connect(documentWatcher, &DocumentWatcher::changed, xmlComponent,
+                     &XmlComponent::recheck);
+    context->setContextProperty(QStringLiteral("documentWatcher"), documentWatcher);
 
     auto* utils = new Utils(&app);
     context->setContextProperty(QStringLiteral("utils"), utils);

@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <utility>
+
 XmlComponent::XmlComponent(QObject* parent)
     : QObject(parent)
 {
@@ -74,6 +76,7 @@ void XmlComponent::initWorkerThread()
     connect(worker, &XmlValidationWorker::error, this, &XmlComponent::error);
     connect(this, &XmlComponent::xsdDirChanged, worker, &XmlValidationWorker::setXsdDir);
     connect(this, &XmlComponent::runValidationWorker, worker, &XmlValidationWorker::run);
+    connect(this, &XmlComponent::recheckWorker, worker, &XmlValidationWorker::recheck);
     connect(this, &XmlComponent::resetValidationWorker, worker, &XmlValidationWorker::reset);
     connect(this, &XmlComponent::cancelValidationWorker, worker, &XmlValidationWorker::cancel);
     connect(this, &XmlComponent::validationOptionsChanged, worker,
@@ -116,6 +119,8 @@ void XmlComponent::runValidation(QStringList files)
     // Checked against a folder that is gone, every document would only say that its schema
     // was not found.
     verifySchemaDir();
+    setRecheckAside();
+    m_recheckWaiting.clear();
     m_validationProgress = 0;
     emit validationProgressChanged(0);
     m_progressIncrement = 1.0 / qreal(files.size());
@@ -223,6 +228,48 @@ void XmlComponent::updateDocumentChecks()
     emit validationOptionsChanged(m_options);
 }
 
+void XmlComponent::recheck(const QStringList& files)
+{
+    if (!m_hasResults)
+        return;
+    for (const QString& file : files) {
+        if (!m_recheckWaiting.contains(file) && m_runFiles.contains(file))
+            m_recheckWaiting.append(file);
+    }
+    if (m_recheckWaiting.isEmpty() || m_runUnderWay || m_discardingReports ||
+        !m_recheckFiles.isEmpty())
+        return;
+    m_recheckFiles = std::exchange(m_recheckWaiting, {});
+    if (!m_workerThread.isRunning())
+        initWorkerThread();
+    if (!m_schemaDir.isEmpty())
+        emit xsdDirChanged(m_schemaDir, m_schemaSource);
+    emit validationOptionsChanged(m_options);
+    // The checks beyond the schema look up modules among the run's documents, as in the run.
+    emit recheckWorker(m_recheckFiles, m_runFiles);
+}
+
+void XmlComponent::setRecheckAside()
+{
+    if (m_recheckFiles.isEmpty())
+        return;
+    m_recheckWaiting = std::exchange(m_recheckFiles, {}) + m_recheckWaiting;
+    m_discardingReports = true;
+    emit cancelValidationWorker();
+}
+
+void XmlComponent::replaceReport(const FileValidationReport& report)
+{
+    for (FileValidationReport& shown : m_curr_reports) {
+        if (shown.filename == report.filename) {
+            shown = report;
+            m_reportSaved = false;
+            emit reportReplaced(report);
+            return;
+        }
+    }
+}
+
 void XmlComponent::cancelValidation()
 {
     // A run still waiting for the worker to stop is cancelled with it: else it would start
@@ -285,6 +332,8 @@ void XmlComponent::reset()
 
 void XmlComponent::clearResults()
 {
+    setRecheckAside();
+    m_recheckWaiting.clear();
     m_hasResults = false;
     emit hasResultsChanged(false);
     m_reportSaved = true;
@@ -313,6 +362,10 @@ void XmlComponent::onReport(const FileValidationReport& report)
     emit reportTakenFromWorker();
     if (m_discardingReports)
         return;
+    if (!m_recheckFiles.isEmpty()) {
+        replaceReport(report);
+        return;
+    }
     // Taken before anyone hears of it: a receiver may stop the run at this report.
     m_curr_reports.append(report);
     ++m_reportsTaken;
@@ -330,6 +383,12 @@ void XmlComponent::onComplete(const QVector<Finding>& runFindings, bool xmlStruc
     // The run ended before the cancel reached the worker; the user has dismissed it.
     if (m_discardingReports)
         return;
+    if (!m_recheckFiles.isEmpty()) {
+        // What a re-check finds about the run itself was said after the run.
+        emit documentsRechecked(std::exchange(m_recheckFiles, {}));
+        recheck({});
+        return;
+    }
     m_runUnderWay = false;
     m_progressTick.stop();
     updateProgressText();
@@ -350,11 +409,13 @@ void XmlComponent::onComplete(const QVector<Finding>& runFindings, bool xmlStruc
         said.append(finding.getMsg());
     if (!said.isEmpty())
         emit error(said.join(QLatin1Char('\n')));
+    recheck({});
 }
 
 void XmlComponent::onCancelled()
 {
     m_discardingReports = false;
+    recheck({});
     if (m_runAfterCancel) {
         const QStringList files = std::move(*m_runAfterCancel);
         m_runAfterCancel.reset();

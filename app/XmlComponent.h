@@ -68,6 +68,8 @@ public:
     // The reason a document of a stopped run was not checked for, by each of the run's checks.
     static QString stoppedReason();
     const QVector<FileValidationReport>& currentReports() const { return m_curr_reports; }
+    // The documents of the last run, in their order.
+    const QStringList& runFiles() const { return m_runFiles; }
     // What the last run found about itself rather than about a document.
     const QVector<Finding>& runFindings() const { return m_runFindings; }
     // The kinds of check a run makes now, in the order of their findings.
@@ -88,6 +90,10 @@ public slots:
     // Stops the run: the documents checked so far keep their results, the others are reported
     // as not checked, and validationStopped() tells how many were checked.
     void cancelValidation();
+    // Checks documents of the shown results again (they changed on disk) with the checks of
+    // now, replacing their reports; the others keep theirs. Documents not among the results are
+    // ignored. Asked for during a run or another re-check, it follows once that has ended.
+    void recheck(const QStringList& files);
     bool reportSaved() const { return m_reportSaved; }
     // Take effect with the next run, or with the next schema folder for loading ahead.
     void setValidationOptions(const ValidationOptions& options);
@@ -111,9 +117,14 @@ signals:
     // A run was stopped after `checked` of its `total` documents; the rest are reported as not
     // checked, and the results are there to be saved.
     void validationStopped(int checked, int total);
+    // The report of a document checked again, in place of its earlier one.
+    void reportReplaced(FileValidationReport report);
+    // The documents of a re-check, once all of them have their new reports.
+    void documentsRechecked(QStringList files);
     void progressTextChanged();
     void xsdDirChanged(QString path, SchemaSource::DataSource dataSource);
     void runValidationWorker(QStringList xmlFiles);
+    void recheckWorker(QStringList xmlFiles, QStringList scope);
     void resetValidationWorker();
     void cancelValidationWorker();
     void validationOptionsChanged(ValidationOptions options);
@@ -129,6 +140,10 @@ private:
     void onComplete(const QVector<Finding>& runFindings, bool xmlStructureError);
     void onCancelled();
     void startWorker(const QStringList& files);
+    // Stops a re-check under way; its reports are dropped and its documents checked again
+    // after what follows, if there are still results then.
+    void setRecheckAside();
+    void replaceReport(const FileValidationReport& report);
     // Reports the documents of the stopped run that were not reached.
     void keepStoppedRun();
     void updateProgressText();
@@ -152,6 +167,10 @@ private:
     // The time spent goes on while a document takes long.
     QTimer m_progressTick;
     QString m_progressText;
+    // The documents of the re-check under way; empty when none is.
+    QStringList m_recheckFiles;
+    // Those asked for while the worker was busy.
+    QStringList m_recheckWaiting;
     // A run asked for meanwhile, sent once the worker has stopped.
     std::optional<QStringList> m_runAfterCancel;
     QThread m_workerThread;

@@ -70,6 +70,27 @@ Rectangle {
         return true
     }
 
+    // Reads the file shown again (it changed on disk), keeping the view's place in it and the
+    // marked line where the new text still has them. False, with the view emptied, when the file
+    // cannot be shown any more.
+    function reload() {
+        var row = topRow
+        var cell = leftCell
+        var mark = errorLine
+        clearSelection()
+        if (!model.reload()) {
+            filename = ""
+            errorLine = -1
+            return false
+        }
+        errorLine = mark <= lineCount || model.loading ? mark : -1
+        if (model.loading)
+            pendingLine = Math.floor(row + viewport.height / rowHeight / 2) + 1
+        else
+            scrollTo(row, cell)
+        return true
+    }
+
     // Scrolls so that the 1-based line stands in the middle of the view; a line the document
     // does not have shows its start.
     function showLine(line) {

@@ -647,6 +647,26 @@ Rectangle {
                 Layout.minimumWidth: 220
                 Layout.alignment: Qt.AlignVCenter
             }
+            Rectangle {
+                Layout.preferredWidth: 1
+                Layout.preferredHeight: 24
+                color: theme.dividerBoldColor
+            }
+            Switch {
+                id: watchSwitch
+                objectName: "stripWatchSwitch"
+                text: "Следить за изменениями"
+                font: fonts.errorViewText
+                checked: documentWatcher.enabled
+                onToggled: documentWatcher.enabled = checked
+                padding: 0
+                Layout.alignment: Qt.AlignVCenter
+                ArrowToolTip {
+                    visible: parent.hovered
+                    delay: 800
+                    text: "Документ, изменённый на диске, проверяется заново"
+                }
+            }
         }
     }
 
@@ -835,6 +855,32 @@ Rectangle {
             xsdDirFileChooserModel.cancelDownload()
             close()
         }
+    }
+
+    // A document of the results changed on disk and was checked again: its card and, when it is
+    // the one shown, its text are already new.
+    Connections {
+        target: xmlComponent
+        function onDocumentsRechecked(files) {
+            if (fileSelected && files.indexOf(xmlTextEdit.filename) >= 0 && !xmlTextEdit.reload())
+                hideXmlView()
+            var names = files.map(function (file) { return file.substring(file.lastIndexOf("/") + 1) })
+            var shown = names.slice(0, 3).join(", ")
+            if (names.length > 3)
+                shown += " и ещё " + (names.length - 3)
+            recheckSnackbar.text = files.length === 1
+                    ? "Документ " + names[0] + " изменён на диске и проверен заново"
+                    : "Документы изменены на диске и проверены заново: " + shown
+            recheckSnackbar.open()
+        }
+    }
+
+    Snackbar {
+        id: recheckSnackbar
+        objectName: "recheckSnackbar"
+        type: Snackbar.Info
+        text: ""
+        bottomRoom: checksStrip.height + theme.windowBorderWidth + 18
     }
 
     Snackbar {

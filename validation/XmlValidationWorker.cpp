@@ -98,6 +98,17 @@ XmlValidationWorker::~XmlValidationWorker()
 
 void XmlValidationWorker::run(QStringList xmlFiles)
 {
+    const QStringList scope = xmlFiles;
+    checkDocuments(std::move(xmlFiles), scope);
+}
+
+void XmlValidationWorker::recheck(QStringList xmlFiles, QStringList scope)
+{
+    checkDocuments(std::move(xmlFiles), scope);
+}
+
+void XmlValidationWorker::checkDocuments(QStringList xmlFiles, const QStringList& scope)
+{
     bool idle = false;
     if (!m_runningValidation.compare_exchange_strong(idle, true)) {
         emit error(QStringLiteral("Ошибка запуска валидации"));
@@ -118,7 +129,7 @@ void XmlValidationWorker::run(QStringList xmlFiles)
         context->grammars->loadAhead(files, schemaOfDocument(schemas));
     }
     if (m_options.rules)
-        m_options.rules->startRun(files);
+        m_options.rules->startRun(scope);
     context->rules = m_options.rules;
     context->checkSchema = m_options.checkSchema;
     context->findingsPerRule = m_options.findingsPerRule;

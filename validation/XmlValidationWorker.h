@@ -48,6 +48,9 @@ public:
 
 public slots:
     void run(QStringList xmlFiles);
+    // Checks some documents of a run again, with the checks beyond the schema looking things up
+    // among all the documents of the run (`scope`), as they did in the run itself.
+    void recheck(QStringList xmlFiles, QStringList scope);
     void cancel();
     void reportTaken() { --m_reportsInFlight; }
     void reset();
@@ -66,6 +69,8 @@ signals:
     void cancelled();
 
 private:
+    void checkDocuments(QStringList xmlFiles, const QStringList& scope);
+
     // What a document's check reads. Each check owns a share of it: a check given up on may run
     // on long after its run, its worker and the schema folder are gone.
     struct CheckContext

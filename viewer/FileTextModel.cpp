@@ -76,6 +76,13 @@ bool FileTextModel::setFile(const QString& filePath)
     return true;
 }
 
+bool FileTextModel::reload()
+{
+    const QString path = m_filename;
+    m_filename.clear();
+    return !path.isEmpty() && setFile(path);
+}
+
 bool FileTextModel::loadNow(const QString& path, const QString& encoding)
 {
     QFile file;

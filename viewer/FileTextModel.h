@@ -40,6 +40,8 @@ public:
     ~FileTextModel() override;
 
     Q_INVOKABLE bool setFile(const QString& filePath);
+    // Reads the file shown again, after it changed on disk.
+    Q_INVOKABLE bool reload();
     Q_INVOKABLE QVariant data(int row, int role) const;
     Q_INVOKABLE QString rowText(int row) const;
     // The file's text from column fromColumn of row fromRow up to, not including, column

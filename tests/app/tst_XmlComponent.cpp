@@ -31,6 +31,8 @@ private slots:
     void resetAndSecondRunDuringARun();
     void schemaFolderChangeDuringARun();
     void clearResultsKeepsTheWorker();
+    void recheckReplacesTheChangedReports();
+    void runDuringARecheckDropsIt();
     void shutdownDuringARun();
     void cancelAndRunAgainDuringAStuckCheck();
     void stuckCheckIsReportedAtTheLimit();
@@ -392,6 +394,75 @@ void tst_XmlComponent::clearResultsKeepsTheWorker()
     QVERIFY(component.currentReports().isEmpty());
     QVERIFY(XmlComponent::directoryHasSchemas(TestDocuments::schemaDir()));
     QVERIFY(!XmlComponent::directoryHasSchemas(m_docs.dir()));
+}
+
+// A document of the results checked again after it changed: its report is replaced in its
+// place, the others stay, and documents outside the results are not checked.
+void tst_XmlComponent::recheckReplacesTheChangedReports()
+{
+    const QString first =
+        m_docs.write(QStringLiteral("first.xml"), TestDocuments::dmodule("doc.xsd"));
+    const QString second =
+        m_docs.write(QStringLiteral("second.xml"), TestDocuments::dmodule("doc.xsd"));
+    const QString outside =
+        m_docs.write(QStringLiteral("outside.xml"), TestDocuments::dmodule("doc.xsd"));
+    XmlComponent component(TestDocuments::schemaDir());
+    Recorder recorder(component);
+    component.runValidation({first, second});
+    QVERIFY(recorder.waitForComplete());
+    QVERIFY(component.currentReports().at(1).conforms());
+
+    QSignalSpy replaced(&component, &XmlComponent::reportReplaced);
+    QSignalSpy rechecked(&component, &XmlComponent::documentsRechecked);
+    m_docs.write(QStringLiteral("second.xml"),
+                 TestDocuments::dmodule("doc.xsd", QStringLiteral("<unknown/>")));
+    component.recheck({second, outside});
+    QVERIFY(rechecked.wait(20000));
+    QCOMPARE(rechecked.first().first().toStringList(), QStringList{second});
+    QCOMPARE(replaced.size(), 1);
+    const auto report = replaced.first().first().value<FileValidationReport>();
+    QCOMPARE(report.filename, second);
+    QVERIFY(!report.conforms());
+
+    QCOMPARE(component.currentReports().size(), 2);
+    QCOMPARE(component.currentReports().at(0).filename, first);
+    QVERIFY(component.currentReports().at(0).conforms());
+    QCOMPARE(component.currentReports().at(1).filename, second);
+    QVERIFY(!component.currentReports().at(1).conforms());
+    // The results differ from what was shown when the run ended.
+    QVERIFY(!component.reportSaved());
+    // Neither a new run nor its progress: the popup stays closed.
+    QCOMPARE(recorder.events.count(QStringLiteral("started 2")), 1);
+    QCOMPARE(recorder.events.filter(QStringLiteral("started")).size(), 1);
+}
+
+// New documents chosen while a re-check is under way: its reports must not land among the new
+// run's, and the new run must not be refused because the worker was busy.
+void tst_XmlComponent::runDuringARecheckDropsIt()
+{
+    auto component = backtrackingComponent(60000);
+    Recorder recorder(*component);
+    const QString quick =
+        m_docs.write(QStringLiteral("quick.xml"), TestDocuments::backtrackingModule("aac"));
+    const QString slow =
+        m_docs.write(QStringLiteral("slow.xml"), TestDocuments::backtrackingModule("aac"));
+    component->runValidation({quick, slow});
+    QVERIFY(recorder.waitForComplete());
+
+    QSignalSpy replaced(component.get(), &XmlComponent::reportReplaced);
+    m_docs.write(QStringLiteral("slow.xml"),
+                 TestDocuments::backtrackingModule(TestDocuments::stuckForSeconds()));
+    component->recheck({slow});
+    // As the window does when new documents are chosen.
+    component->clearResults();
+    recorder.events.clear();
+    component->runValidation({quick});
+    QVERIFY(recorder.waitForComplete());
+    QCOMPARE(recorder.events.filter(QStringLiteral("error")), QStringList());
+    QCOMPARE(component->currentReports().size(), 1);
+    QCOMPARE(component->currentReports().first().filename, quick);
+    QVERIFY(component->currentReports().first().conforms());
+    QVERIFY(replaced.isEmpty());
 }
 
 // Closing the program mid-run: the worker may be blocked on a report nobody will take.
