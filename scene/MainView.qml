@@ -42,7 +42,7 @@ Rectangle {
     }
 
     function hideSchemaView() {
-        schemasStack.currentIndex = 1
+        schemasStack.show("schemas")
     }
 
     function hideXmlView() {
@@ -65,7 +65,7 @@ Rectangle {
     // without a file: what it showed before, a BREX file perhaps, would pass for the schema.
     function setSchema(schemaFilename) {
         if (schemaTextView.setFile(schemaFilename, false))
-            schemasStack.currentIndex = 2
+            schemasStack.show("text")
         else
             hideSchemaView()
     }
@@ -74,7 +74,7 @@ Rectangle {
     function setRules(rulesFilename, lineNum) {
         if (!schemaTextView.setFile(rulesFilename, true))
             return
-        schemasStack.currentIndex = 2
+        schemasStack.show("text")
         if (lineNum > 0)
             schemaTextEdit.highlightLine(lineNum)
     }
@@ -89,13 +89,13 @@ Rectangle {
             noSaveConfirmation.callback = callback
             noSaveConfirmation.open()
         } else if (callback()) {
-            leftStack.currentIndex = 1
+            leftStack.show("documents")
         }
     }
 
     // The keyboard's way to new documents: straight to the dialog on the start page.
     function chooseDocuments() {
-        if (leftStack.currentIndex === 0)
+        if (leftStack.page === "start")
             xmlFileChooserModel.showFileChooser("xml")
         else
             openNewDocuments(function () {
@@ -113,7 +113,7 @@ Rectangle {
     }
 
     function schemaSetChanged(title) {
-        schemasStack.currentIndex = 1
+        schemasStack.show("schemas")
         schemasLoadedSnackbar.open()
         rootItem.schemaSetTitle = title
     }
@@ -142,10 +142,10 @@ Rectangle {
 
     function leftTitle() {
         var base = "Электронные документы"
-        switch (leftStack.currentIndex) {
-        case 1:
+        switch (leftStack.page) {
+        case "documents":
             return base + " (" + xmlFileChooserModel.fileCount + ")"
-        case 2:
+        case "results":
             return base + " <font color=\"#9e9e9e\">(</font><font color=\"#ef5350\">"
                     + validationErrorModel.invalidFileCount + "</font><font color=\"#9e9e9e\">/"
                     + validationErrorModel.rowCount + ")</font>"
@@ -168,7 +168,7 @@ Rectangle {
     // The schema choice in the right column, over the document text when that is large.
     function showSchemaChoice() {
         schemePane.showSchemaSets()
-        schemasStack.currentIndex = 0
+        schemasStack.show("choice")
         if (rightSplit.showingLargeTextEdit)
             rightSplit.switchPropotion()
     }
@@ -222,7 +222,7 @@ Rectangle {
                 OutlinedButton {
                     objectName: "chooseDocumentsTitleButton"
                     text: "Выбрать документы"
-                    visible: leftStack.currentIndex === 1 || leftStack.currentIndex === 2
+                    visible: leftStack.page === "documents" || leftStack.page === "results"
                     Layout.preferredHeight: 30
                     ArrowToolTip {
                         visible: parent.hovered
@@ -235,7 +235,7 @@ Rectangle {
                     id: sortControl
                     objectName: "sortControl"
                     view: errorView
-                    visible: leftStack.currentIndex === 2
+                    visible: leftStack.page === "results"
                     onSortAlphabetically: errorView.sortErrosFirst = false
                     onSortInvalidFirst: errorView.sortErrosFirst = true
                 }
@@ -251,8 +251,16 @@ Rectangle {
                 StackLayout {
                     id: leftStack
                     objectName: "leftStack"
+
+                    // The pages below by name, in their order.
+                    readonly property var pages: ({ "start": 0, "documents": 1, "results": 2 })
+                    readonly property string page: Object.keys(pages)[currentIndex]
+                    function show(name) {
+                        currentIndex = pages[name]
+                    }
+
                     anchors.fill: parent
-                    currentIndex: 0
+                    currentIndex: pages.start
                     onCurrentIndexChanged: rootItem.hideVisibleFiles()
 
                     DocumentSelectPane {
@@ -291,7 +299,7 @@ Rectangle {
                 FileDropOverlay {
                     objectName: "fileDropOverlay"
                     anchors.fill: leftStack
-                    enabled: leftStack.currentIndex !== 0
+                    enabled: leftStack.page !== "start"
                     onDropEvent: rootItem.openNewDocuments(function () {
                         return xmlFileChooserModel.dropXmlFiles(urls)
                     })
@@ -390,13 +398,13 @@ Rectangle {
                     anchors.left: parent.left
                     anchors.right: parent.right
                     // The pane names the schema set, or the rules while it shows a BREX file.
-                    title: schemasStack.currentIndex === 2 && schemaTextView.rules
+                    title: schemasStack.page === "text" && schemaTextView.rules
                            ? "Бизнес-правила (BREX)" : rootItem.schemaSetTitle
 
                     OutlinedButton {
                         objectName: "chooseSchemasButton"
                         text: "Выбрать схемы"
-                        visible: schemasStack.currentIndex !== 0
+                        visible: schemasStack.page !== "choice"
                         Layout.preferredHeight: 30
                         onClicked: rootItem.showSchemaChoice()
                     }
@@ -419,11 +427,19 @@ Rectangle {
                 StackLayout {
                     id: schemasStack
                     objectName: "schemasStack"
+
+                    // The pages below by name, in their order.
+                    readonly property var pages: ({ "choice": 0, "schemas": 1, "text": 2 })
+                    readonly property string page: Object.keys(pages)[currentIndex]
+                    function show(name) {
+                        currentIndex = pages[name]
+                    }
+
                     anchors.top: schemeSelectTitle.bottom
                     anchors.left: parent.left
                     anchors.right: parent.right
                     height: parent.height - schemeSelectTitle.height
-                    currentIndex: 1
+                    currentIndex: pages.schemas
 
                     SchemaSelectPane {
                         id: schemePane
@@ -697,7 +713,7 @@ Rectangle {
 
         function onFilesSelectedChanged(val) {
             if (val)
-                leftStack.currentIndex = 1
+                leftStack.show("documents")
         }
         function onCurDirChanged() {
             rootItem.hideVisibleFiles()
@@ -711,9 +727,9 @@ Rectangle {
 
         function onHasResultsChanged(val) {
             if (val)
-                leftStack.currentIndex = 2
-            else if (leftStack.currentIndex === 2)
-                leftStack.currentIndex = xmlFileChooserModel.filesSelected ? 1 : 0
+                leftStack.show("results")
+            else if (leftStack.page === "results")
+                leftStack.show(xmlFileChooserModel.filesSelected ? "documents" : "start")
         }
     }
 
@@ -732,7 +748,7 @@ Rectangle {
             onClicked: {
                 noCheckConfirmation.close()
                 if (noCheckConfirmation.callback())
-                    leftStack.currentIndex = 1
+                    leftStack.show("documents")
                 noCheckConfirmation.callback = undefined
             }
         }
@@ -763,7 +779,7 @@ Rectangle {
                 noSaveConfirmation.close()
                 if (xmlComponent.saveReportToExcel(xmlFileChooserModel.currentDirectory)
                         && noSaveConfirmation.callback()) {
-                    leftStack.currentIndex = 1
+                    leftStack.show("documents")
                     xmlComponent.clearResults()
                 }
                 noSaveConfirmation.callback = undefined
@@ -775,7 +791,7 @@ Rectangle {
             onClicked: {
                 noSaveConfirmation.close()
                 if (noSaveConfirmation.callback()) {
-                    leftStack.currentIndex = 1
+                    leftStack.show("documents")
                     xmlComponent.clearResults()
                 }
                 noSaveConfirmation.callback = undefined
@@ -792,7 +808,7 @@ Rectangle {
         function answer(include) {
             close()
             if (xmlFileChooserModel.answerSubFolders(include))
-                leftStack.currentIndex = 1
+                leftStack.show("documents")
         }
 
         type: DialogPopup.FileInfo

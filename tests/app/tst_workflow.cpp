@@ -357,7 +357,7 @@ void TestWorkflow::switchCheckOn(CheckChoice* choice, const char* switchName,
                                  const char* folderButton, const QString& folder)
 {
     clickNamed("chooseSchemasButton");
-    QTRY_COMPARE(item("schemasStack")->property("currentIndex").toInt(), 0);
+    QTRY_COMPARE(item("schemasStack")->property("page").toString(), QStringLiteral("choice"));
     QTest::qWait(100); // the choices have settled in the middle of the pane
     // In a short pane the user scrolls down to the checks.
     QQuickItem* choices = item("schemaChoicesFlick");
@@ -418,7 +418,7 @@ QString TestWorkflow::schemaLineMarked(const QString& schemaFile)
 void TestWorkflow::chooseValidateAndInspect()
 {
     QCOMPARE(leftTitle(), QStringLiteral("Электронные документы"));
-    QCOMPARE(item("leftStack")->property("currentIndex").toInt(), 0);
+    QCOMPARE(item("leftStack")->property("page").toString(), QStringLiteral("start"));
     QCOMPARE(item("schemeSelectTitle")->property("title").toString(),
              QStringLiteral("Схемы данных по умолчанию"));
 
@@ -426,7 +426,7 @@ void TestWorkflow::chooseValidateAndInspect()
                      "06_bad_enumeration.xml", "07_not_well_formed.xml", "03_pm_valid.xml",
                      "Модуль данных.xml"});
     clickNamed("chooseDocumentsButton");
-    QTRY_COMPARE(item("leftStack")->property("currentIndex").toInt(), 1);
+    QTRY_COMPARE(item("leftStack")->property("page").toString(), QStringLiteral("documents"));
     QCOMPARE(leftTitle(), QStringLiteral("Электронные документы (6)"));
     QVERIFY(item("startValidationButton")->isEnabled());
     QVERIFY(!item("saveReportButton")->isEnabled());
@@ -441,10 +441,10 @@ void TestWorkflow::chooseValidateAndInspect()
     QTRY_VERIFY(!findItems(list, QStringLiteral("fileName")).isEmpty());
     click(findItems(list, QStringLiteral("fileName")).first());
     QTRY_VERIFY(item("textEditCol")->isVisible());
-    QCOMPARE(item("schemasStack")->property("currentIndex").toInt(), 1);
+    QCOMPARE(item("schemasStack")->property("page").toString(), QStringLiteral("schemas"));
 
     validate();
-    QTRY_COMPARE(item("leftStack")->property("currentIndex").toInt(), 2);
+    QTRY_COMPARE(item("leftStack")->property("page").toString(), QStringLiteral("results"));
     // Results hide the document text.
     QVERIFY(!item("textEditCol")->isVisible());
     QVERIFY(item("saveReportButton")->isEnabled());
@@ -523,7 +523,7 @@ void TestWorkflow::chooseValidateAndInspect()
     QCOMPARE(rowColour(line, 5), QColor("#ef5350"));
     QCOMPARE(rowColour(line + 1, 5), QColor("#f5f5f5"));
     // The schema beside it, with its address.
-    QCOMPARE(item("schemasStack")->property("currentIndex").toInt(), 2);
+    QCOMPARE(item("schemasStack")->property("page").toString(), QStringLiteral("text"));
     const QString schemaAddress = item("schemaAddressIndicator")->property("text").toString();
     QVERIFY2(schemaAddress.endsWith(QStringLiteral(".xsd")), qPrintable(schemaAddress));
     QVERIFY(QFileInfo::exists(schemaAddress));
@@ -558,7 +558,7 @@ void TestWorkflow::chooseValidateAndInspect()
     QTRY_COMPARE(item("textEditTitleBar")->property("title").toString(),
                  QStringLiteral("03_pm_valid.xml"));
     QCOMPARE(item("xmlTextEdit")->property("errorLine").toInt(), -1);
-    QCOMPARE(item("schemasStack")->property("currentIndex").toInt(), 2);
+    QCOMPARE(item("schemasStack")->property("page").toString(), QStringLiteral("text"));
     QVERIFY(item("schemaAddressIndicator")->property("text").toString().endsWith("pm.xsd"));
     screenshot(QStringLiteral("06-conforming-card"));
 }
@@ -579,7 +579,7 @@ void TestWorkflow::newDocumentsAskToSaveFirst()
     QTRY_VERIFY(!confirmation->property("visible").toBool());
     QVERIFY(QFileInfo(m_reportPath).size() > 0);
     QTRY_VERIFY(!m_xmlComponent->hasResults());
-    QCOMPARE(item("leftStack")->property("currentIndex").toInt(), 1);
+    QCOMPARE(item("leftStack")->property("page").toString(), QStringLiteral("documents"));
     QCOMPARE(leftTitle(), QStringLiteral("Электронные документы (2)"));
     QVERIFY(!item("saveReportButton")->isEnabled());
 }
@@ -587,9 +587,9 @@ void TestWorkflow::newDocumentsAskToSaveFirst()
 void TestWorkflow::schemaSetChange()
 {
     validate();
-    QTRY_COMPARE(item("leftStack")->property("currentIndex").toInt(), 2);
+    QTRY_COMPARE(item("leftStack")->property("page").toString(), QStringLiteral("results"));
     clickNamed("chooseSchemasButton");
-    QTRY_COMPARE(item("schemasStack")->property("currentIndex").toInt(), 0);
+    QTRY_COMPARE(item("schemasStack")->property("page").toString(), QStringLiteral("choice"));
     screenshot(QStringLiteral("08-schema-choice"));
 
     // The user's folder: results would be lost, so the change asks first.
@@ -604,15 +604,15 @@ void TestWorkflow::schemaSetChange()
     QTRY_VERIFY(object("schemasLoadedSnackbar")->property("opened").toBool());
     QCOMPARE(item("schemeSelectTitle")->property("title").toString(),
              QStringLiteral("Пользовательские схемы данных"));
-    QCOMPARE(item("schemasStack")->property("currentIndex").toInt(), 1);
+    QCOMPARE(item("schemasStack")->property("page").toString(), QStringLiteral("schemas"));
     QCOMPARE(m_xmlComponent->schemaDir(), own.path());
     QVERIFY(!m_xmlComponent->hasResults());
-    QCOMPARE(item("leftStack")->property("currentIndex").toInt(), 1);
+    QCOMPARE(item("leftStack")->property("page").toString(), QStringLiteral("documents"));
     screenshot(QStringLiteral("09-schemas-changed"));
 
     // Without results the default set comes back at once.
     clickNamed("chooseSchemasButton");
-    QTRY_COMPARE(item("schemasStack")->property("currentIndex").toInt(), 0);
+    QTRY_COMPARE(item("schemasStack")->property("page").toString(), QStringLiteral("choice"));
     QTest::qWait(100); // the choices have settled in the middle of the pane
     clickNamed("defaultSchemasButton");
     QTRY_COMPARE(item("schemeSelectTitle")->property("title").toString(),
@@ -648,7 +648,7 @@ void TestWorkflow::downloadWithProgressAndRetry()
     validate();
     QQuickItem* valid = card(QStringLiteral("01_descript_valid.xml"));
     click(valid, QPointF(valid->width() / 2, 20));
-    QTRY_COMPARE(item("schemasStack")->property("currentIndex").toInt(), 2);
+    QTRY_COMPARE(item("schemasStack")->property("page").toString(), QStringLiteral("text"));
     QVERIFY(item("schemaAddressIndicator")->property("text").toString().startsWith("https://"));
 
     // With the server gone one network dialog offers a retry; the set in use is named.
@@ -877,7 +877,7 @@ void TestWorkflow::checksInTheMainView()
 
     // Off from the schema page: the strip shows it at once.
     clickNamed("chooseSchemasButton");
-    QTRY_COMPARE(item("schemasStack")->property("currentIndex").toInt(), 0);
+    QTRY_COMPARE(item("schemasStack")->property("page").toString(), QStringLiteral("choice"));
     QQuickItem* choices = item("schemaChoicesFlick");
     choices->setProperty(
         "contentY", qMax(0.0, choices->property("contentHeight").toReal() - choices->height()));
@@ -940,7 +940,7 @@ void TestWorkflow::stopKeepsTheCheckedCards()
     QVERIFY2(stopped.hasMatch(), qPrintable(said));
     const int checked = stopped.captured(1).remove(QLatin1Char(' ')).toInt();
     QVERIFY2(checked > 0 && checked < many.size(), qPrintable(said));
-    QTRY_COMPARE(item("leftStack")->property("currentIndex").toInt(), 2);
+    QTRY_COMPARE(item("leftStack")->property("page").toString(), QStringLiteral("results"));
     screenshot(QStringLiteral("08c-stopped-message"));
     clickNamed("singleActionButton");
     QTRY_VERIFY(!message->property("visible").toBool());
@@ -1064,7 +1064,7 @@ void TestWorkflow::checkStuckInASchemaPattern()
     // Not held up behind the first check, which goes on for some ten seconds.
     QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
     QTRY_VERIFY(!progress->property("visible").toBool());
-    QTRY_COMPARE(item("leftStack")->property("currentIndex").toInt(), 2);
+    QTRY_COMPARE(item("leftStack")->property("page").toString(), QStringLiteral("results"));
     const QVector<FileValidationReport> reports = m_xmlComponent->currentReports();
     QCOMPARE(reports.size(), 2);
     QCOMPARE(reports.first().findings.first().getMsg(),
@@ -1103,7 +1103,7 @@ void TestWorkflow::catalogOfTwoIssuesOverSubFolders()
     QObject* confirmation = object("newSchemasConfirmation");
     const auto chooseCatalog = [&](const QString& file) {
         clickNamed("chooseSchemasButton");
-        QTRY_COMPARE(item("schemasStack")->property("currentIndex").toInt(), 0);
+        QTRY_COMPARE(item("schemasStack")->property("page").toString(), QStringLiteral("choice"));
         QTest::qWait(100); // the choices have settled in the middle of the pane
         m_dialogFiles = QStringList{file};
         clickNamed("catalogSchemasButton");
@@ -1158,14 +1158,14 @@ void TestWorkflow::catalogOfTwoIssuesOverSubFolders()
     // The schema shown beside a document is the one its issue's address led to.
     QQuickItem* issue41 = card(QStringLiteral("4.1/DMC-ISSUE41.xml"));
     click(issue41, QPointF(issue41->width() / 2, 20));
-    QTRY_COMPARE(item("schemasStack")->property("currentIndex").toInt(), 2);
+    QTRY_COMPARE(item("schemasStack")->property("page").toString(), QStringLiteral("text"));
     QCOMPARE(item("schemaAddressIndicator")->property("text").toString(),
              sets + QStringLiteral("/S1000D_4-1/descript.xsd"));
     screenshot(QStringLiteral("26-catalog-two-issues"));
 
     // Back to the default set, which forgets the catalog for the next start.
     clickNamed("chooseSchemasButton");
-    QTRY_COMPARE(item("schemasStack")->property("currentIndex").toInt(), 0);
+    QTRY_COMPARE(item("schemasStack")->property("page").toString(), QStringLiteral("choice"));
     QTest::qWait(100);
     clickNamed("defaultSchemasButton");
     QTRY_VERIFY(confirmation->property("opened").toBool());
@@ -1442,7 +1442,7 @@ void TestWorkflow::businessRuleFindingOpensItsRule()
     QTRY_VERIFY(item("textEditCol")->isVisible());
     QCOMPARE(item("textEditTitleBar")->property("title").toString(), documentName);
     QCOMPARE(item("xmlTextEdit")->property("errorLine").toInt(), titleLine);
-    QTRY_COMPARE(item("schemasStack")->property("currentIndex").toInt(), 2);
+    QTRY_COMPARE(item("schemasStack")->property("page").toString(), QStringLiteral("text"));
     QCOMPARE(item("schemaAddressIndicator")->property("text").toString(), brexPath);
     QQuickItem* brexView =
         findItems(item("schemaTextEdit"), QStringLiteral("fileLineList")).value(0);
@@ -1562,7 +1562,7 @@ void TestWorkflow::referenceFindingOpensItsLine()
     QTRY_VERIFY(item("textEditCol")->isVisible());
     QCOMPARE(item("textEditTitleBar")->property("title").toString(), documentName);
     QCOMPARE(item("xmlTextEdit")->property("errorLine").toInt(), refLine);
-    QTRY_COMPARE(item("schemasStack")->property("currentIndex").toInt(), 2);
+    QTRY_COMPARE(item("schemasStack")->property("page").toString(), QStringLiteral("text"));
     QVERIFY(item("schemaAddressIndicator")
                 ->property("text")
                 .toString()
@@ -1615,7 +1615,7 @@ void TestWorkflow::referenceFindingOpensItsLine()
     clickDiagnostic(strayFinding);
     QTRY_COMPARE(item("textEditTitleBar")->property("title").toString(), strayName);
     QCOMPARE(item("xmlTextEdit")->property("errorLine").toInt(), refLine);
-    QTRY_COMPARE(item("schemasStack")->property("currentIndex").toInt(), 1);
+    QTRY_COMPARE(item("schemasStack")->property("page").toString(), QStringLiteral("schemas"));
     QCOMPARE(item("schemeSelectTitle")->property("title").toString(), setTitle);
     screenshot(QStringLiteral("24-reference-finding-without-schema"));
 }
