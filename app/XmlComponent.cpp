@@ -5,6 +5,7 @@
 #include "brex/CombinedCheck.h"
 #include "validation/HeapRelease.h"
 #include "validation/SchemaCatalog.h"
+#include "validation/SchemaFolder.h"
 #include "validation/XmlValidationWorker.h"
 
 #include <QCoreApplication>
@@ -354,7 +355,7 @@ void XmlComponent::setSchemaDir(QString path, SchemaSource::DataSource dataSourc
 
 bool XmlComponent::directoryHasSchemas(const QString& path)
 {
-    return !XmlValidationWorker::schemaFiles(path).isEmpty();
+    return !SchemaFolder::schemaFiles(path).isEmpty();
 }
 
 void XmlComponent::onReport(const FileValidationReport& report)

@@ -2,6 +2,7 @@
 // document that names one of the bundled schemas, the schema check against it.
 #include "validation/SchemaGrammarCache.h"
 #include "validation/XmlSchemaValidator.h"
+#include "validation/DocumentCheck.h"
 #include "validation/XmlValidationWorker.h"
 
 #include <QFile>
@@ -36,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!structure.checkXmlStructure(XStr(fixture.path)))
         return 0;
     QString readerError;
-    const QString name = XmlValidationWorker::getXsdFilenameFromUrl(
-        XmlValidationWorker::readSchemaLocation(fixture.path, &readerError));
+    const QString name = DocumentCheck::getXsdFilenameFromUrl(
+        DocumentCheck::readSchemaLocation(fixture.path, &readerError));
     const QFileInfo schema(QStringLiteral(ZV_BUNDLED_SCHEMAS "/") + name);
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || !schema.isFile())
         return 0;

@@ -1,6 +1,6 @@
 // The reader that finds the schema a document names, and the turning of that name into a
 // schema file name.
-#include "validation/XmlValidationWorker.h"
+#include "validation/DocumentCheck.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -24,11 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     file.close();
 
     QString readerError;
-    const QString location = XmlValidationWorker::readSchemaLocation(path, &readerError);
-    const QString name = XmlValidationWorker::getXsdFilenameFromUrl(location);
+    const QString location = DocumentCheck::readSchemaLocation(path, &readerError);
+    const QString name = DocumentCheck::getXsdFilenameFromUrl(location);
     // A schema name is either nothing or a name ending in ".xsd".
     if (!name.isNull() && !name.endsWith(QLatin1String(".xsd")))
         std::abort();
-    XmlValidationWorker::getXsdFilenameFromUrl(QString::fromUtf8(bytes));
+    DocumentCheck::getXsdFilenameFromUrl(QString::fromUtf8(bytes));
     return 0;
 }

@@ -2,7 +2,7 @@
 #include "app/Settings.h"
 #include "selection/FileChooserModel.h"
 #include "selection/FileDialogs.h"
-#include "validation/XmlValidationWorker.h"
+#include "validation/SchemaFolder.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -329,7 +329,7 @@ void TestFileChooserModel::cdToDefaultSchemaLocation()
     QCOMPARE(rowNames(), schemas);
     // The schemas listed are the schemas a run takes from the folder.
     QStringList used;
-    for (const QFileInfo& schema : XmlValidationWorker::schemaFiles(folder))
+    for (const QFileInfo& schema : SchemaFolder::schemaFiles(folder))
         used.append(schema.fileName());
     std::sort(used.begin(), used.end(), [](const QString& a, const QString& b) {
         return a.compare(b, Qt::CaseInsensitive) < 0;

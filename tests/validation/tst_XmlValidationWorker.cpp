@@ -4,6 +4,7 @@
 #include "validation/DocumentRules.h"
 #include "validation/SchemaSizeLimit.h"
 #include "validation/Verdict.h"
+#include "validation/DocumentCheck.h"
 #include "validation/XmlValidationWorker.h"
 
 #include <QElapsedTimer>
@@ -277,8 +278,8 @@ void tst_XmlValidationWorker::schemaNameResolution()
     // As in the program, a worker keeps Xerces ready for the documents Qt's reader refuses.
     const XmlValidationWorker worker;
     QString error;
-    QCOMPARE(XmlValidationWorker::readSchemaLocation(path, &error), location);
-    QCOMPARE(XmlValidationWorker::getXsdFilenameFromUrl(location), schemaName);
+    QCOMPARE(DocumentCheck::readSchemaLocation(path, &error), location);
+    QCOMPARE(DocumentCheck::getXsdFilenameFromUrl(location), schemaName);
     QCOMPARE(error, QString());
 }
 
@@ -399,7 +400,7 @@ void tst_XmlValidationWorker::encodingsAndLineEnds()
     QString error;
     {
         const XmlValidationWorker worker;
-        QCOMPARE(XmlValidationWorker::readSchemaLocation(path, &error), QStringLiteral("doc.xsd"));
+        QCOMPARE(DocumentCheck::readSchemaLocation(path, &error), QStringLiteral("doc.xsd"));
     }
     const Outcome outcome = run({path});
     QCOMPARE(outcome.summary,
@@ -563,7 +564,7 @@ void tst_XmlValidationWorker::readerFailureIsReported()
     // As in the program, a worker keeps Xerces ready for the documents Qt's reader refuses.
     const XmlValidationWorker worker;
     QString error;
-    QCOMPARE(XmlValidationWorker::readSchemaLocation(path, &error), QString());
+    QCOMPARE(DocumentCheck::readSchemaLocation(path, &error), QString());
     QVERIFY2(error.startsWith(QStringLiteral("Ошибка разбора файла entity.xml:\n")),
              qPrintable(error));
 }
