@@ -30,6 +30,8 @@
 #endif
 
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
 #include <unistd.h>
@@ -98,7 +100,17 @@ int runBatch(int argc, char** argv)
         QObject::connect(&check, &CheckCommand::finished, &app, &QCoreApplication::exit);
         if (!check.start(arguments.mid(1)))
             return check.exitStatus();
-        return app.exec();
+        const int status = app.exec();
+#ifndef __SANITIZE_ADDRESS__
+        // Every output is complete by now. Freeing the grammars of a large schema set piece by
+        // piece takes a tenth of a run, and the system takes the whole process back at once.
+        // A build with sanitizers frees as usual, so that its leak check sees everything.
+        out.flush();
+        err.flush();
+        std::fflush(nullptr);
+        std::_Exit(status);
+#endif
+        return status;
     }
     out << CommandLineHelp::usage();
     if (!CheckCommand::outputWritten(out, err))

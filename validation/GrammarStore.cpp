@@ -4,13 +4,13 @@
 #include "RegularFile.h"
 #include "Sha256.h"
 
+#include "GrammarPool.h"
 #include <QDataStream>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
-#include <xercesc/framework/XMLGrammarPoolImpl.hpp>
 #include <xercesc/internal/BinMemOutputStream.hpp>
 #include <xercesc/util/BinMemInputStream.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
@@ -144,7 +144,7 @@ std::unique_ptr<CompiledSchema> GrammarStore::read(const QString& schemaPath) co
 
     // Its time of change tells the trim how recently the entry was used.
     file.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
-    auto pool = std::make_unique<XMLGrammarPoolImpl>(XMLPlatformUtils::fgMemoryManager);
+    auto pool = std::make_unique<GrammarPool>(XMLPlatformUtils::fgMemoryManager);
     try {
         BinMemInputStream stream(
             reinterpret_cast<const XMLByte*>(entry.constData() + bodyStart + grammarStart),

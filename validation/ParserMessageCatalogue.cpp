@@ -85,7 +85,6 @@ void ParserMessageCatalogue::add(Domain domain, int code, const QString& templat
     const QString literal = templateText.mid(literalStart);
     pattern += QRegularExpression::escape(literal) + QStringLiteral("$");
     matcher.pattern = QRegularExpression(pattern, QRegularExpression::DotMatchesEverythingOption);
-    matcher.pattern.optimize();
 
     matcher.literalLength = templateText.size() - 3 * matcher.places.size();
     const int index = m_matchers.size();

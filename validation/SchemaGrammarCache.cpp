@@ -12,9 +12,9 @@
 #include "XStr.h"
 #include "XmlSchemaValidator.h"
 
+#include "GrammarPool.h"
 #include <QFileInfo>
 #include <QThread>
-#include <xercesc/framework/XMLGrammarPoolImpl.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/sax/ErrorHandler.hpp>
 #include <xercesc/sax/InputSource.hpp>
@@ -175,7 +175,7 @@ std::unique_ptr<CompiledSchema> SchemaGrammarCache::load(const QString& schemaPa
                                                          const SchemaCatalog* catalog)
 {
     auto schema = std::make_unique<CompiledSchema>();
-    schema->pool = std::make_unique<XMLGrammarPoolImpl>(XMLPlatformUtils::fgMemoryManager);
+    schema->pool = std::make_unique<GrammarPool>(XMLPlatformUtils::fgMemoryManager);
 
     OfflineEntityResolver resolver(QFileInfo(schemaPath).absolutePath(), catalog);
     SchemaProblemCollector collector(schemaPath);

@@ -1,0 +1,3 @@
+#include "GrammarPool.h"
+
+void GrammarPool::createXSModel() {}
