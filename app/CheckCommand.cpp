@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
+#include <limits>
 #include <linux/magic.h>
 #include <memory>
 #include <optional>
@@ -108,13 +109,6 @@ std::optional<std::pair<dev_t, ino_t>> identity(const QString& path)
 // A name given without a suffix gets the workbook's.
 // The check beyond the schema that the argument asks for: --OPTION switches it on,
 // --OPTION-dir gives it a folder (suffix "-dir"); null for any other argument.
-const CheckKind* switchedOn(const QString& argument, const QString& suffix = QString())
-{
-    if (!argument.startsWith(QLatin1String("--")) || !argument.endsWith(suffix))
-        return nullptr;
-    return CheckKinds::byOption(argument.mid(2, argument.size() - 2 - suffix.size()));
-}
-
 } // namespace
 
 CheckCommand::CheckCommand(QString defaultSchemaDir, QTextStream& out, QTextStream& err,
@@ -134,182 +128,189 @@ bool CheckCommand::fail(const QString& message)
     return false;
 }
 
+QVector<CheckCommand::Option> CheckCommand::options()
+{
+    // A named value of a fixed set, or a refusal that names the set.
+    const auto oneOf = [this](const auto& values, auto& target, const QString& refusal) {
+        return [this, values, &target, refusal](const QString& value) {
+            const auto known = values.constFind(value);
+            if (known == values.constEnd())
+                return fail(refusal.arg(oneLine(value)));
+            target = *known;
+            return true;
+        };
+    };
+    // A whole number within bounds, or a refusal followed by the usage.
+    const auto number = [this](int& target, int lowest, int highest, const QString& refusal) {
+        return [this, &target, lowest, highest, refusal](const QString& value) {
+            bool ok = false;
+            target = value.toInt(&ok);
+            if (!ok || target < lowest || target > highest)
+                return fail(refusal + QStringLiteral("\n\n") + CommandLineHelp::usage());
+            return true;
+        };
+    };
+    const auto text = [](QString& target) {
+        return [&target](const QString& value) {
+            target = value;
+            return true;
+        };
+    };
+
+    QVector<Option> table{
+        {QStringLiteral("--schemas"), QStringLiteral("папку со схемами"), text(m_schemaDir)},
+        {QStringLiteral("--catalog"), QStringLiteral("файл каталога XML"),
+         [this](const QString& file) {
+             m_catalogFiles.append(file);
+             return true;
+         }},
+        {QStringLiteral("--report"), QStringLiteral("файл отчёта"), text(m_reportPath)},
+        {QStringLiteral("--format"), QStringLiteral("вид вывода: text, json, junit или sarif"),
+         oneOf(QHash<QString, Format>{{QStringLiteral("text"), Format::Text},
+                                      {QStringLiteral("json"), Format::Json},
+                                      {QStringLiteral("junit"), Format::JUnit},
+                                      {QStringLiteral("sarif"), Format::Sarif}},
+               m_format,
+               QStringLiteral("Неизвестный вид вывода %1: допустимы text, json, junit и sarif."))},
+        {QStringLiteral("--messages"), QStringLiteral("язык сообщений: russian или original"),
+         oneOf(
+             QHash<QString, DiagnosticText::Wording>{
+                 {QStringLiteral("russian"), DiagnosticText::Wording::Russian},
+                 {QStringLiteral("original"), DiagnosticText::Wording::Original}},
+             m_wording,
+             QStringLiteral("Неизвестный язык сообщений %1: допустимы russian и original."))},
+        {QStringLiteral("--output"), QStringLiteral("файл для вывода"), text(m_outputPath)},
+        {QStringLiteral("--shard"), QStringLiteral("часть в виде K/N"),
+         [this](const QString& shard) {
+             static const QRegularExpression form(QStringLiteral("^(\\d{1,6})/(\\d{1,6})$"));
+             const QRegularExpressionMatch match = form.match(shard);
+             m_shardIndex = match.captured(1).toInt();
+             m_shardCount = match.captured(2).toInt();
+             if (!match.hasMatch() || m_shardCount < 1 || m_shardIndex < 1 ||
+                 m_shardIndex > m_shardCount) {
+                 return fail(QStringLiteral("После --shard нужно указать часть в виде K/N, где "
+                                            "1 ≤ K ≤ N, например 2/4.\n\n%1")
+                                 .arg(CommandLineHelp::usage()));
+             }
+             return true;
+         }},
+        {QStringLiteral("--jobs"), QStringLiteral("число от 1"),
+         number(m_jobs, 1, DocumentQueue::maxJobs,
+                QStringLiteral("После --jobs нужно указать число от 1 до %1.")
+                    .arg(DocumentQueue::maxJobs))},
+        {QStringLiteral("--max-findings"), QStringLiteral("число"),
+         number(m_findingsPerRule, 0, std::numeric_limits<int>::max(),
+                QStringLiteral("После --max-findings нужно указать число не меньше 0 (0 — "
+                               "показывать все)."))},
+        {QStringLiteral("--timeout"), QStringLiteral("число секунд"),
+         number(m_timeLimitSeconds, 1, maxTimeLimitSeconds,
+                QStringLiteral("После --timeout нужно указать число секунд от 1 до %1.")
+                    .arg(maxTimeLimitSeconds))},
+        {QStringLiteral("--checks"), QStringLiteral("список проверок через запятую"),
+         [this](const QString& list) {
+             return chooseChecks(list);
+         }},
+        {QStringLiteral("--brex-missing"), QStringLiteral("error или warn"),
+         [this](const QString& level) {
+             if (level != QLatin1String("error") && level != QLatin1String("warn")) {
+                 return fail(QStringLiteral("После --brex-missing нужно указать error или warn, "
+                                            "а не %1.")
+                                 .arg(oneLine(level)));
+             }
+             m_brexOptions.missingIsWarning = level == QLatin1String("warn");
+             return true;
+         }},
+        {QStringLiteral("--sns"), QStringLiteral("normal, strict или lenient"),
+         oneOf(QHash<QString, SnsRules::Mode>{{QStringLiteral("normal"), SnsRules::Normal},
+                                              {QStringLiteral("strict"), SnsRules::Strict},
+                                              {QStringLiteral("lenient"), SnsRules::Lenient}},
+               m_brexOptions.sns,
+               QStringLiteral("Неизвестная сверка SNS %1: допустимы normal, strict и lenient."))},
+        {QStringLiteral("--recursive"), QString(),
+         [this](const QString&) {
+             m_recursive = true;
+             return true;
+         }},
+        {QStringLiteral("-r"), QString(),
+         [this](const QString&) {
+             m_recursive = true;
+             return true;
+         }},
+        {QStringLiteral("--no-cache"), QString(),
+         [this](const QString&) {
+             m_useGrammarCache = false;
+             return true;
+         }},
+    };
+    // Each check beyond the schema: its switch, and its folder, which also switches it on.
+    for (const CheckKinds::Switchable& entry : CheckKinds::switchable()) {
+        const CheckKind& kind = entry.kind();
+        const QString option = QStringLiteral("--") + kind.choice.option;
+        table.append({option, QString(), [this, id = kind.id](const QString&) {
+                          m_checksOn[id];
+                          return true;
+                      }});
+        table.append({option + QStringLiteral("-dir"), kind.choice.folderWanted,
+                      [this, kind](const QString& dir) {
+                          const QString refused = folderRefusal(dir);
+                          if (!refused.isEmpty())
+                              return fail(folderMessage(kind.choice.folderName, dir, refused));
+                          m_checksOn[kind.id].append(QFileInfo(dir).absoluteFilePath());
+                          return true;
+                      }});
+    }
+    return table;
+}
+
+bool CheckCommand::chooseChecks(const QString& list)
+{
+    QStringList known;
+    for (const CheckKind& kind : CheckKinds::all())
+        known.append(kind.id);
+    const QStringList ids = list.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString& id : ids) {
+        if (!known.contains(id)) {
+            return fail(QStringLiteral("Неизвестная проверка %1: допустимы %2.")
+                            .arg(oneLine(id), known.join(QStringLiteral(", "))));
+        }
+    }
+    if (ids.isEmpty())
+        return fail(QStringLiteral("После --checks нужно указать хотя бы одну проверку."));
+    m_checkSchema = ids.contains(CheckKind::schema().id);
+    for (const QString& id : ids) {
+        if (id != CheckKind::schema().id)
+            m_checksOn[id];
+    }
+    return true;
+}
+
 bool CheckCommand::parseArguments(const QStringList& arguments)
 {
+    const QVector<Option> table = options();
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
-        // The option's value, or null after saying what was missing; an empty name is missing.
-        const auto value = [&](const QString& what) -> const QString* {
-            if (i + 1 == arguments.size() || arguments.at(i + 1).isEmpty()) {
-                fail(QStringLiteral("После %1 нужно указать %2.").arg(argument, what));
-                return nullptr;
+        const auto option = std::find_if(table.cbegin(), table.cend(), [&](const Option& known) {
+            return known.name == argument;
+        });
+        if (option == table.cend()) {
+            if (argument.startsWith(QLatin1String("--"))) {
+                return fail(QStringLiteral("Неизвестный параметр %1.\n\n%2")
+                                .arg(argument, CommandLineHelp::usage()));
             }
-            return &arguments.at(++i);
-        };
-        if (argument == QLatin1String("--schemas")) {
-            const QString* dir = value(QStringLiteral("папку со схемами"));
-            if (!dir)
-                return false;
-            m_schemaDir = *dir;
-        } else if (argument == QLatin1String("--catalog")) {
-            const QString* file = value(QStringLiteral("файл каталога XML"));
-            if (!file)
-                return false;
-            m_catalogFiles.append(*file);
-        } else if (argument == QLatin1String("--report")) {
-            const QString* path = value(QStringLiteral("файл отчёта"));
-            if (!path)
-                return false;
-            m_reportPath = *path;
-        } else if (argument == QLatin1String("--format")) {
-            const QString* format =
-                value(QStringLiteral("вид вывода: text, json, junit или sarif"));
-            if (!format)
-                return false;
-            static const QHash<QString, Format> formats{{QStringLiteral("text"), Format::Text},
-                                                        {QStringLiteral("json"), Format::Json},
-                                                        {QStringLiteral("junit"), Format::JUnit},
-                                                        {QStringLiteral("sarif"), Format::Sarif}};
-            const auto known = formats.constFind(*format);
-            if (known == formats.constEnd()) {
-                return fail(QStringLiteral("Неизвестный вид вывода %1: допустимы text, json, "
-                                           "junit и sarif.")
-                                .arg(oneLine(*format)));
-            }
-            m_format = *known;
-        } else if (argument == QLatin1String("--messages")) {
-            const QString* wording = value(QStringLiteral("язык сообщений: russian или original"));
-            if (!wording)
-                return false;
-            static const QHash<QString, DiagnosticText::Wording> wordings{
-                {QStringLiteral("russian"), DiagnosticText::Wording::Russian},
-                {QStringLiteral("original"), DiagnosticText::Wording::Original}};
-            const auto known = wordings.constFind(*wording);
-            if (known == wordings.constEnd()) {
-                return fail(QStringLiteral("Неизвестный язык сообщений %1: допустимы russian и "
-                                           "original.")
-                                .arg(oneLine(*wording)));
-            }
-            m_wording = *known;
-        } else if (argument == QLatin1String("--output")) {
-            const QString* path = value(QStringLiteral("файл для вывода"));
-            if (!path)
-                return false;
-            m_outputPath = *path;
-        } else if (argument == QLatin1String("--shard")) {
-            const QString* shard = value(QStringLiteral("часть в виде K/N"));
-            if (!shard)
-                return false;
-            static const QRegularExpression form(QStringLiteral("^(\\d{1,6})/(\\d{1,6})$"));
-            const QRegularExpressionMatch match = form.match(*shard);
-            m_shardIndex = match.captured(1).toInt();
-            m_shardCount = match.captured(2).toInt();
-            if (!match.hasMatch() || m_shardCount < 1 || m_shardIndex < 1 ||
-                m_shardIndex > m_shardCount) {
-                return fail(QStringLiteral("После --shard нужно указать часть в виде K/N, где "
-                                           "1 ≤ K ≤ N, например 2/4.\n\n%1")
-                                .arg(CommandLineHelp::usage()));
-            }
-        } else if (argument == QLatin1String("--jobs")) {
-            const QString* jobs = value(QStringLiteral("число от 1"));
-            if (!jobs)
-                return false;
-            bool ok = false;
-            m_jobs = jobs->toInt(&ok);
-            if (!ok || m_jobs < 1 || m_jobs > DocumentQueue::maxJobs) {
-                return fail(QStringLiteral("После --jobs нужно указать число от 1 до %1.\n\n%2")
-                                .arg(DocumentQueue::maxJobs)
-                                .arg(CommandLineHelp::usage()));
-            }
-        } else if (argument == QLatin1String("--max-findings")) {
-            const QString* bound = value(QStringLiteral("число"));
-            if (!bound)
-                return false;
-            bool ok = false;
-            m_findingsPerRule = bound->toInt(&ok);
-            if (!ok || m_findingsPerRule < 0) {
-                return fail(QStringLiteral("После --max-findings нужно указать число не меньше "
-                                           "0 (0 — показывать все).\n\n%1")
-                                .arg(CommandLineHelp::usage()));
-            }
-        } else if (argument == QLatin1String("--timeout")) {
-            const QString* seconds = value(QStringLiteral("число секунд"));
-            if (!seconds)
-                return false;
-            bool ok = false;
-            m_timeLimitSeconds = seconds->toInt(&ok);
-            if (!ok || m_timeLimitSeconds < 1 || m_timeLimitSeconds > maxTimeLimitSeconds) {
-                return fail(QStringLiteral("После --timeout нужно указать число секунд от 1 до "
-                                           "%1.\n\n%2")
-                                .arg(maxTimeLimitSeconds)
-                                .arg(CommandLineHelp::usage()));
-            }
-        } else if (argument == QLatin1String("--checks")) {
-            const QString* list = value(QStringLiteral("список проверок через запятую"));
-            if (!list)
-                return false;
-            QStringList known;
-            for (const CheckKind& kind : CheckKinds::all())
-                known.append(kind.id);
-            const QStringList ids = list->split(QLatin1Char(','), Qt::SkipEmptyParts);
-            for (const QString& id : ids) {
-                if (!known.contains(id)) {
-                    return fail(QStringLiteral("Неизвестная проверка %1: допустимы %2.")
-                                    .arg(oneLine(id), known.join(QStringLiteral(", "))));
-                }
-            }
-            if (ids.isEmpty())
-                return fail(QStringLiteral("После --checks нужно указать хотя бы одну проверку."));
-            m_checkSchema = ids.contains(CheckKind::schema().id);
-            for (const QString& id : ids) {
-                if (id != CheckKind::schema().id)
-                    m_checksOn[id];
-            }
-        } else if (const CheckKind* kind = switchedOn(argument)) {
-            m_checksOn[kind->id];
-        } else if (const CheckKind* kind = switchedOn(argument, QStringLiteral("-dir"))) {
-            const QString* dir = value(kind->choice.folderWanted);
-            if (!dir)
-                return false;
-            const QString refused = folderRefusal(*dir);
-            if (!refused.isEmpty())
-                return fail(folderMessage(kind->choice.folderName, *dir, refused));
-            m_checksOn[kind->id].append(QFileInfo(*dir).absoluteFilePath());
-        } else if (argument == QLatin1String("--brex-missing")) {
-            const QString* level = value(QStringLiteral("error или warn"));
-            if (!level)
-                return false;
-            if (*level != QLatin1String("error") && *level != QLatin1String("warn")) {
-                return fail(QStringLiteral("После --brex-missing нужно указать error или warn, "
-                                           "а не %1.")
-                                .arg(oneLine(*level)));
-            }
-            m_brexOptions.missingIsWarning = *level == QLatin1String("warn");
-        } else if (argument == QLatin1String("--sns")) {
-            const QString* mode = value(QStringLiteral("normal, strict или lenient"));
-            if (!mode)
-                return false;
-            static const QHash<QString, SnsRules::Mode> modes{
-                {QStringLiteral("normal"), SnsRules::Normal},
-                {QStringLiteral("strict"), SnsRules::Strict},
-                {QStringLiteral("lenient"), SnsRules::Lenient}};
-            const auto known = modes.constFind(*mode);
-            if (known == modes.constEnd()) {
-                return fail(QStringLiteral("Неизвестная сверка SNS %1: допустимы normal, strict "
-                                           "и lenient.")
-                                .arg(oneLine(*mode)));
-            }
-            m_brexOptions.sns = *known;
-        } else if (argument == QLatin1String("--recursive") || argument == QLatin1String("-r")) {
-            m_recursive = true;
-        } else if (argument == QLatin1String("--no-cache")) {
-            m_useGrammarCache = false;
-        } else if (argument.startsWith(QLatin1String("--"))) {
-            return fail(QStringLiteral("Неизвестный параметр %1.\n\n%2")
-                            .arg(argument, CommandLineHelp::usage()));
-        } else {
             m_paths.append(argument);
+            continue;
         }
+        QString value;
+        if (!option->valueWanted.isEmpty()) {
+            // An empty name is as missing as none.
+            if (i + 1 == arguments.size() || arguments.at(i + 1).isEmpty()) {
+                return fail(QStringLiteral("После %1 нужно указать %2.")
+                                .arg(argument, option->valueWanted));
+            }
+            value = arguments.at(++i);
+        }
+        if (!option->apply(value))
+            return false;
     }
     if (m_paths.isEmpty())
         return fail(QStringLiteral("Не указаны документы для проверки.\n\n%1")

@@ -61,6 +61,18 @@ private:
     static bool isSystemFile(const QString& path);
     // Refuses an output or report that is one of the files the run reads.
     bool refuseOverwritingInputs();
+    // One option of the command line: its name, what its value is (empty for a switch), and
+    // what it does with the value: false, having said why, when it refuses it.
+    struct Option
+    {
+        QString name;
+        QString valueWanted;
+        std::function<bool(const QString& value)> apply;
+    };
+    // Every option, those of the checks beyond the schema made from their registry.
+    QVector<Option> options();
+    // --checks: the checks named in a comma-separated list, and no others.
+    bool chooseChecks(const QString& list);
     bool parseArguments(const QStringList& arguments);
     QStringList collectDocuments(const QStringList& paths);
     QStringList shardOf(QStringList documents) const;
