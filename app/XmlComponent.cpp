@@ -2,7 +2,7 @@
 
 #include "CheckKinds.h"
 #include "ProgressText.h"
-#include "brex/CombinedCheck.h"
+#include "modules/CombinedCheck.h"
 #include "validation/HeapRelease.h"
 #include "validation/SchemaCatalog.h"
 #include "validation/SchemaFolder.h"

@@ -4,7 +4,7 @@
 #include "BrexLibrary.h"
 #include "BrexReference.h"
 #include "BusinessRule.h"
-#include "LibxmlDocument.h"
+#include "modules/LibxmlDocument.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BrexOptions.h"
-#include "LibxmlCheck.h"
+#include "modules/LibxmlCheck.h"
 #include "validation/CheckKind.h"
 
 #include <QSet>

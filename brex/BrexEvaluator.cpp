@@ -1,7 +1,7 @@
 #include "BrexEvaluator.h"
 
 #include "BusinessRule.h"
-#include "LibxmlErrorCapture.h"
+#include "modules/LibxmlErrorCapture.h"
 
 #include <libexslt/exslt.h>
 #include <libxml/entities.h>

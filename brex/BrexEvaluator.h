@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BrexRuleSet.h"
-#include "LibxmlDocument.h"
+#include "modules/LibxmlDocument.h"
 #include "validation/Finding.h"
 
 #include <QHash>

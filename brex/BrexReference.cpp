@@ -1,6 +1,6 @@
 #include "BrexReference.h"
 
-#include "LibxmlDocument.h"
+#include "modules/LibxmlDocument.h"
 
 BrexReference BrexReference::fromDmRefIdent(xmlNodePtr dmRefIdent)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DmCode.h"
+#include "modules/DmCode.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "BrexRuleSet.h"
 
 #include "BusinessRule.h"
-#include "LibxmlDocument.h"
-#include "LibxmlErrorCapture.h"
+#include "modules/LibxmlDocument.h"
+#include "modules/LibxmlErrorCapture.h"
 
 #include <QFileInfo>
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "BrexReference.h"
-#include "DmCode.h"
 #include "SnsRules.h"
 #include "ValueCondition.h"
+#include "modules/DmCode.h"
 #include "validation/Finding.h"
 
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "SnsRules.h"
 
-#include "LibxmlDocument.h"
 #include "BusinessRule.h"
+#include "modules/LibxmlDocument.h"
 
 #include <QFileInfo>
 
@@ -51,7 +51,7 @@ QVector<SnsRules::Level> SnsRules::readLevels(xmlNodePtr parent, int depth)
 }
 
 QVector<Finding> SnsRules::check(xmlNodePtr dmCode, uint64_t line, Mode mode,
-                                     const QString& brexPath) const
+                                 const QString& brexPath) const
 {
     QVector<Finding> findings;
     QString codes[std::size(levelAttributes)];

@@ -26,7 +26,7 @@ public:
     // assembly codes) at line of the module; none when they are allowed. brexPath names the
     // BREX module in the messages.
     QVector<Finding> check(xmlNodePtr dmCode, uint64_t line, Mode mode,
-                               const QString& brexPath) const;
+                           const QString& brexPath) const;
 
 private:
     struct Level

@@ -1,6 +1,6 @@
 #include "ValueCondition.h"
 
-#include "LibxmlErrorCapture.h"
+#include "modules/LibxmlErrorCapture.h"
 
 #include <QLocale>
 #include <QStringList>

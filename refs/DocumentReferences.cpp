@@ -1,6 +1,6 @@
 #include "DocumentReferences.h"
 
-#include "brex/LibxmlDocument.h"
+#include "modules/LibxmlDocument.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModuleName.h"
+#include "modules/ModuleName.h"
 
 #include <QHash>
 #include <QSet>

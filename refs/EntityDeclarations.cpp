@@ -1,6 +1,6 @@
 #include "EntityDeclarations.h"
 
-#include "brex/LibxmlDocument.h"
+#include "modules/LibxmlDocument.h"
 
 #include <QHash>
 #include <QUrl>

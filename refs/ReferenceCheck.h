@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DocumentReferences.h"
-#include "brex/LibxmlCheck.h"
+#include "modules/LibxmlCheck.h"
 #include "validation/CheckKind.h"
 
 #include <QStringList>

@@ -2,7 +2,7 @@
 #include "../brex/BrexFixtures.h"
 #include "../results/UnprivilegedFileAccess.h"
 #include "brex/BrexCheck.h"
-#include "brex/CombinedCheck.h"
+#include "modules/CombinedCheck.h"
 #include "refs/ReferenceCheck.h"
 #include "refs/ReferenceRule.h"
 #include "validation/DiagnosticRule.h"

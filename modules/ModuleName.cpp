@@ -1,6 +1,6 @@
 #include "ModuleName.h"
 
-#include "brex/DmCode.h"
+#include "DmCode.h"
 
 #include <QRegularExpression>
 
