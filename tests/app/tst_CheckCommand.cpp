@@ -1,6 +1,6 @@
 #include "../brex/BrexFixtures.h"
 #include "../results/WorkbookContents.h"
-#include "DocumentFolder.h"
+#include "../selection/DocumentFolder.h"
 #include "results/DiagnosticText.h"
 #include "validation/RussianMessageTable.h"
 

@@ -721,17 +721,18 @@ void tst_ValidationErrorModel::currentIndex()
 
 void tst_ValidationErrorModel::followsRealRun()
 {
-    XmlComponent component(FixtureRun::schemaDir());
-    connect(&component, &XmlComponent::errorsForFile, m_model, &ValidationErrorModel::appendErrors);
+    XmlValidationWorker worker;
+    connect(&worker, &XmlValidationWorker::errorsForFile, m_model,
+            &ValidationErrorModel::appendErrors);
     const QStringList names = {QStringLiteral("two_errors.xml"), QStringLiteral("conforming.xml"),
                                QStringLiteral("broken.xml"), QStringLiteral("no_schema.xml")};
 
     // Twice, as the window does: the model is emptied before every run.
     for (int run = 0; run < 2; ++run) {
         m_model->reset();
-        QVERIFY(FixtureRun::run(component, FixtureRun::documents(names)));
+        const QVector<FileValidationReport> reports =
+            FixtureRun::run(worker, FixtureRun::schemaDir(), FixtureRun::documents(names));
 
-        const QVector<FileValidationReport>& reports = component.currentReports();
         QCOMPARE(reports.size(), names.size());
         QCOMPARE(m_model->rowCount(), names.size());
         QCOMPARE(m_model->invalidFileCount(), 3);
@@ -784,9 +785,10 @@ void tst_ValidationErrorModel::realRunVerdicts()
     QFETCH(QString, document);
     QFETCH(QString, firstRow);
 
-    XmlComponent component(schemaDir);
-    connect(&component, &XmlComponent::errorsForFile, m_model, &ValidationErrorModel::appendErrors);
-    QVERIFY(FixtureRun::run(component, {document}));
+    XmlValidationWorker worker;
+    connect(&worker, &XmlValidationWorker::errorsForFile, m_model,
+            &ValidationErrorModel::appendErrors);
+    QCOMPARE(FixtureRun::run(worker, schemaDir, {document}).size(), 1);
 
     const QModelIndex file = indexAt({0});
     QCOMPARE(file.data(ValidationErrorModel::ValidationSuccessRole), QVariant(false));
