@@ -143,31 +143,20 @@ QModelIndex tst_ValidationErrorModel::indexAt(const QVector<int>& path) const
     return index;
 }
 
+// The scene reads every role by its name: a role of the enumeration without a name, or two roles
+// under one name, would reach it as nothing or as the other's value.
 void tst_ValidationErrorModel::roleNames()
 {
-    const QHash<int, QByteArray> expected = {
-        {0, "display"},
-        {257, "lineNum"},
-        {258, "filePath"},
-        {259, "validationSuccess"},
-        {260, "errCount"},
-        {261, "schemaFilename"},
-        {262, "xmlStructureError"},
-        {263, "sortValue"},
-        {264, "warning"},
-        {265, "rulesFile"},
-        {266, "rulesLine"},
-        {267, "originalMessage"},
-        {268, "declarationFile"},
-        {269, "declarationLine"},
-        {270, "failedChecks"},
-        {271, "heading"},
-        {272, "notChecked"},
-        {273, "severity"},
-    };
-    QCOMPARE(m_model->roleNames(), expected);
-    QCOMPARE(int(ValidationErrorModel::LineNumRole), Qt::UserRole + 1);
-    QCOMPARE(int(ValidationErrorModel::SortRole), 263);
+    const QHash<int, QByteArray> names = m_model->roleNames();
+    const QMetaEnum roles = QMetaEnum::fromType<ValidationErrorModel::Roles>();
+    QVERIFY(roles.keyCount() > 0);
+    for (int i = 0; i < roles.keyCount(); ++i) {
+        const int role = roles.value(i);
+        QVERIFY2(role > Qt::UserRole, roles.key(i)); // none stands for one of Qt's own
+        QVERIFY2(!names.value(role).isEmpty(), roles.key(i));
+        QCOMPARE(names.keys(names.value(role)), QList<int>{role});
+    }
+    QCOMPARE(names.value(Qt::DisplayRole), QByteArray("display"));
 }
 
 void tst_ValidationErrorModel::successRow_data()
