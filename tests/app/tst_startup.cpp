@@ -56,6 +56,7 @@ class TestStartup : public QObject
 
 private slots:
     void initTestCase();
+    void init();
     void cleanupTestCase();
     void windowOnScreen();
     void qtOptionsAndDocumentsOpenTheWindow();
@@ -100,6 +101,9 @@ private:
     std::unique_ptr<QTemporaryDir> m_manyDocuments;
     std::unique_ptr<QTemporaryDir> m_manyLargeDocuments;
     std::unique_ptr<WindowLayout> m_layout;
+    // What the programs of one test remember, such as the folder of documents last opened,
+    // is kept from the next test's programs.
+    std::unique_ptr<QTemporaryDir> m_config;
     QHash<QString, QPoint> m_itemCentres;
     QTcpServer m_silentSite;
     int m_siteConnections = 0;
@@ -270,6 +274,12 @@ bool TestStartup::clickItem(const QString& objectName, const QStringList& shownF
            QTest::qWaitFor([&] { return pressTime() != before; }, 20000);
 }
 
+void TestStartup::init()
+{
+    m_config = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_config->isValid());
+}
+
 void TestStartup::cleanupTestCase()
 {
     m_server.terminate();
@@ -281,6 +291,8 @@ QProcessEnvironment TestStartup::programEnvironment() const
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), m_display);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    if (m_config)
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config->path());
     return environment;
 }
 
