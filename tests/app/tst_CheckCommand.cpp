@@ -1,11 +1,10 @@
 #include "../brex/BrexFixtures.h"
 #include "../results/WorkbookContents.h"
-#include "DocumentFolder.h"
+#include "../selection/DocumentFolder.h"
 #include "results/DiagnosticText.h"
 #include "validation/RussianMessageTable.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -707,11 +706,9 @@ void tst_CheckCommand::fullStandardOutput()
 // program ends, leaving the check behind, as soon as the limit is reached.
 void tst_CheckCommand::stuckCheckEndsAtTheTimeLimit()
 {
-    QElapsedTimer clock;
-    clock.start();
+    // The check of stuck/a.xml goes on for hours: a program that waited for it would not end.
     const Result result = check({"--check", "--timeout", "1", "--jobs", "1", "--format", "json",
                                  "--schemas", backtracking, "stuck"});
-    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(result.status, 1);
     const QStringList lines = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 3);

@@ -1,5 +1,5 @@
 #include "../results/WorkbookContents.h"
-#include "DocumentFolder.h"
+#include "../selection/DocumentFolder.h"
 #include "ZorvaneVersion.h"
 
 #include <QDir>

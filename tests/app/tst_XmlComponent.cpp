@@ -6,7 +6,6 @@
 #include "validation/DiagnosticRule.h"
 #include "validation/Verdict.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -85,11 +84,8 @@ public:
 
     bool waitForComplete(int timeout = 20000)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (!events.contains(QStringLiteral("complete")) && timer.elapsed() < timeout)
-            QTest::qWait(5);
-        return events.contains(QStringLiteral("complete"));
+        return QTest::qWaitFor([this] { return events.contains(QStringLiteral("complete")); },
+                               timeout);
     }
 
     QStringList events;
@@ -498,17 +494,16 @@ void tst_XmlComponent::cancelAndRunAgainDuringAStuckCheck()
         m_docs.write(QStringLiteral("good.xml"), TestDocuments::backtrackingModule("aac"));
     const auto component = backtrackingComponent(60 * 1000);
     Recorder recorder(*component);
+    // Checks given up on by earlier tests have ended, so the one under way is this test's.
+    QTRY_VERIFY_WITH_TIMEOUT(DetachedWork::none(), 120000);
     component->reset();
     component->runValidation({stuck, good});
-    QTest::qWait(300);
+    QTRY_VERIFY(!DetachedWork::none());
 
-    QElapsedTimer clock;
-    clock.start();
     component->cancelValidation();
     component->reset();
     component->runValidation({good});
-    QVERIFY(recorder.waitForComplete(5000));
-    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(recorder.waitForComplete(60000));
     // Still running: the new run really did not wait for it.
     QVERIFY(!DetachedWork::none());
     QCOMPARE(recorder.summary, QStringList{"Файл good.xml соответствует схеме"});
@@ -547,13 +542,14 @@ void tst_XmlComponent::shutdownDuringAStuckCheck()
         m_docs.write(QStringLiteral("stuck.xml"),
                      TestDocuments::backtrackingModule(TestDocuments::stuckForSeconds()));
     auto component = backtrackingComponent(60 * 1000);
+    // Checks given up on by earlier tests have ended, so the one under way is this test's.
+    QTRY_VERIFY_WITH_TIMEOUT(DetachedWork::none(), 120000);
     component->reset();
     component->runValidation({stuck});
-    QTest::qWait(300);
-    QElapsedTimer clock;
-    clock.start();
+    QTRY_VERIFY(!DetachedWork::none());
     component.reset();
-    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    // The check goes on without the controller, which did not wait for it to end.
+    QVERIFY(!DetachedWork::none());
 }
 
 // Esc, F5 and Esc again faster than the worker answers: the second run never starts behind the
@@ -568,11 +564,12 @@ void tst_XmlComponent::cancelOfARunWaitingForACancel()
     component.reset();
     component.runValidation(documents(3));
     component.cancelValidation();
-    QVERIFY(!recorder.waitForComplete(1000));
 
     component.reset();
     component.runValidation(documents(2));
     QVERIFY(recorder.waitForComplete());
+    // A run of three started behind the user's back would have completed first.
+    QCOMPARE(recorder.events.count(QStringLiteral("complete")), 1);
     QCOMPARE(recorder.summary.size(), 2);
     QCOMPARE(component.currentReports().size(), 2);
 }

@@ -1,6 +1,7 @@
 #include "FixtureRun.h"
 #include "UnprivilegedFileAccess.h"
 #include "WorkbookContents.h"
+#include "app/XmlComponent.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -44,9 +45,12 @@ void tst_XmlComponentReport::init()
     m_dir.reset(new QTemporaryDir);
     QVERIFY(m_dir->isValid());
     m_dialogShown = 0;
-    QVERIFY(FixtureRun::run(*m_component, FixtureRun::documents({QStringLiteral("conforming.xml"),
-                                                                 QStringLiteral("two_errors.xml"),
-                                                                 QStringLiteral("broken.xml")})));
+    QSignalSpy complete(m_component, &XmlComponent::validationComplete);
+    m_component->reset();
+    m_component->runValidation(
+        FixtureRun::documents({QStringLiteral("conforming.xml"), QStringLiteral("two_errors.xml"),
+                               QStringLiteral("broken.xml")}));
+    QVERIFY(complete.wait(60000));
     QVERIFY(!m_component->reportSaved());
 }
 
@@ -128,12 +132,11 @@ void tst_XmlComponentReport::workbookOfRun()
     QCOMPARE(book.text(10, 3), QStringLiteral("Не соответствует"));
     QCOMPARE(book.text(10, 4), QStringLiteral("2"));
     // Every finding that has a line names it.
-    QCOMPARE(book.text(10, 5),
-             QStringLiteral("1. Строка %1: %2\n2. Строка %3: %4\n")
-                 .arg(twoErrors.findings.at(0).getLine())
-                 .arg(twoErrors.findings.at(0).getMsg())
-                 .arg(twoErrors.findings.at(1).getLine())
-                 .arg(twoErrors.findings.at(1).getMsg()));
+    QCOMPARE(book.text(10, 5), QStringLiteral("1. Строка %1: %2\n2. Строка %3: %4\n")
+                                   .arg(twoErrors.findings.at(0).getLine())
+                                   .arg(twoErrors.findings.at(0).getMsg())
+                                   .arg(twoErrors.findings.at(1).getLine())
+                                   .arg(twoErrors.findings.at(1).getMsg()));
     QCOMPARE(book.text(10, 6), QStringLiteral("Не соответствует: 2"));
 
     QCOMPARE(book.text(11, 1), QStringLiteral("broken.xml"));

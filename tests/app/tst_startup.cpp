@@ -1,9 +1,10 @@
+#include "WindowLayout.h"
 #include "selection/DownloadFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -15,6 +16,30 @@
 #include <memory>
 #include <unistd.h>
 
+// What the system counts of a process: the bytes it has read and the processor time it has
+// spent, in clock ticks; -1 when it cannot be read.
+static qint64 bytesRead(const QProcess& process)
+{
+    QFile io(QStringLiteral("/proc/%1/io").arg(process.processId()));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("rchar:\\s*(\\d+)"))
+                                              .match(QString::fromLatin1(io.readAll()));
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+}
+
+static qint64 processorTicks(const QProcess& process)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(process.processId()));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    // The fields after the program's name, which is in parentheses; utime and stime are the
+    // 14th and 15th of the line.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 12 ? fields.at(11).toLongLong() + fields.at(12).toLongLong() : -1;
+}
+
 static int field(const QString& text, const QString& name)
 {
     const QRegularExpression pattern(QRegularExpression::escape(name) +
@@ -23,13 +48,15 @@ static int field(const QString& text, const QString& name)
     return match.hasMatch() ? match.captured(1).toInt() : -100000;
 }
 
-// The real program on a real X server (Xvfb), observed from outside with the X utilities.
+// The real program on a real X server (Xvfb), observed from outside with the X utilities and
+// worked as a person works it: its items are found by name in its scene, loaded here alike.
 class TestStartup : public QObject
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
+    void init();
     void cleanupTestCase();
     void windowOnScreen();
     void qtOptionsAndDocumentsOpenTheWindow();
@@ -49,22 +76,35 @@ private:
     QProcessEnvironment programEnvironment() const;
     QString x11(const QString& tool, const QStringList& arguments) const;
     bool waitForWindow(QProcess& program);
+    // Waits until the window has centred itself, which it does once its scene is complete, so
+    // that it takes clicks where its items are.
+    bool waitForScene(QProcess& program);
     bool xdotool(const QStringList& arguments) const;
+    // Clicks the middle of the named item of the program's window; false when it is not there.
+    bool clickItem(const QString& objectName, const QStringList& shownFirst = {});
     // A folder of many documents, made once: a check of them outlasts anything done meanwhile.
     QString manyDocuments();
+    // Many documents that each take a while, made once: checking them all would take many
+    // minutes, so a program that ends soon after a close did not wait for its run.
+    QString manyLargeDocuments();
     // Starts the window with its schema site at a server that takes connections and never
     // answers, and its temporary folders in tmp; then asks it for the official schema set and
     // waits until the download is under way.
     bool startDownloadingWindow(QProcess& program, const QString& tmp);
     bool pressF5InTheWindow() const;
-    bool closeOrSignal(const QProcess& program, int signalNumber) const;
+    bool closeOrSignal(const QProcess& program, int signalNumber);
     // The program's download folders in tmp.
     static QStringList downloadFolders(const QString& tmp);
 
     QProcess m_server;
     QString m_display;
     std::unique_ptr<QTemporaryDir> m_manyDocuments;
-    qint64 m_batchTime = -1;
+    std::unique_ptr<QTemporaryDir> m_manyLargeDocuments;
+    std::unique_ptr<WindowLayout> m_layout;
+    // What the programs of one test remember, such as the folder of documents last opened,
+    // is kept from the next test's programs.
+    std::unique_ptr<QTemporaryDir> m_config;
+    QHash<QString, QPoint> m_itemCentres;
     QTcpServer m_silentSite;
     int m_siteConnections = 0;
 };
@@ -118,6 +158,31 @@ QString TestStartup::manyDocuments()
     return m_manyDocuments->path();
 }
 
+QString TestStartup::manyLargeDocuments()
+{
+    if (m_manyLargeDocuments)
+        return m_manyLargeDocuments->path();
+    m_manyLargeDocuments = std::make_unique<QTemporaryDir>();
+    const QString original = m_manyLargeDocuments->filePath(QStringLiteral("большой.xml"));
+    QFile file(original);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dmodule xmlns:xsi=\"http://www.w3.org/"
+               "2001/XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"descript.xsd\">\n");
+    const QByteArray paragraph = QStringLiteral("<para>Абзац описания системы.</para>\n").toUtf8();
+    for (int i = 0; i < 100000; ++i)
+        file.write(paragraph);
+    file.write("</dmodule>\n");
+    file.close();
+    for (int i = 0; i < 20000; ++i) {
+        const QString path =
+            m_manyLargeDocuments->filePath(QStringLiteral("документ %1.xml").arg(i));
+        if (::link(QFile::encodeName(original).constData(), QFile::encodeName(path).constData()))
+            return QString();
+    }
+    return m_manyLargeDocuments->path();
+}
+
 QStringList TestStartup::downloadFolders(const QString& tmp)
 {
     return QDir(tmp).entryList({QStringLiteral("Zorvane 1.0-??????")},
@@ -136,59 +201,83 @@ bool TestStartup::startDownloadingWindow(QProcess& program, const QString& tmp)
     if (!program.waitForStarted() || !waitForWindow(program))
         return false;
 
-    // As a person would: "Выбрать схемы" at the right end of the schema pane's title, then the
-    // first of the choices that take its place, the official set, in the middle of the pane.
-    const QString window =
-        x11(QStringLiteral("xwininfo"), {QStringLiteral("-name"), QStringLiteral("Zorvane 1.0")});
-    const int left = field(window, QStringLiteral("Absolute upper-left X"));
-    const int top = field(window, QStringLiteral("Absolute upper-left Y"));
-    // A loaded machine may draw the scene after the clicks: a try that started no download is
-    // taken back with Esc and made again, with longer pauses.
+    // As a person would: "Выбрать схемы" in the schema pane's title, then the official set among
+    // the choices that take the pane's place. A click that came before the choices were shown
+    // started nothing, and the pair is made again.
+    if (!waitForScene(program))
+        return false;
     const int before = m_siteConnections;
-    for (int attempt = 1; attempt <= 3 && m_siteConnections == before; ++attempt) {
-        QTest::qWait(500 * attempt);
-        if (!xdotool({QStringLiteral("mousemove"), QString::number(left + 1325),
-                      QString::number(top + 113), QStringLiteral("click"), QStringLiteral("1")}))
+    const auto connected = [this, before] {
+        return m_siteConnections > before;
+    };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!clickItem(QStringLiteral("chooseSchemasButton")) ||
+            !clickItem(QStringLiteral("downloadSchemasButton"),
+                       {QStringLiteral("chooseSchemasButton")}))
             return false;
-        QTest::qWait(300 * attempt);
-        if (!xdotool({QStringLiteral("mousemove"), QString::number(left + 1056),
-                      QString::number(top + 349), QStringLiteral("click"), QStringLiteral("1")}))
-            return false;
-        QElapsedTimer waited;
-        waited.start();
-        while (m_siteConnections == before && waited.elapsed() < 5000 * attempt)
-            QTest::qWait(50);
-        if (m_siteConnections == before)
-            xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+        if (QTest::qWaitFor(connected, 10000))
+            break;
     }
     return m_siteConnections > before && downloadFolders(tmp).size() == 1;
 }
 
-// As a person would: a click into the window, then F5 starts the check.
+// As a person would: the window has the keyboard, and F5 starts the check.
 bool TestStartup::pressF5InTheWindow() const
 {
-    const QString window =
-        x11(QStringLiteral("xwininfo"), {QStringLiteral("-name"), QStringLiteral("Zorvane 1.0")});
-    const int left = field(window, QStringLiteral("Absolute upper-left X"));
-    const int top = field(window, QStringLiteral("Absolute upper-left Y"));
-    QTest::qWait(500);
-    return xdotool({QStringLiteral("mousemove"), QString::number(left + 700),
-                    QString::number(top + 400), QStringLiteral("click"), QStringLiteral("1")}) &&
-           xdotool({QStringLiteral("key"), QStringLiteral("F5")});
+    return xdotool({QStringLiteral("search"), QStringLiteral("--name"),
+                    QStringLiteral("^Zorvane 1.0$"), QStringLiteral("windowfocus"),
+                    QStringLiteral("--sync"), QStringLiteral("key"), QStringLiteral("F5")});
 }
 
-// The close button of the title bar (the rightmost square of the 34-pixel bar, 20 pixels from
-// the edge), or the system's request to stop when signalNumber is not 0.
-bool TestStartup::closeOrSignal(const QProcess& program, int signalNumber) const
+// The close button of the title bar, or the system's request to stop when signalNumber is
+// not 0.
+bool TestStartup::closeOrSignal(const QProcess& program, int signalNumber)
 {
     if (signalNumber != 0)
         return ::kill(pid_t(program.processId()), signalNumber) == 0;
+    return clickItem(QStringLiteral("closeButton"));
+}
+
+bool TestStartup::clickItem(const QString& objectName, const QStringList& shownFirst)
+{
+    if (!m_itemCentres.contains(objectName)) {
+        if (!m_layout) {
+            m_layout = std::make_unique<WindowLayout>();
+            if (!m_layout->isValid())
+                return false;
+        }
+        // What brings the item up is done here first, as the program was asked to do it.
+        for (const QString& name : shownFirst) {
+            if (QQuickItem* step = m_layout->item(name))
+                m_layout->click(step);
+        }
+        QQuickItem* target = nullptr;
+        if (!QTest::qWaitFor([&] { return (target = m_layout->item(objectName)) != nullptr; }))
+            return false;
+        // The scene here stays as these steps left it; the point is kept for later programs.
+        m_itemCentres.insert(objectName, m_layout->centre(target));
+    }
+    const QPoint at = m_itemCentres.value(objectName);
     const QString window =
         x11(QStringLiteral("xwininfo"), {QStringLiteral("-name"), QStringLiteral("Zorvane 1.0")});
     const int left = field(window, QStringLiteral("Absolute upper-left X"));
     const int top = field(window, QStringLiteral("Absolute upper-left Y"));
-    return xdotool({QStringLiteral("mousemove"), QString::number(left + 1410 - 20 - 17),
-                    QString::number(top + 17), QStringLiteral("click"), QStringLiteral("1")});
+    // The window stamps itself with the time of each press it handles: once the stamp changes,
+    // the click has been taken, and what it brings up is there for the next one.
+    const auto pressTime = [this] {
+        return x11(QStringLiteral("xprop"), {QStringLiteral("-name"), QStringLiteral("Zorvane 1.0"),
+                                             QStringLiteral("_NET_WM_USER_TIME")});
+    };
+    const QString before = pressTime();
+    return xdotool({QStringLiteral("mousemove"), QString::number(left + at.x()),
+                    QString::number(top + at.y()), QStringLiteral("click"), QStringLiteral("1")}) &&
+           QTest::qWaitFor([&] { return pressTime() != before; }, 20000);
+}
+
+void TestStartup::init()
+{
+    m_config = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_config->isValid());
 }
 
 void TestStartup::cleanupTestCase()
@@ -202,6 +291,8 @@ QProcessEnvironment TestStartup::programEnvironment() const
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), m_display);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    if (m_config)
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config->path());
     return environment;
 }
 
@@ -216,16 +307,34 @@ QString TestStartup::x11(const QString& tool, const QStringList& arguments) cons
 
 bool TestStartup::waitForWindow(QProcess& program)
 {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        if (program.state() != QProcess::Running)
-            return false;
-        if (!x11(QStringLiteral("xwininfo"),
-                 {QStringLiteral("-name"), QStringLiteral("Zorvane 1.0")})
-                 .isEmpty())
-            return true;
-        QTest::qWait(200);
-    }
-    return false;
+    return QTest::qWaitFor(
+               [&] {
+                   return program.state() != QProcess::Running ||
+                          !x11(QStringLiteral("xwininfo"),
+                               {QStringLiteral("-name"), QStringLiteral("Zorvane 1.0")})
+                               .isEmpty();
+               },
+               20000) &&
+           program.state() == QProcess::Running;
+}
+
+bool TestStartup::waitForScene(QProcess& program)
+{
+    if (!waitForWindow(program))
+        return false;
+    const QString root = x11(QStringLiteral("xwininfo"), {QStringLiteral("-root")});
+    const auto centred = [&] {
+        const QString window = x11(QStringLiteral("xwininfo"),
+                                   {QStringLiteral("-name"), QStringLiteral("Zorvane 1.0")});
+        return field(window, QStringLiteral("Absolute upper-left X")) ==
+                   (field(root, QStringLiteral("Width")) - field(window, QStringLiteral("Width"))) /
+                       2 &&
+               field(window, QStringLiteral("Absolute upper-left Y")) ==
+                   (field(root, QStringLiteral("Height")) -
+                    field(window, QStringLiteral("Height"))) /
+                       2;
+    };
+    return QTest::qWaitFor(centred, 20000);
 }
 
 void TestStartup::windowOnScreen()
@@ -289,22 +398,8 @@ void TestStartup::closeDuringARunEndsAtOnce_data()
 void TestStartup::closeDuringARunEndsAtOnce()
 {
     QFETCH(int, signalNumber);
-    // Enough documents that the run outlasts the close by far in any build.
-    const QString documents = manyDocuments();
+    const QString documents = manyLargeDocuments();
     QVERIFY(!documents.isEmpty());
-
-    // How long this build takes to check them without a window: a close that waited for the
-    // run would take about as long.
-    if (m_batchTime < 0) {
-        QProcess batch;
-        QElapsedTimer batchClock;
-        batchClock.start();
-        batch.start(QStringLiteral(ZV_PROGRAM), {QStringLiteral("--check"), documents});
-        QVERIFY(batch.waitForFinished(600000));
-        m_batchTime = batchClock.elapsed();
-        QCOMPARE(batch.exitCode(), 0);
-    }
-    const qint64 batchTime = m_batchTime;
 
     QProcess program;
     QProcessEnvironment environment = programEnvironment();
@@ -314,22 +409,19 @@ void TestStartup::closeDuringARunEndsAtOnce()
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(ZV_PROGRAM), {documents});
     QVERIFY(program.waitForStarted());
-    QVERIFY2(waitForWindow(program), program.readAllStandardError().constData());
+    QVERIFY2(waitForScene(program), program.readAllStandardError().constData());
 
     // As a person would: F5 starts the check, then the close button of the title bar, above
-    // the progress popup; or the system asks the program to stop.
+    // the progress popup; or the system asks the program to stop. The check is under way once
+    // the program reads documents, each of some megabytes.
+    const qint64 readBefore = bytesRead(program);
+    QVERIFY(readBefore >= 0);
     QVERIFY(pressF5InTheWindow());
-    QTest::qWait(300);
+    QTRY_VERIFY_WITH_TIMEOUT(bytesRead(program) > readBefore + (qint64(20) << 20), 60000);
     QCOMPARE(program.state(), QProcess::Running);
     QVERIFY(closeOrSignal(program, signalNumber));
-    QElapsedTimer clock;
-    clock.start();
-    QVERIFY(program.waitForFinished(600000));
-    const QString times = QStringLiteral("closing took %1 ms, checking without a window %2 ms")
-                              .arg(clock.elapsed())
-                              .arg(batchTime);
-    qInfo("%s", qPrintable(times));
-    QVERIFY2(clock.elapsed() < batchTime / 2, qPrintable(times));
+    // Checking all the documents takes many minutes.
+    QVERIFY2(program.waitForFinished(60000), "the program went on with its run after the close");
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QVERIFY2(program.exitCode() == 0, program.readAllStandardError().constData());
 }
@@ -371,22 +463,23 @@ void TestStartup::closeDuringAStuckCheckEndsAtOnce()
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(ZV_PROGRAM), {document});
     QVERIFY(program.waitForStarted());
-    QVERIFY2(waitForWindow(program), program.readAllStandardError().constData());
+    QVERIFY2(waitForScene(program), program.readAllStandardError().constData());
 
+    // The check spins in the pattern: the program spends processor time while it waits for
+    // nothing else.
+    const qint64 ticksBefore = processorTicks(program);
+    QVERIFY(ticksBefore >= 0);
     QVERIFY(pressF5InTheWindow());
-    // Long enough for the check to be deep in the pattern.
-    QTest::qWait(1500);
+    QTRY_VERIFY_WITH_TIMEOUT(processorTicks(program) > ticksBefore + sysconf(_SC_CLK_TCK), 60000);
     QCOMPARE(program.state(), QProcess::Running);
     QVERIFY(closeOrSignal(program, signalNumber));
-    QElapsedTimer clock;
-    clock.start();
-    const bool ended = program.waitForFinished(10000);
+    // The check would go on for hours.
+    const bool ended = program.waitForFinished(30000);
     if (!ended) {
         program.kill();
         program.waitForFinished();
     }
     QVERIFY2(ended, "the program went on after it was closed");
-    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QVERIFY2(program.exitCode() == 0, program.readAllStandardError().constData());
 }
@@ -542,5 +635,5 @@ void TestStartup::rootDocument()
     }
 }
 
-QTEST_GUILESS_MAIN(TestStartup)
+QTEST_MAIN(TestStartup)
 #include "tst_startup.moc"

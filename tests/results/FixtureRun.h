@@ -1,11 +1,12 @@
 #pragma once
 
-#include "app/XmlComponent.h"
+#include "validation/XmlValidationWorker.h"
 
-#include <QSignalSpy>
+#include <QObject>
 #include <QStringList>
+#include <QVector>
 
-// Runs the real controller and its worker over the small documents kept beside these tests.
+// Real runs of the worker over the small documents kept beside these tests.
 namespace FixtureRun {
 
 inline QString schemaDir()
@@ -26,13 +27,20 @@ inline QStringList documents(const QStringList& names)
     return paths;
 }
 
-// Starts a run as the window does and waits until it is complete.
-inline bool run(XmlComponent& component, const QStringList& files)
+// Checks the files against the schemas of the folder the user chose, on this thread, as the
+// program's worker does; every receiver of the worker's reports gets them on the way. Returns
+// the reports in the order of the files.
+inline QVector<FileValidationReport> run(XmlValidationWorker& worker, const QString& schemaDir,
+                                         const QStringList& files)
 {
-    QSignalSpy complete(&component, &XmlComponent::validationComplete);
-    component.reset();
-    component.runValidation(files);
-    return complete.wait(60000);
+    QVector<FileValidationReport> reports;
+    QObject collector;
+    QObject::connect(&worker, &XmlValidationWorker::errorsForFile, &collector,
+                     [&reports](const FileValidationReport& report) { reports.append(report); });
+    worker.reset();
+    worker.setXsdDir(schemaDir, SchemaSource::Local);
+    worker.run(files);
+    return reports;
 }
 
 } // namespace FixtureRun

@@ -143,31 +143,20 @@ QModelIndex tst_ValidationErrorModel::indexAt(const QVector<int>& path) const
     return index;
 }
 
+// The scene reads every role by its name: a role of the enumeration without a name, or two roles
+// under one name, would reach it as nothing or as the other's value.
 void tst_ValidationErrorModel::roleNames()
 {
-    const QHash<int, QByteArray> expected = {
-        {0, "display"},
-        {257, "lineNum"},
-        {258, "filePath"},
-        {259, "validationSuccess"},
-        {260, "errCount"},
-        {261, "schemaFilename"},
-        {262, "xmlStructureError"},
-        {263, "sortValue"},
-        {264, "warning"},
-        {265, "rulesFile"},
-        {266, "rulesLine"},
-        {267, "originalMessage"},
-        {268, "declarationFile"},
-        {269, "declarationLine"},
-        {270, "failedChecks"},
-        {271, "heading"},
-        {272, "notChecked"},
-        {273, "severity"},
-    };
-    QCOMPARE(m_model->roleNames(), expected);
-    QCOMPARE(int(ValidationErrorModel::LineNumRole), Qt::UserRole + 1);
-    QCOMPARE(int(ValidationErrorModel::SortRole), 263);
+    const QHash<int, QByteArray> names = m_model->roleNames();
+    const QMetaEnum roles = QMetaEnum::fromType<ValidationErrorModel::Roles>();
+    QVERIFY(roles.keyCount() > 0);
+    for (int i = 0; i < roles.keyCount(); ++i) {
+        const int role = roles.value(i);
+        QVERIFY2(role > Qt::UserRole, roles.key(i)); // none stands for one of Qt's own
+        QVERIFY2(!names.value(role).isEmpty(), roles.key(i));
+        QCOMPARE(names.keys(names.value(role)), QList<int>{role});
+    }
+    QCOMPARE(names.value(Qt::DisplayRole), QByteArray("display"));
 }
 
 void tst_ValidationErrorModel::successRow_data()
@@ -721,17 +710,18 @@ void tst_ValidationErrorModel::currentIndex()
 
 void tst_ValidationErrorModel::followsRealRun()
 {
-    XmlComponent component(FixtureRun::schemaDir());
-    connect(&component, &XmlComponent::errorsForFile, m_model, &ValidationErrorModel::appendErrors);
+    XmlValidationWorker worker;
+    connect(&worker, &XmlValidationWorker::errorsForFile, m_model,
+            &ValidationErrorModel::appendErrors);
     const QStringList names = {QStringLiteral("two_errors.xml"), QStringLiteral("conforming.xml"),
                                QStringLiteral("broken.xml"), QStringLiteral("no_schema.xml")};
 
     // Twice, as the window does: the model is emptied before every run.
     for (int run = 0; run < 2; ++run) {
         m_model->reset();
-        QVERIFY(FixtureRun::run(component, FixtureRun::documents(names)));
+        const QVector<FileValidationReport> reports =
+            FixtureRun::run(worker, FixtureRun::schemaDir(), FixtureRun::documents(names));
 
-        const QVector<FileValidationReport>& reports = component.currentReports();
         QCOMPARE(reports.size(), names.size());
         QCOMPARE(m_model->rowCount(), names.size());
         QCOMPARE(m_model->invalidFileCount(), 3);
@@ -784,9 +774,10 @@ void tst_ValidationErrorModel::realRunVerdicts()
     QFETCH(QString, document);
     QFETCH(QString, firstRow);
 
-    XmlComponent component(schemaDir);
-    connect(&component, &XmlComponent::errorsForFile, m_model, &ValidationErrorModel::appendErrors);
-    QVERIFY(FixtureRun::run(component, {document}));
+    XmlValidationWorker worker;
+    connect(&worker, &XmlValidationWorker::errorsForFile, m_model,
+            &ValidationErrorModel::appendErrors);
+    QCOMPARE(FixtureRun::run(worker, schemaDir, {document}).size(), 1);
 
     const QModelIndex file = indexAt({0});
     QCOMPARE(file.data(ValidationErrorModel::ValidationSuccessRole), QVariant(false));

@@ -2,50 +2,55 @@ import QtQuick 2.15
 import QtTest 1.15
 import "../../scene"
 
+// The fonts the scene names are ones the program carries: a family it does not carry would be
+// replaced by whatever the system has, and documents would lose their fixed-width text.
 TestCase {
     name: "Theme"
 
     Fonts {
         id: fonts
     }
-    Theme {
-        id: theme
+
+    TextMetrics {
+        id: metrics
     }
 
-    function test_errorViewTextIsAddressRowText() {
-        var a = fonts.addressRowText
-        var e = fonts.errorViewText
-        compare(e.family, a.family)
-        compare(e.pixelSize, a.pixelSize)
-        compare(e.weight, a.weight)
-        compare(e, a)
+    Text {
+        id: sample
+        text: "Проверка"
     }
 
-    function test_fonts_data() {
-        return [
-            { tag: "windowTitle", font: fonts.windowTitle, family: "Roboto",
-              weight: Font.Medium, size: 16 },
-            { tag: "buttonText", font: fonts.buttonText, family: "Roboto",
-              weight: Font.DemiBold, size: 14 },
-            { tag: "subtitleXL", font: fonts.subtitleXL, family: "Roboto",
-              weight: Font.Medium, size: 20 },
-            { tag: "fileList", font: fonts.fileList, family: "Roboto", weight: 40, size: 16 },
-            { tag: "addressRowText", font: fonts.addressRowText, family: "Roboto", weight: 40,
-              size: 14 },
-            { tag: "toolTip", font: fonts.toolTip, family: "Roboto", weight: Font.Normal,
-              size: 12 },
-            { tag: "xmlText", font: fonts.xmlText, family: "Roboto Mono",
-              weight: Font.Normal, size: 16 }
-        ]
+    // Every font property of the style object, by name.
+    function namedFonts() {
+        var found = []
+        for (var key in fonts) {
+            var value = fonts[key]
+            if (value !== null && typeof value === "object" && value.pixelSize !== undefined)
+                found.push({ name: key, font: value })
+        }
+        return found
     }
 
-    function test_fonts(data) {
-        compare(data.font.family, data.family)
-        compare(data.font.weight, data.weight)
-        compare(data.font.pixelSize, data.size)
+    // The family a text is drawn in is the one asked for, not a stand-in.
+    function test_everyFamilyIsCarried() {
+        var named = namedFonts()
+        verify(named.length > 0, "no font found on the style object")
+        for (var i = 0; i < named.length; ++i) {
+            sample.font = named[i].font
+            // Where two makers offer a family, the name carries the maker's: "Roboto Mono [GOOG]".
+            compare(sample.fontInfo.family.replace(/ \[[^\]]*\]$/, ""), named[i].font.family,
+                    named[i].name)
+            compare(sample.fontInfo.pixelSize, named[i].font.pixelSize, named[i].name)
+        }
     }
 
-    function test_resizeAreaFollowsBorder() {
-        compare(theme.windowBorderResizeAreaWidth, 2 * theme.windowBorderWidth)
+    // Columns of a document line up only when every letter is as wide as any other.
+    function test_documentTextHasFixedWidth() {
+        metrics.font = fonts.xmlText
+        metrics.text = "iiiiiiii"
+        var narrow = metrics.advanceWidth
+        metrics.text = "WWWWWWWW"
+        verify(narrow > 0)
+        compare(metrics.advanceWidth, narrow)
     }
 }

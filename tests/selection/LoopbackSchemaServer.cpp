@@ -17,7 +17,9 @@ namespace {
 const char hostVariable[] = "ZORVANE_SCHEMA_HOST";
 const char loopbackPrefix[] = "127.0.0.1:";
 
-quint16 freeLoopbackPort()
+} // namespace
+
+quint16 LoopbackSchemaServer::freePort()
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0)
@@ -34,15 +36,13 @@ quint16 freeLoopbackPort()
     return port;
 }
 
-} // namespace
-
 void LoopbackSchemaServer::pointSchemaHostAtLoopback(char** argv)
 {
     if (schemaHostPort() != 0)
         return;
     // The program reads its schema host once, before main(), so the variable has to be in
     // place when the process starts.
-    const std::string host = loopbackPrefix + std::to_string(freeLoopbackPort());
+    const std::string host = loopbackPrefix + std::to_string(freePort());
     ::setenv(hostVariable, host.c_str(), 1);
     ::execv("/proc/self/exe", argv);
     ::perror("execv");

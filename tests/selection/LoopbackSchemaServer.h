@@ -14,6 +14,8 @@ public:
     static void pointSchemaHostAtLoopback(char** argv);
     // The port of the schema host the program was started with.
     static quint16 schemaHostPort();
+    // A port on 127.0.0.1 that nothing listens on now; 0 when none could be found.
+    static quint16 freePort();
 
     LoopbackSchemaServer();
     ~LoopbackSchemaServer();

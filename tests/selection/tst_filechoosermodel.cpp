@@ -1,5 +1,5 @@
+#include "LoopbackSchemaSite.h"
 #include "ModelSignalRecorder.h"
-#include "app/Settings.h"
 #include "selection/FileChooserModel.h"
 #include "selection/FileDialogs.h"
 #include "validation/SchemaFolder.h"
@@ -35,6 +35,9 @@ public:
     QString folder;
     QStringList calls;
 };
+
+// The model never reaches the site here: nothing is downloaded.
+const SchemaSite schemaSite = loopbackSchemaSite(9);
 
 // Every way into a folder (drop, dialogs, cd, the default schemas) announces it so.
 const QStringList enterOrder = {"displayPathChanged", "curDirChanged", "filesSelectedChanged",
@@ -110,8 +113,8 @@ void TestFileChooserModel::makeTree()
 void TestFileChooserModel::init()
 {
     m_model = std::make_unique<FileChooserModel>();
-    m_model->setDefaultSchemaFolder(Settings::bundledSchemaDir());
-    m_model->setSchemaSite(Settings::schemaSite());
+    m_model->setDefaultSchemaFolder(defaultSchemaFolder());
+    m_model->setSchemaSite(schemaSite);
     m_tester = std::make_unique<QAbstractItemModelTester>(
         m_model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     auto dialogs = std::make_unique<ScriptedDialogs>();
@@ -534,8 +537,8 @@ void TestFileChooserModel::networkSchemaAddress()
 {
     QFETCH(QString, file);
     const QString address = m_model->getNetworkSchemaAddress(file);
-    QVERIFY(address.startsWith(Settings::schemaSite().baseUrl));
-    QCOMPARE(address.mid(Settings::schemaSite().baseUrl.size()), QStringLiteral("brex.xsd"));
+    QVERIFY(address.startsWith(schemaSite.baseUrl));
+    QCOMPARE(address.mid(schemaSite.baseUrl.size()), QStringLiteral("brex.xsd"));
 }
 
 // A folder with folders of its own waits for the user's answer when the model asks, and is then

@@ -1,5 +1,5 @@
 #include "LoopbackSchemaServer.h"
-#include "app/Settings.h"
+#include "LoopbackSchemaSite.h"
 #include "selection/DownloadFolder.h"
 #include "selection/HttpsFileDownloader.h"
 #include "validation/SchemaSizeLimit.h"
@@ -76,11 +76,11 @@ private:
 
 void TestHttpsFileDownloader::initTestCase()
 {
-    m_port = LoopbackSchemaServer::schemaHostPort();
-    QVERIFY2(m_port != 0, "the schema host must point at 127.0.0.1");
+    m_port = LoopbackSchemaServer::freePort();
+    QVERIFY2(m_port != 0, "no free port on 127.0.0.1");
     QVERIFY2(m_server.prepareTrust(), qPrintable(m_server.lastError()));
     QVERIFY(m_source.isValid());
-    m_names = Settings::schemaSite().fileNames;
+    m_names = loopbackSchemaSite(m_port).fileNames;
     // Sizes from a few bytes to several network reads, each file with content of its own.
     for (int i = 0; i < m_names.size(); ++i) {
         QFile file(m_source.filePath(m_names[i]));
@@ -94,7 +94,7 @@ void TestHttpsFileDownloader::init()
 {
     m_destination = std::make_unique<QTemporaryDir>();
     QVERIFY(m_destination->isValid());
-    m_downloader = std::make_unique<HttpsFileDownloader>(Settings::schemaSite().checkAddress);
+    m_downloader = std::make_unique<HttpsFileDownloader>(loopbackSchemaSite(m_port).checkAddress);
     m_errors = std::make_unique<QSignalSpy>(m_downloader.get(), &HttpsFileDownloader::error);
     m_arrived =
         std::make_unique<QSignalSpy>(m_downloader.get(), &HttpsFileDownloader::fileDownloaded);
@@ -422,13 +422,6 @@ void TestHttpsFileDownloader::emptyDestinationMakesOwnFolder()
     QVERIFY(!QFileInfo::exists(folder));
 }
 
-int main(int argc, char** argv)
-{
-    LoopbackSchemaServer::pointSchemaHostAtLoopback(argv);
-    QCoreApplication app(argc, argv);
-    TestHttpsFileDownloader test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_GUILESS_MAIN(TestHttpsFileDownloader)
 
 #include "tst_httpsfiledownloader.moc"

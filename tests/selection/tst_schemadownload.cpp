@@ -1,6 +1,6 @@
 #include "LoopbackSchemaServer.h"
+#include "LoopbackSchemaSite.h"
 #include "ModelSignalRecorder.h"
-#include "app/Settings.h"
 #include "selection/FileChooserModel.h"
 #include "selection/HttpsFileDownloader.h"
 
@@ -66,13 +66,12 @@ private:
 
 void TestSchemaDownload::initTestCase()
 {
-    m_port = LoopbackSchemaServer::schemaHostPort();
-    QVERIFY2(m_port != 0, "the schema host must point at 127.0.0.1");
-    QCOMPARE(QUrl(Settings::schemaSite().baseUrl).host(), QStringLiteral("127.0.0.1"));
+    m_port = LoopbackSchemaServer::freePort();
+    QVERIFY2(m_port != 0, "no free port on 127.0.0.1");
     QVERIFY2(m_server.prepareTrust(), qPrintable(m_server.lastError()));
     QVERIFY(m_source.isValid());
-    m_basePath = QUrl(Settings::schemaSite().baseUrl).path();
-    for (const QString& name : Settings::schemaSite().fileNames) {
+    m_basePath = QUrl(loopbackSchemaSite(m_port).baseUrl).path();
+    for (const QString& name : loopbackSchemaSite(m_port).fileNames) {
         QFile file(m_source.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("<!-- " + name.toUtf8() + " -->\n");
@@ -87,8 +86,8 @@ void TestSchemaDownload::init()
     QVERIFY(m_tmp->isValid());
     qputenv("TMPDIR", m_tmp->path().toUtf8());
     m_model = std::make_unique<FileChooserModel>();
-    m_model->setDefaultSchemaFolder(Settings::bundledSchemaDir());
-    m_model->setSchemaSite(Settings::schemaSite());
+    m_model->setDefaultSchemaFolder(defaultSchemaFolder());
+    m_model->setSchemaSite(loopbackSchemaSite(m_port));
     m_tester = std::make_unique<QAbstractItemModelTester>(
         m_model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     m_recorder = new ModelSignalRecorder(m_model.get());
@@ -137,7 +136,7 @@ void TestSchemaDownload::verifyDefaultFolder() const
 void TestSchemaDownload::allSchemasArrive()
 {
     // The first file of the list arrives last: rows follow arrival, not the list.
-    const QStringList names = Settings::schemaSite().fileNames;
+    const QStringList names = loopbackSchemaSite(m_port).fileNames;
     QVERIFY(m_server.start(m_port, m_source.path(), {rule(names[0], "delay:700")}));
     QVERIFY(m_model->downloadSchemas());
     const QString folder = networkFolder();
@@ -156,7 +155,7 @@ void TestSchemaDownload::allSchemasArrive()
                                  "fileCountChanged",
                                  "selectedNewFiles"};
     QCOMPARE(m_recorder->names(), started);
-    QCOMPARE(m_model->getDisplayPath(), Settings::schemaSite().displayAddress);
+    QCOMPARE(m_model->getDisplayPath(), loopbackSchemaSite(m_port).displayAddress);
     QCOMPARE(m_model->pwd(), folder);
 
     QTRY_COMPARE_WITH_TIMEOUT(m_recorder->count("downloadComplete"), 1, 20000);
@@ -212,7 +211,7 @@ void TestSchemaDownload::failedSchema()
     QVERIFY(errors[0].startsWith("Ошибка загрузки файла brex.xsd: "));
     if (!message.isEmpty())
         QCOMPARE(errors[0], message);
-    QStringList kept = Settings::schemaSite().fileNames;
+    QStringList kept = loopbackSchemaSite(m_port).fileNames;
     kept.removeOne("brex.xsd");
     QCOMPARE(fileNamesIn(networkFolder()), kept);
     verifyDefaultFolder();
@@ -246,7 +245,7 @@ void TestSchemaDownload::cancelInTheMiddle()
     QVERIFY(m_server.start(m_port, m_source.path(),
                            {rule("crew.xsd", "hang"), rule("ipd.xsd", "hang")}));
     QVERIFY(m_model->downloadSchemas());
-    const int total = Settings::schemaSite().fileNames.size();
+    const int total = loopbackSchemaSite(m_port).fileNames.size();
     QTRY_COMPARE_WITH_TIMEOUT(m_model->rowCount(), total - 2, 20000);
     QCOMPARE(m_recorder->count("downloadComplete"), 0);
 
@@ -272,10 +271,10 @@ void TestSchemaDownload::requestDuringBatch()
     QCOMPARE(m_recorder->count("downloadStarted"), 2);
     QCOMPARE(m_recorder->argumentsOf("downloadComplete"), (QStringList{"true", "true"}));
     QVERIFY(networkFolder(0) != networkFolder(1));
-    QCOMPARE(fileNamesIn(networkFolder(0)).size(), Settings::schemaSite().fileNames.size());
-    QCOMPARE(fileNamesIn(networkFolder(1)).size(), Settings::schemaSite().fileNames.size());
+    QCOMPARE(fileNamesIn(networkFolder(0)).size(), loopbackSchemaSite(m_port).fileNames.size());
+    QCOMPARE(fileNamesIn(networkFolder(1)).size(), loopbackSchemaSite(m_port).fileNames.size());
     QCOMPARE(m_model->pwd(), networkFolder(1));
-    QCOMPARE(m_model->rowCount(), Settings::schemaSite().fileNames.size());
+    QCOMPARE(m_model->rowCount(), loopbackSchemaSite(m_port).fileNames.size());
     QCOMPARE(m_server.requests().count("/"), 1);
 }
 
@@ -330,13 +329,6 @@ void TestSchemaDownload::temporaryFolderCannotBeMade()
     QTRY_COMPARE_WITH_TIMEOUT(m_recorder->count("downloadComplete"), 1, 20000);
 }
 
-int main(int argc, char** argv)
-{
-    LoopbackSchemaServer::pointSchemaHostAtLoopback(argv);
-    QCoreApplication app(argc, argv);
-    TestSchemaDownload test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_GUILESS_MAIN(TestSchemaDownload)
 
 #include "tst_schemadownload.moc"

@@ -1,15 +1,17 @@
+#include "DetachedWorkTestMain.h"
 #include "TestDocuments.h"
-#include "app/XmlComponent.h"
+#include "validation/DetachedWork.h"
 #include "validation/Verdict.h"
+#include "validation/XmlValidationWorker.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
 // Sharing each schema's grammar between documents and threads, keeping it on disk and loading it
 // ahead must not change anything the user sees: the same reports, summary lines, messages and
-// signal order as loading the schema for every document, one document after the other.
+// signal order as loading the schema for every document, one document after the other. The
+// worker is driven on the test's thread, told what the controller tells it before each run.
 class tst_GrammarReuse : public QObject
 {
     Q_OBJECT
@@ -26,10 +28,12 @@ private:
     {
         QStringList events;
         QVector<FileValidationReport> reports;
-        QVector<double> progress;
     };
     static Run validate(const QString& schemaDir, const QStringList& files,
                         const ValidationOptions& options);
+    // What the controller sends the worker at the start of every run.
+    static void startRun(XmlValidationWorker& worker, const QString& schemaDir,
+                         const ValidationOptions& options, const QStringList& files);
 
     TestDocuments m_docs;
     QStringList m_files;
@@ -58,33 +62,38 @@ QString describe(const FileValidationReport& report)
 
 } // namespace
 
+void tst_GrammarReuse::startRun(XmlValidationWorker& worker, const QString& schemaDir,
+                                const ValidationOptions& options, const QStringList& files)
+{
+    worker.reset();
+    worker.setXsdDir(schemaDir, SchemaSource::Local);
+    worker.setOptions(options);
+    worker.run(files);
+}
+
 tst_GrammarReuse::Run tst_GrammarReuse::validate(const QString& schemaDir, const QStringList& files,
                                                  const ValidationOptions& options)
 {
     Run run;
-    XmlComponent component;
-    component.setValidationOptions(options);
-    component.setSchemaDir(schemaDir, SchemaSource::Local);
-    connect(&component, &XmlComponent::errorsForFile, [&run](const FileValidationReport& r) {
+    XmlValidationWorker worker;
+    // The folder is chosen first, with the options in force; loading ahead starts there.
+    worker.setOptions(options);
+    worker.setXsdDir(schemaDir, SchemaSource::Local);
+    connect(&worker, &XmlValidationWorker::errorsForFile, [&run](const FileValidationReport& r) {
         run.reports << r;
         run.events << QStringLiteral("report ") + QFileInfo(r.filename).fileName();
     });
-    connect(&component, &XmlComponent::validationProgressChanged,
-            [&run](double value) { run.progress << value; });
-    connect(&component, &XmlComponent::validationComplete, [&run](const QVector<Finding>&) {
-        run.events << QStringLiteral("complete");
-        for (const FileValidationReport& report : qAsConst(run.reports))
-            run.events << Verdict::sentence(report, {CheckKind::schema()});
-    });
-    connect(&component, &XmlComponent::error,
+    connect(&worker, &XmlValidationWorker::complete,
+            [&run](const QVector<Finding>& runFindings, bool xmlStructureError) {
+                run.events << QStringLiteral("complete, structure error: %1, run findings: %2")
+                                  .arg(xmlStructureError)
+                                  .arg(runFindings.size());
+                for (const FileValidationReport& report : qAsConst(run.reports))
+                    run.events << Verdict::sentence(report, {CheckKind::schema()});
+            });
+    connect(&worker, &XmlValidationWorker::error,
             [&run](const QString& text) { run.events << QStringLiteral("error ") + text; });
-    component.reset();
-    component.runValidation(files);
-    QElapsedTimer timer;
-    timer.start();
-    while (!run.events.contains(QStringLiteral("complete")) && timer.elapsed() < 30000)
-        QTest::qWait(5);
-    QTest::qWait(20); // the structure message follows completion
+    startRun(worker, schemaDir, options, files);
     return run;
 }
 
@@ -180,7 +189,6 @@ void tst_GrammarReuse::sameResultsAsLoadingPerDocument()
     for (int run = 0; run < (store ? 2 : 1); ++run) {
         const Run actual = validate(TestDocuments::schemaDir(), m_files, options);
         QCOMPARE(actual.events, expected.events);
-        QCOMPARE(actual.progress, expected.progress);
         QCOMPARE(actual.reports.size(), expected.reports.size());
         for (int i = 0; i < expected.reports.size(); ++i)
             QCOMPARE(describe(actual.reports.at(i)), describe(expected.reports.at(i)));
@@ -201,20 +209,22 @@ void tst_GrammarReuse::editedSchemaIsReadAfreshInTheNextRun()
         QStringLiteral("d.xml"), "<dmodule xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
                                  "xsi:noNamespaceSchemaLocation=\"doc.xsd\" kind=\"descript\"/>");
 
-    XmlComponent component(scratch.path(QStringLiteral("s")));
+    const QString folder = scratch.path(QStringLiteral("s"));
+    const ValidationOptions options;
+    XmlValidationWorker worker;
+    worker.setXsdDir(folder, SchemaSource::Local);
     QStringList summaries;
-    connect(&component, &XmlComponent::errorsForFile, [&summaries](const FileValidationReport& r) {
-        summaries << Verdict::sentence(r, {CheckKind::schema()});
-    });
-    component.reset();
-    component.runValidation({doc, doc});
-    QTRY_COMPARE(summaries.size(), 2);
+    connect(&worker, &XmlValidationWorker::errorsForFile,
+            [&summaries](const FileValidationReport& r) {
+                summaries << Verdict::sentence(r, {CheckKind::schema()});
+            });
+    startRun(worker, folder, options, {doc, doc});
+    QCOMPARE(summaries.size(), 2);
     QCOMPARE(summaries.first(), QStringLiteral("Файл d.xml соответствует схеме"));
 
     scratch.write(QStringLiteral("s/doc.xsd"), schema.arg("integer").toUtf8());
-    component.reset();
-    component.runValidation({doc});
-    QTRY_COMPARE(summaries.size(), 3);
+    startRun(worker, folder, options, {doc});
+    QCOMPARE(summaries.size(), 3);
     QCOMPARE(summaries.last(), QStringLiteral("Несоответствий схеме в файле d.xml: 1"));
 }
 
@@ -246,22 +256,22 @@ void tst_GrammarReuse::chosenFolderIsLoadedAhead()
     ValidationOptions options;
     options.grammarStoreDir = store.path();
     options.loadSchemasAhead = true;
-    XmlComponent component;
-    component.setValidationOptions(options);
+    XmlValidationWorker worker;
+    worker.setOptions(options);
     const auto entries = [&store] {
         return QDir(store.path()).entryList({QStringLiteral("*.grammar")}).size();
     };
 
-    component.setSchemaDir(scratch.path(QStringLiteral("small")), SchemaSource::Local);
+    worker.setXsdDir(scratch.path(QStringLiteral("small")), SchemaSource::Local);
     QTRY_COMPARE(entries(), 2);
 
-    component.setSchemaDir(scratch.path(QStringLiteral("slow")), SchemaSource::Local);
+    worker.setXsdDir(scratch.path(QStringLiteral("slow")), SchemaSource::Local);
     QTRY_VERIFY(entries() > 2);
-    component.setSchemaDir(scratch.path(QStringLiteral("small")), SchemaSource::Local);
+    worker.setXsdDir(scratch.path(QStringLiteral("small")), SchemaSource::Local);
     // What was being loaded when the folder changed is finished; nothing after it is started.
-    QTest::qWait(2000);
+    QTRY_VERIFY_WITH_TIMEOUT(DetachedWork::none(), 60000);
     QVERIFY2(entries() < 2 + 20, qPrintable(QString::number(entries())));
 }
 
-QTEST_GUILESS_MAIN(tst_GrammarReuse)
+ZV_DETACHED_WORK_TEST_MAIN(tst_GrammarReuse)
 #include "tst_GrammarReuse.moc"

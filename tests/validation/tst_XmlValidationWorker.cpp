@@ -643,9 +643,13 @@ void tst_XmlValidationWorker::reportsInFlightAreBounded()
     worker->limitReportsInFlight(limit);
     worker->moveToThread(&thread);
 
+    // Counted on the worker's thread as each report is sent and each is taken back.
     std::atomic<int> sent{0};
+    std::atomic<int> acknowledged{0};
+    std::atomic<int> mostInFlight{0};
     connect(
-        worker, &XmlValidationWorker::errorsForFile, worker, [&sent] { ++sent; },
+        worker, &XmlValidationWorker::errorsForFile, worker,
+        [&] { mostInFlight = std::max(mostInFlight.load(), ++sent - acknowledged.load()); },
         Qt::DirectConnection);
     QObject receiver;
     int taken = 0;
@@ -653,7 +657,13 @@ void tst_XmlValidationWorker::reportsInFlightAreBounded()
     bool cancelled = false;
     connect(worker, &XmlValidationWorker::errorsForFile, &receiver, [&] {
         ++taken;
-        QMetaObject::invokeMethod(worker, &XmlValidationWorker::reportTaken, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            worker,
+            [&acknowledged, worker] {
+                ++acknowledged;
+                worker->reportTaken();
+            },
+            Qt::QueuedConnection);
     });
     connect(worker, &XmlValidationWorker::complete, &receiver, [&] { completed = true; });
     connect(worker, &XmlValidationWorker::cancelled, &receiver, [&] { cancelled = true; });
@@ -666,8 +676,6 @@ void tst_XmlValidationWorker::reportsInFlightAreBounded()
     clock.start();
     while (sent < limit && clock.elapsed() < 30000)
         QThread::msleep(5);
-    QCOMPARE(sent.load(), limit);
-    QThread::msleep(300);
     QCOMPARE(sent.load(), limit);
 
     if (then == QLatin1String("take")) {
@@ -685,6 +693,8 @@ void tst_XmlValidationWorker::reportsInFlightAreBounded()
         QVERIFY(thread.wait(30000));
         QCOMPARE(sent.load(), limit);
     }
+    // While this thread took nothing, the worker sent no more than it may.
+    QCOMPARE(mostInFlight.load(), limit);
 }
 
 void tst_XmlValidationWorker::oversizedSchemaFile_data()
@@ -800,10 +810,11 @@ void tst_XmlValidationWorker::checkPastTheTimeLimit()
     connect(&worker, &XmlValidationWorker::errorsForFile,
             [&reports](const FileValidationReport& report) { reports.append(report); });
     QSignalSpy completions(&worker, &XmlValidationWorker::complete);
-    QElapsedTimer clock;
-    clock.start();
+    // Checks given up on by earlier rows have ended, so the one under way is this row's.
+    QTRY_VERIFY_WITH_TIMEOUT(DetachedWork::none(), 120000);
     worker.run({good, stuck, good});
-    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    // The run is over while the check of some ten seconds goes on: it did not wait for it.
+    QVERIFY(!DetachedWork::none());
 
     QCOMPARE(completions.size(), 1);
     QCOMPARE(reports.size(), 3);

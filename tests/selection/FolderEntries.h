@@ -1,10 +1,9 @@
-#include "DocumentFolder.h"
-#include "selection/FileChooserModel.h"
+#pragma once
 
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
-#include <QSignalSpy>
+#include "DocumentFolder.h"
+
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 #include <sys/socket.h>
@@ -12,29 +11,18 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-// A folder is listed by one rule in the window and on the command line: the same documents
-// are taken, and every entry of the type that is left out is named once.
-class tst_FolderListing : public QObject
-{
-    Q_OBJECT
+// Entries of every kind a folder of documents may hold beside its documents, and what becomes
+// of each when the folder is listed for a check.
+namespace FolderEntries {
 
-private slots:
-    void bothModesListAlike_data();
-    void bothModesListAlike();
-};
-
-namespace {
-
-const QString schemas = QStringLiteral(ZV_PROJECT_SOURCE_DIR "/tests/validation/fixtures/schemas");
-
-QByteArray module()
+inline QByteArray module()
 {
     return "<?xml version=\"1.0\"?>\n<dmodule xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-"
            "instance\" xsi:noNamespaceSchemaLocation=\"doc.xsd\" kind=\"descript\">\n"
            "<title>Т</title>\n</dmodule>\n";
 }
 
-bool makeSocket(const QString& path)
+inline bool makeSocket(const QString& path)
 {
     const QByteArray local = QFile::encodeName(path);
     sockaddr_un address = {};
@@ -50,8 +38,8 @@ bool makeSocket(const QString& path)
     return bound;
 }
 
-// Puts the entry of the given kind into the folder; returns false when it could not be made.
-bool makeEntry(DocumentFolder& folder, const QString& kind, const QString& name)
+// Puts the entry of the given kind into the folder's "docs"; false when it could not be made.
+inline bool make(DocumentFolder& folder, const QString& kind, const QString& name)
 {
     const QString path = folder.filePath(QStringLiteral("docs/") + name);
     if (kind == QLatin1String("document")) {
@@ -86,12 +74,12 @@ bool makeEntry(DocumentFolder& folder, const QString& kind, const QString& name)
     return false;
 }
 
-} // namespace
-
-void tst_FolderListing::bothModesListAlike_data()
+// The table of a data-driven test: the kind of entry, its name as the program shows it, whether
+// it is listed as a document, and whether the user is told it was left out.
+inline void addRows()
 {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("name"); // as the program shows it
+    QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("listed");
     QTest::addColumn<bool>("told");
 
@@ -124,58 +112,4 @@ void tst_FolderListing::bothModesListAlike_data()
                                        << "bad\\xff.xml" << false << true;
 }
 
-void tst_FolderListing::bothModesListAlike()
-{
-    QFETCH(QString, kind);
-    QFETCH(QString, name);
-    QFETCH(bool, listed);
-    QFETCH(bool, told);
-
-    DocumentFolder folder;
-    QVERIFY(folder.isValid());
-    folder.write(QStringLiteral("docs/good.xml"), module());
-    QVERIFY(makeEntry(folder, kind, name));
-    const QString docs = QDir(folder.filePath(QStringLiteral("docs"))).absolutePath();
-    QStringList expected{docs + QStringLiteral("/good.xml")};
-    if (listed)
-        expected.append(docs + QLatin1Char('/') + name);
-
-    // The window.
-    FileChooserModel model;
-    QSignalSpy skipped(&model, &FileChooserModel::entriesSkipped);
-    QSignalSpy errors(&model, &FileChooserModel::error);
-    QVERIFY(model.cd(docs));
-    QCOMPARE(model.getFiles(), expected);
-    QCOMPARE(errors.size(), 0);
-    QCOMPARE(skipped.size(), told ? 1 : 0);
-    if (told) {
-        const QString message = skipped.first().first().toString();
-        QCOMPARE(message.count(name), 1);
-        QVERIFY2(message.contains(QStringLiteral("Пропущено элементов папки")),
-                 qPrintable(message));
-    }
-
-    // The command line.
-    QProcess process;
-    process.start(QStringLiteral(ZV_PROGRAM),
-                  {"--check", "--format", "json", "--schemas", schemas, docs});
-    QVERIFY(process.waitForFinished(60000));
-    const QString err = QString::fromUtf8(process.readAllStandardError());
-    QStringList checked;
-    const QList<QByteArray> lines = process.readAllStandardOutput().split('\n');
-    for (const QByteArray& line : lines) {
-        const QJsonObject document = QJsonDocument::fromJson(line).object();
-        if (document.contains(QLatin1String("path")))
-            checked.append(document.value(QLatin1String("path")).toString());
-    }
-    QCOMPARE(checked, expected);
-    QCOMPARE(err.count(name), told ? 1 : 0);
-    if (told)
-        QVERIFY2(err.contains(QStringLiteral("zorvane: В папке ")) ||
-                     err.contains(QStringLiteral("zorvane: Имя файла ")),
-                 qPrintable(err));
-}
-
-QTEST_GUILESS_MAIN(tst_FolderListing)
-
-#include "tst_FolderListing.moc"
+} // namespace FolderEntries
