@@ -50,6 +50,11 @@ void setupBackend(QCoreApplication& app, QQmlApplicationEngine& engine)
     validationErrorModel->setCheckKinds(CheckKinds::all());
     QObject::connect(xmlComponent, &XmlComponent::errorsForFile, validationErrorModel,
                      &ValidationErrorModel::appendErrors);
+    // Connected before the scene: whoever hears that the run ended sees every card.
+    QObject::connect(xmlComponent, &XmlComponent::validationComplete, validationErrorModel,
+                     &ValidationErrorModel::flush);
+    QObject::connect(xmlComponent, &XmlComponent::validationStopped, validationErrorModel,
+                     &ValidationErrorModel::flush);
     context->setContextProperty(QStringLiteral("xmlComponent"), xmlComponent);
     context->setContextProperty(QStringLiteral("validationErrorModel"), validationErrorModel);
 
@@ -68,6 +73,10 @@ void setupBackend(QCoreApplication& app, QQmlApplicationEngine& engine)
                          RememberedFolders::setDocumentFolder(folder);
                          xmlFileChooserModel->setDialogStartFolder(folder);
                      });
+    // The cards of other documents go with the results, before the memory they held is given
+    // back.
+    QObject::connect(xmlFileChooserModel, &FileChooserModel::selectedNewFiles, validationErrorModel,
+                     &ValidationErrorModel::reset);
     QObject::connect(xmlFileChooserModel, &FileChooserModel::selectedNewFiles, xmlComponent,
                      &XmlComponent::clearResults);
     QObject::connect(xmlFileChooserModel, &FileChooserModel::selectedNewFiles, xmlComponent,
