@@ -176,14 +176,44 @@ QQuickItem* findCard(QQuickItem* root)
     return nullptr;
 }
 
-double commandLineSeconds(const QString& folder)
+// The peak memory since the last resetPeak(), of this process or of another one.
+double peakMb(qint64 pid = 0)
+{
+    QFile status(pid > 0 ? QStringLiteral("/proc/%1/status").arg(pid)
+                         : QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    }
+    return -1;
+}
+
+void resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+struct CommandLineRun
+{
+    double seconds = 0;
+    double peakMb = 0;
+};
+
+// The batch mode on the folder: its time and, read while it runs, its peak memory.
+CommandLineRun commandLine(const QString& folder)
 {
     QProcess process;
     QElapsedTimer clock;
     clock.start();
     process.start(QStringLiteral(ZV_PROGRAM), {QStringLiteral("--check"), folder});
-    process.waitForFinished(-1);
-    return clock.elapsed() / 1000.0;
+    CommandLineRun run;
+    while (!process.waitForFinished(20))
+        run.peakMb = std::max(run.peakMb, peakMb(process.processId()));
+    run.seconds = clock.elapsed() / 1000.0;
+    return run;
 }
 
 } // namespace
@@ -288,12 +318,14 @@ int main(int argc, char** argv)
         card->setProperty("expanded", false);
     }
 
-    out << "documents  window s  last card s  --check s  ratio  longest block ms\n";
+    out << "documents  window s  last card s  --check s  ratio  longest block ms  "
+           "window peak MB (+ over start)  --check peak MB\n";
     for (int count : counts) {
         const QString folder = makeDocuments(dir.filePath(QString::number(count)), count);
         documents->cd(folder, QStringLiteral("xml"));
         component->clearResults();
         const double beforeMb = residentMb("VmRSS:");
+        resetPeak();
         QElapsedTimer clock;
         watch.start();
         clock.start();
@@ -306,15 +338,19 @@ int main(int argc, char** argv)
         waitFor([&] { return results->property("count").toInt() == count; }, 600000);
         const double lastCard = clock.elapsed() / 1000.0;
         const qint64 blocked = watch.stop();
+        const double windowPeak = peakMb();
         QObject::disconnect(connection);
-        const double cli = commandLineSeconds(folder);
-        out << QStringLiteral("%1  %2  %3  %4  %5  %6\n")
+        const CommandLineRun cli = commandLine(folder);
+        out << QStringLiteral("%1  %2  %3  %4  %5  %6  %7 (+%8)  %9\n")
                    .arg(count, 9)
                    .arg(windowSeconds, 8, 'f', 2)
                    .arg(lastCard, 11, 'f', 2)
-                   .arg(cli, 9, 'f', 2)
-                   .arg(lastCard / cli, 5, 'f', 2)
-                   .arg(blocked, 16);
+                   .arg(cli.seconds, 9, 'f', 2)
+                   .arg(lastCard / cli.seconds, 5, 'f', 2)
+                   .arg(blocked, 16)
+                   .arg(windowPeak, 14, 'f', 0)
+                   .arg(windowPeak - beforeMb, 0, 'f', 0)
+                   .arg(cli.peakMb, 15, 'f', 0);
         out.flush();
 
         // The structure message after the run would cover the list; scrolling is measured
