@@ -73,10 +73,6 @@ void setupBackend(QCoreApplication& app, QQmlApplicationEngine& engine)
                          RememberedFolders::setDocumentFolder(folder);
                          xmlFileChooserModel->setDialogStartFolder(folder);
                      });
-    // The cards of other documents go with the results, before the memory they held is given
-    // back.
-    QObject::connect(xmlFileChooserModel, &FileChooserModel::selectedNewFiles, validationErrorModel,
-                     &ValidationErrorModel::reset);
     QObject::connect(xmlFileChooserModel, &FileChooserModel::selectedNewFiles, xmlComponent,
                      &XmlComponent::clearResults);
     QObject::connect(xmlFileChooserModel, &FileChooserModel::selectedNewFiles, xmlComponent,
