@@ -342,7 +342,6 @@ int main(int argc, char** argv)
                    .arg(openMs, 12)
                    .arg(endMs, 13)
                    .arg(blocked, 16)
-                   .arg(watch.longestAt(), 0, 'f', 2)
                    .arg(windowPeak, 14, 'f', 0)
                    .arg(windowPeak - startMb, 0, 'f', 0)
                    .arg(childrenPeakMb(), 15, 'f', 0);
