@@ -58,6 +58,11 @@ void setupBackend(QCoreApplication& app, QQmlApplicationEngine& engine)
     validationErrorModel->setCheckKinds(CheckKinds::all());
     QObject::connect(xmlComponent, &XmlComponent::errorsForFile, validationErrorModel,
                      &ValidationErrorModel::appendErrors);
+    // Connected before the scene: whoever hears that the run ended sees every card.
+    QObject::connect(xmlComponent, &XmlComponent::validationComplete, validationErrorModel,
+                     &ValidationErrorModel::flush);
+    QObject::connect(xmlComponent, &XmlComponent::validationStopped, validationErrorModel,
+                     &ValidationErrorModel::flush);
     context->setContextProperty(QStringLiteral("xmlComponent"), xmlComponent);
     context->setContextProperty(QStringLiteral("validationErrorModel"), validationErrorModel);
 

@@ -38,37 +38,68 @@ public:
     BlockWatch()
     {
         m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout,
-                         [this] { m_longest = std::max(m_longest, m_clock.restart()); });
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 gap = m_clock.restart();
+            if (gap > m_longest) {
+                m_longest = gap;
+                m_longestEnd = m_run.elapsed();
+            }
+        });
     }
     void start()
     {
         m_longest = 0;
+        m_longestEnd = 0;
         m_clock.start();
+        m_run.start();
         m_timer.start();
     }
     qint64 stop()
     {
         m_timer.stop();
-        return std::max(m_longest, m_clock.elapsed());
+        if (m_clock.elapsed() > m_longest) {
+            m_longest = m_clock.elapsed();
+            m_longestEnd = m_run.elapsed();
+        }
+        return m_longest;
     }
+    // When the longest block began, in seconds from start().
+    double longestAt() const { return (m_longestEnd - m_longest) / 1000.0; }
 
 private:
     QTimer m_timer;
     QElapsedTimer m_clock;
+    QElapsedTimer m_run;
     qint64 m_longest = 0;
+    qint64 m_longestEnd = 0;
 };
 
+// Runs an event loop over the events waiting, as the program's own loop runs: unlike
+// processEvents() alone, it also deletes the objects let go of with deleteLater(), the cards a
+// list view no longer shows among them.
+void runEvents()
+{
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Waits in an event loop, as the program's own thread waits for its events, looking every few
+// milliseconds: a loop that spins would take a core from the checking threads.
 bool waitFor(const std::function<bool()>& done, int timeoutMs)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done() || clock.elapsed() > timeoutMs)
+            loop.quit();
+    });
+    poll.start(5);
+    if (!done())
+        loop.exec();
+    return done();
 }
 
 QQuickItem* findItem(QQuickItem* root, const QString& name)
@@ -176,14 +207,44 @@ QQuickItem* findCard(QQuickItem* root)
     return nullptr;
 }
 
-double commandLineSeconds(const QString& folder)
+// The peak memory since the last resetPeak(), of this process or of another one.
+double peakMb(qint64 pid = 0)
+{
+    QFile status(pid > 0 ? QStringLiteral("/proc/%1/status").arg(pid)
+                         : QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    }
+    return -1;
+}
+
+void resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+struct CommandLineRun
+{
+    double seconds = 0;
+    double peakMb = 0;
+};
+
+// The batch mode on the folder: its time and, read while it runs, its peak memory.
+CommandLineRun commandLine(const QString& folder)
 {
     QProcess process;
     QElapsedTimer clock;
     clock.start();
     process.start(QStringLiteral(ZV_PROGRAM), {QStringLiteral("--check"), folder});
-    process.waitForFinished(-1);
-    return clock.elapsed() / 1000.0;
+    CommandLineRun run;
+    while (!process.waitForFinished(20))
+        run.peakMb = std::max(run.peakMb, peakMb(process.processId()));
+    run.seconds = clock.elapsed() / 1000.0;
+    return run;
 }
 
 } // namespace
@@ -288,12 +349,14 @@ int main(int argc, char** argv)
         card->setProperty("expanded", false);
     }
 
-    out << "documents  window s  last card s  --check s  ratio  longest block ms\n";
+    out << "documents  window s  last card s  --check s  ratio  longest block ms (at s)  "
+           "window peak MB (+ over start)  --check peak MB\n";
     for (int count : counts) {
         const QString folder = makeDocuments(dir.filePath(QString::number(count)), count);
         documents->cd(folder, QStringLiteral("xml"));
         component->clearResults();
         const double beforeMb = residentMb("VmRSS:");
+        resetPeak();
         QElapsedTimer clock;
         watch.start();
         clock.start();
@@ -306,15 +369,20 @@ int main(int argc, char** argv)
         waitFor([&] { return results->property("count").toInt() == count; }, 600000);
         const double lastCard = clock.elapsed() / 1000.0;
         const qint64 blocked = watch.stop();
+        const double windowPeak = peakMb();
         QObject::disconnect(connection);
-        const double cli = commandLineSeconds(folder);
-        out << QStringLiteral("%1  %2  %3  %4  %5  %6\n")
+        const CommandLineRun cli = commandLine(folder);
+        out << QStringLiteral("%1  %2  %3  %4  %5  %6 (%7)  %8 (+%9)  %10\n")
                    .arg(count, 9)
                    .arg(windowSeconds, 8, 'f', 2)
                    .arg(lastCard, 11, 'f', 2)
-                   .arg(cli, 9, 'f', 2)
-                   .arg(lastCard / cli, 5, 'f', 2)
-                   .arg(blocked, 16);
+                   .arg(cli.seconds, 9, 'f', 2)
+                   .arg(lastCard / cli.seconds, 5, 'f', 2)
+                   .arg(blocked, 16)
+                   .arg(watch.longestAt(), 0, 'f', 2)
+                   .arg(windowPeak, 14, 'f', 0)
+                   .arg(windowPeak - beforeMb, 0, 'f', 0)
+                   .arg(cli.peakMb, 15, 'f', 0);
         out.flush();
 
         // The structure message after the run would cover the list; scrolling is measured
@@ -324,7 +392,7 @@ int main(int argc, char** argv)
         const qreal end = results->property("contentHeight").toReal();
         for (qreal y = 0; y < end; y += 300) {
             results->setProperty("contentY", y);
-            QCoreApplication::processEvents();
+            runEvents();
         }
         out << QStringLiteral("  scrolling the %1 cards: %2 s, longest block %3 ms\n")
                    .arg(count)

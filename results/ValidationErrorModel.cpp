@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <new>
 
 namespace {
@@ -31,14 +32,24 @@ const QString& successText(SchemaSource::DataSource source)
 
 } // namespace
 
-// Children carry their document's row + 1 as internal id; documents carry 0.
+// Children carry their document's place of arrival + 1 as internal id, which no reordering of
+// the cards changes; the cards themselves carry 0.
 constexpr quintptr DocumentId = 0;
 
 ValidationErrorModel::ValidationErrorModel(QObject* parent)
     : QAbstractItemModel(parent)
 {
-    connect(this, &QAbstractItemModel::rowsInserted, this, &ValidationErrorModel::rowCountChanged);
-    connect(this, &QAbstractItemModel::rowsRemoved, this, &ValidationErrorModel::rowCountChanged);
+    connect(this, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent) {
+        if (!parent.isValid())
+            emit rowCountChanged();
+    });
+    connect(this, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex& parent) {
+        if (!parent.isValid())
+            emit rowCountChanged();
+    });
+    m_batchTimer.setSingleShot(true);
+    m_batchTimer.setInterval(batchIntervalMs);
+    connect(&m_batchTimer, &QTimer::timeout, this, &ValidationErrorModel::flush);
 }
 
 QHash<int, QByteArray> ValidationErrorModel::roleNames() const
@@ -62,6 +73,7 @@ QHash<int, QByteArray> ValidationErrorModel::roleNames() const
         {HeadingRole, QByteArrayLiteral("heading")},
         {NotCheckedRole, QByteArrayLiteral("notChecked")},
         {SeverityRole, QByteArrayLiteral("severity")},
+        {ExpandedRole, QByteArrayLiteral("expanded")},
     };
 }
 
@@ -71,23 +83,27 @@ QModelIndex ValidationErrorModel::index(int row, int column, const QModelIndex& 
         return QModelIndex();
     if (!parent.isValid())
         return createIndex(row, column, DocumentId);
-    return createIndex(row, column, quintptr(parent.row()) + 1);
+    return createIndex(row, column, quintptr(m_order.documentAt(parent.row())) + 1);
 }
 
 QModelIndex ValidationErrorModel::parent(const QModelIndex& child) const
 {
     if (!child.isValid() || child.internalId() == DocumentId)
         return QModelIndex();
-    return createIndex(int(child.internalId() - 1), 0, DocumentId);
+    return createIndex(m_order.rowOf(int(child.internalId() - 1)), 0, DocumentId);
 }
 
 int ValidationErrorModel::rowCount(const QModelIndex& parent) const
 {
     if (!parent.isValid())
-        return int(m_documents.size());
+        return m_order.size();
     if (parent.internalId() != DocumentId || parent.column() != 0)
         return 0;
-    const Document& document = m_documents[size_t(parent.row())];
+    return childCount(m_documents[size_t(m_order.documentAt(parent.row()))]);
+}
+
+int ValidationErrorModel::childCount(const Document& document)
+{
     return (document.conformanceRow ? 1 : 0) + (document.headed ? document.groups.size() : 0) +
            document.report.findings.size();
 }
@@ -102,8 +118,27 @@ QVariant ValidationErrorModel::data(const QModelIndex& index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return QVariant();
     if (index.internalId() == DocumentId)
-        return documentData(m_documents[size_t(index.row())], role);
+        return documentData(m_documents[size_t(m_order.documentAt(index.row()))], role);
     return childData(m_documents[size_t(index.internalId() - 1)], index.row(), role);
+}
+
+bool ValidationErrorModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != ExpandedRole || !checkIndex(index, CheckIndexOption::IndexIsValid) ||
+        index.internalId() != DocumentId)
+        return false;
+    Document& document = m_documents[size_t(m_order.documentAt(index.row()))];
+    if (document.expanded == value.toBool())
+        return true;
+    document.expanded = value.toBool();
+    emit dataChanged(index, index, {ExpandedRole});
+    return true;
+}
+
+Qt::ItemFlags ValidationErrorModel::flags(const QModelIndex& index) const
+{
+    const Qt::ItemFlags flags = QAbstractItemModel::flags(index);
+    return index.isValid() && index.internalId() == DocumentId ? flags | Qt::ItemIsEditable : flags;
 }
 
 QVariant ValidationErrorModel::documentData(const Document& document, int role) const
@@ -142,6 +177,8 @@ QVariant ValidationErrorModel::documentData(const Document& document, int role) 
         return report.xmlStructureError;
     case SortRole:
         return document.sortKey;
+    case ExpandedRole:
+        return document.expanded;
     default:
         return QVariant();
     }
@@ -244,7 +281,7 @@ QVariant ValidationErrorModel::findingData(const Document& document, const Findi
     }
 }
 
-void ValidationErrorModel::appendErrors(FileValidationReport report)
+ValidationErrorModel::Document ValidationErrorModel::documentOf(FileValidationReport report) const
 {
     Document document;
     document.path = QDir::toNativeSeparators(report.filename);
@@ -266,30 +303,178 @@ void ValidationErrorModel::appendErrors(FileValidationReport report)
     // A row that the document conforms stands only above findings of no other check: the
     // warnings of the schema check itself.
     document.conformanceRow = conforms && !document.headed;
+    return document;
+}
+
+void ValidationErrorModel::appendErrors(FileValidationReport report)
+{
     try {
-        m_documents.reserve(m_documents.size() + 1);
+        m_pending.push_back(documentOf(std::move(report)));
     } catch (const std::bad_alloc&) {
         emit error(allocationErrorText());
         return;
     }
+    if (!m_batchTimer.isActive())
+        m_batchTimer.start();
+}
 
-    if (document.report.fails())
-        ++m_invalidFileCount;
+void ValidationErrorModel::flush()
+{
+    m_batchTimer.stop();
+    if (m_pending.empty())
+        return;
+    const int count = int(m_pending.size());
+    const int first = int(m_documents.size());
+    try {
+        m_documents.reserve(m_documents.size() + m_pending.size());
+        m_documentOfPath.reserve(first + count);
+    } catch (const std::bad_alloc&) {
+        m_pending = std::vector<Document>();
+        emit error(allocationErrorText());
+        return;
+    }
+    int failing = 0;
+    for (int i = 0; i < count; ++i) {
+        const Document& document = m_pending[size_t(i)];
+        m_documentOfPath[document.path] = first + i;
+        if (document.report.fails())
+            ++failing;
+    }
+    m_invalidFileCount += failing;
     emit invalidFileCountChanged(m_invalidFileCount);
 
-    // The document's diagnostics come with its row: a card lists them when it is opened.
-    const int row = int(m_documents.size());
-    beginInsertRows(QModelIndex(), row, row);
-    m_documents.push_back(std::move(document));
+    // The batch comes in as the last cards, then goes to its places in one change of the
+    // layout: a view updates the cards in sight once, whatever the size of the batch.
+    beginInsertRows(QModelIndex(), first, first + count - 1);
+    std::move(m_pending.begin(), m_pending.end(), std::back_inserter(m_documents));
+    m_pending.clear();
+    m_order.append(count);
     endInsertRows();
+    if (first > 0 || count > 1)
+        reorder([this, count](const CardOrder::Less& less) { m_order.mergeLast(count, less); });
+}
+
+bool ValidationErrorModel::goesBefore(int a, int b) const
+{
+    const Document& first = m_documents[size_t(a)];
+    const Document& second = m_documents[size_t(b)];
+    if (m_errorsFirst) {
+        if (first.severity != second.severity)
+            return first.severity < second.severity;
+        if (first.errors != second.errors)
+            return first.errors > second.errors;
+    }
+    const int byName = first.sortKey.compare(second.sortKey);
+    if (byName != 0)
+        return byName < 0;
+    return a < b;
+}
+
+void ValidationErrorModel::reorder(const std::function<void(const CardOrder::Less&)>& rearrange)
+{
+    const int currentRow = currentCardRow();
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // The findings keep their rows under their cards: only the cards' indexes move.
+    const QModelIndexList before = persistentIndexList();
+    std::vector<int> documents(size_t(before.size()), -1);
+    for (int i = 0; i < before.size(); ++i) {
+        if (before.at(i).internalId() == DocumentId)
+            documents[size_t(i)] = m_order.documentAt(before.at(i).row());
+    }
+    rearrange([this](int a, int b) { return goesBefore(a, b); });
+    QModelIndexList after = before;
+    for (int i = 0; i < before.size(); ++i) {
+        if (documents[size_t(i)] >= 0)
+            after[i] =
+                createIndex(m_order.rowOf(documents[size_t(i)]), before.at(i).column(), DocumentId);
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    // The scene tells the current card by its row.
+    if (currentCardRow() != currentRow)
+        emit currentIndexChanged();
+}
+
+int ValidationErrorModel::currentCardRow() const
+{
+    if (!m_currentIndex.isValid())
+        return -1;
+    const QModelIndex parent = m_currentIndex.parent();
+    return parent.isValid() ? parent.row() : m_currentIndex.row();
+}
+
+void ValidationErrorModel::setErrorsFirst(bool errorsFirst)
+{
+    if (m_errorsFirst == errorsFirst)
+        return;
+    m_errorsFirst = errorsFirst;
+    if (m_order.size() > 1)
+        reorder([this](const CardOrder::Less& less) { m_order.sort(less); });
+    emit errorsFirstChanged();
+}
+
+bool ValidationErrorModel::replaceReport(const FileValidationReport& report)
+{
+    // A card still waiting for its batch is a card all the same.
+    flush();
+    const auto found = m_documentOfPath.constFind(QDir::toNativeSeparators(report.filename));
+    if (found == m_documentOfPath.constEnd())
+        return false;
+    const int document = found.value();
+    Document replacement;
+    try {
+        replacement = documentOf(report);
+    } catch (const std::bad_alloc&) {
+        emit error(allocationErrorText());
+        return true;
+    }
+    Document& current = m_documents[size_t(document)];
+    replacement.expanded = current.expanded;
+    const int failing = (replacement.report.fails() ? 1 : 0) - (current.report.fails() ? 1 : 0);
+    const QModelIndex card = index(m_order.rowOf(document), 0);
+
+    // The findings under the card go and the new ones come: their rows have nothing in common.
+    const int oldChildren = childCount(current);
+    if (oldChildren > 0) {
+        beginRemoveRows(card, 0, oldChildren - 1);
+        current.conformanceRow = false;
+        current.headed = false;
+        current.report.findings = QVector<Finding>();
+        endRemoveRows();
+    }
+    const int newChildren = childCount(replacement);
+    if (newChildren > 0)
+        beginInsertRows(card, 0, newChildren - 1);
+    current = std::move(replacement);
+    if (newChildren > 0)
+        endInsertRows();
+    emit dataChanged(card, card);
+    if (failing != 0) {
+        m_invalidFileCount += failing;
+        emit invalidFileCountChanged(m_invalidFileCount);
+    }
+
+    const int from = card.row();
+    const int to = m_order.rowFor(document, [this](int a, int b) { return goesBefore(a, b); });
+    if (to != from) {
+        beginMoveRows(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to);
+        m_order.move(from, to);
+        endMoveRows();
+        if (currentCardRow() >= 0)
+            emit currentIndexChanged();
+    }
+    return true;
 }
 
 void ValidationErrorModel::reset()
 {
+    m_batchTimer.stop();
+    m_pending = std::vector<Document>();
     const bool hadRows = !m_documents.empty();
     beginResetModel();
-    m_documents.clear();
-    m_documents.shrink_to_fit();
+    m_documents = std::vector<Document>();
+    m_order.clear();
+    m_documentOfPath = QHash<QString, int>();
     m_invalidFileCount = 0;
     endResetModel();
     if (hadRows)

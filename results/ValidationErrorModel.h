@@ -1,11 +1,13 @@
 #pragma once
 
+#include "CardOrder.h"
 #include "validation/CheckKind.h"
 #include "validation/FileValidationReport.h"
 
 #include <QAbstractItemModel>
 #include <QHash>
 #include <QPersistentModelIndex>
+#include <QTimer>
 
 #include <vector>
 
@@ -15,6 +17,11 @@
 // the check. The rows are made from the documents' reports
 // when asked for: a document of hundreds of thousands of findings costs what its report costs,
 // and its findings share their texts.
+//
+// The documents are the cards of the window, kept in order here: the most serious outcomes
+// first or purely by name. Reports that arrive are taken in batches, one a frame, each placed
+// among the cards at once, so that a run of thousands of documents costs the window what its
+// cards in sight cost.
 class ValidationErrorModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -22,6 +29,9 @@ class ValidationErrorModel : public QAbstractItemModel
     Q_PROPERTY(
         QModelIndex currentIndex READ currentIndex WRITE setCurrentIndex NOTIFY currentIndexChanged)
     Q_PROPERTY(int rowCount READ rowCount NOTIFY rowCountChanged)
+    // The cards' order: the most serious outcome first, within one the more errors, then by
+    // name; otherwise by name alone.
+    Q_PROPERTY(bool errorsFirst READ errorsFirst WRITE setErrorsFirst NOTIFY errorsFirstChanged)
 
 public:
     enum Roles {
@@ -57,8 +67,13 @@ public:
         // whose check failed, then a failure of a kind not among them, then conforming. Made
         // once when the report arrives, so that sorting the cards only compares numbers.
         SeverityRole,
+        // Whether the card lists its rows: kept with the document, whatever its place.
+        ExpandedRole,
     };
     Q_ENUM(Roles)
+
+    // How long reports wait for the others of their batch: about a frame.
+    static constexpr int batchIntervalMs = 16;
 
     explicit ValidationErrorModel(QObject* parent = nullptr);
 
@@ -71,6 +86,13 @@ public:
     QModelIndex currentIndex() const { return m_currentIndex; }
     void setCurrentIndex(const QModelIndex& index);
     int invalidFileCount() const { return m_invalidFileCount; }
+    bool errorsFirst() const { return m_errorsFirst; }
+    void setErrorsFirst(bool errorsFirst);
+
+    // The card of the document at the report's path takes the report, in its place or in the
+    // one its new outcome has in the order; false when no card has that path. Of two cards of
+    // one path the later takes it.
+    bool replaceReport(const FileValidationReport& report);
 
     QHash<int, QByteArray> roleNames() const override;
     QModelIndex index(int row, int column,
@@ -79,9 +101,15 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 public slots:
+    // Taken with the next batch.
     void appendErrors(FileValidationReport report);
+    // The reports waiting for their batch become cards now: when the run ends, everyone
+    // reading the counts sees them all.
+    void flush();
     void reset();
 
 signals:
@@ -89,6 +117,7 @@ signals:
     void invalidFileCountChanged(int newCount);
     void rowCountChanged();
     void currentIndexChanged();
+    void errorsFirstChanged();
 
 private:
     // The findings of one check that follow each other in a report.
@@ -112,8 +141,16 @@ private:
         // when no other check is made.
         bool headed = false;
         QVector<Group> groups;
+        bool expanded = false;
     };
 
+    Document documentOf(FileValidationReport report) const;
+    static int childCount(const Document& document);
+    bool goesBefore(int a, int b) const;
+    // Rearranges the cards by rearrange(less) as one change of the layout.
+    void reorder(const std::function<void(const CardOrder::Less&)>& rearrange);
+    // The row of the current card or of the card of the current row; -1 when none is current.
+    int currentCardRow() const;
     int severityOf(const FileValidationReport& report) const;
     QVariant documentData(const Document& document, int role) const;
     QVariant childData(const Document& document, int row, int role) const;
@@ -121,7 +158,14 @@ private:
     QVariant findingData(const Document& document, const Finding& finding, int role) const;
 
     QVector<CheckKind> m_kinds;
+    // In the order of arrival; the cards show them in m_order.
     std::vector<Document> m_documents;
+    CardOrder m_order;
+    std::vector<Document> m_pending;
+    QTimer m_batchTimer;
+    // The document of each path, for a report that replaces its card.
+    QHash<QString, int> m_documentOfPath;
+    bool m_errorsFirst = true;
     int m_invalidFileCount = 0;
     QPersistentModelIndex m_currentIndex;
 };

@@ -1,15 +1,18 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import QtQml 2.15
 import QtQml.Models 2.15
 
-// The results of a run as cards, one per document, kept sorted on this side: the most serious
-// outcomes first or purely alphabetical. An expanded card lists the document's diagnostics.
+// The results of a run as cards, one per document, in the order the model keeps them: the most
+// serious outcomes first or purely alphabetical. An expanded card lists the document's
+// diagnostics. Which cards are expanded and which row is chosen the model keeps by document, so
+// a card that moves or leaves the view keeps both.
 Rectangle {
     id: rootItem
 
     required property string pwd
     required property var model
-    property alias sortErrosFirst: listDelegateModel.sortErrorsFirst
+    property bool sortErrosFirst: true
 
     signal selectFile(var filename, var schema)
     // schema is the schema file to show: where the diagnostic's declaration is, when known
@@ -18,9 +21,16 @@ Rectangle {
     signal showSchema(var filename)
     // A business-rule finding was chosen: the BREX file and the line of its rule.
     signal showRules(var filename, var lineNum)
-    signal clearSelection
 
     color: theme.contentPaneBgColor
+
+    Binding {
+        target: rootItem.model
+        when: rootItem.model !== null
+        property: "errorsFirst"
+        value: rootItem.sortErrosFirst
+        restoreMode: Binding.RestoreNone
+    }
 
     AddressIndicator {
         id: addressRow
@@ -47,102 +57,20 @@ Rectangle {
         clip: true
         currentIndex: -1
         boundsBehavior: Flickable.StopAtBounds
-        model: listDelegateModel
+        model: rootItem.model
 
         ScrollBar.vertical: ThinScrollBar {}
-    }
-
-    EditorCommandPopup {
-        id: editorCommandPopup
-        objectName: "editorCommandPopup"
-    }
-
-    DelegateModel {
-        id: listDelegateModel
-
-        property bool sortErrorsFirst: true
-
-        // The sort keys of the visible cards in their order, so that the search for a new
-        // card's place reads no card: with thousands of cards that is most of the cost.
-        property var keys: []
-
-        // The model ranks each document once; the keys are only compared here.
-        function keyOf(row) {
-            return { "severity": row.severity, "errCount": row.errCount,
-                     "sortValue": row.sortValue }
-        }
-
-        // True when a goes before b: the more serious outcome first, within one the more
-        // errors, then by name.
-        function compare(a, b) {
-            if (sortErrorsFirst) {
-                if (a.severity !== b.severity)
-                    return a.severity < b.severity
-                if (a.errCount !== b.errCount)
-                    return a.errCount > b.errCount
-            }
-            return a.sortValue < b.sortValue
-        }
-
-        // Binary search for the place of a new item; equal keys keep their order of arrival.
-        function insertPosition(key) {
-            var lower = 0
-            var upper = keys.length
-            while (lower < upper) {
-                var middle = Math.floor(lower + (upper - lower) / 2)
-                if (compare(key, keys[middle]))
-                    upper = middle
-                else
-                    lower = middle + 1
-            }
-            return lower
-        }
-
-        // Group memberships are changed one by one, never replaced: an expanded card is also
-        // in the persisted items, and losing that would collapse it.
-        function sort() {
-            while (unsortedItems.count > 0) {
-                var item = unsortedItems.get(0)
-                var key = keyOf(item.model)
-                var position = insertPosition(key)
-                item.inItems = true
-                item.inUnsorted = false
-                items.move(item.itemsIndex, position)
-                keys.splice(position, 0, key)
-            }
-        }
-
-        onSortErrorsFirstChanged: {
-            // Cards still to come are sorted as they arrive.
-            if (items.count === 0)
-                return
-            items.addGroups(0, items.count, "unsorted")
-            items.removeGroups(0, items.count, "items")
-        }
-
-        model: rootItem.model
-        items.includeByDefault: false
-        // Cards leave only all at once (a new run, a new order): the keys go with them.
-        items.onCountChanged: {
-            if (items.count < keys.length)
-                keys = []
-        }
-        groups: DelegateModelGroup {
-            id: unsortedItems
-            name: "unsorted"
-            includeByDefault: true
-            onChanged: Qt.callLater(listDelegateModel.sort)
-        }
 
         delegate: Rectangle {
             id: delegateItem
 
-            // The card's row in the model; its place in the list is DelegateModel.itemsIndex.
             readonly property int modelRow: index
-            // Cards are top-level rows, so the row tells the current one.
+            // The current index is the card or its chosen row.
             readonly property bool selected: {
                 var current = rootItem.model.currentIndex
-                return current.valid && !current.parent.valid && current.row === modelRow
+                if (!current.valid)
+                    return false
+                return (current.parent.valid ? current.parent.row : current.row) === modelRow
             }
             readonly property bool fileValid: model.validationSuccess
             readonly property bool notChecked: model.notChecked === true
@@ -154,12 +82,23 @@ Rectangle {
                                                ? model.filePath.substring(rootItem.pwd.length + 1)
                                                : model.display
             readonly property string path: model.filePath
+            // Taken anew whenever the card shows another document: a change of the order gives
+            // the cards in sight other documents rather than other places.
+            readonly property var cardIndex: {
+                model.filePath
+                return rootItem.model.index(index, 0)
+            }
             readonly property string schema: model.schemaFilename
             readonly property var failedChecks: model.failedChecks || []
+            // Follows the document the card shows; set here, it is kept with the document.
             property bool expanded: false
 
-            function select() {
-                rootItem.model.currentIndex = listDelegateModel.modelIndex(modelRow)
+            // Makes the card current, or one of its rows when given its index.
+            function select(rowIndex) {
+                var wasSelected = selected
+                rootItem.model.currentIndex = rowIndex || rootItem.model.index(modelRow, 0)
+                if (!wasSelected)
+                    rootItem.selectFile(path, schema)
             }
 
             width: view.width
@@ -176,30 +115,25 @@ Rectangle {
                 }
             }
 
-            onSelectedChanged: {
-                if (selected)
-                    rootItem.selectFile(path, schema)
+            Binding {
+                target: delegateItem
+                property: "expanded"
+                value: model.expanded === true
+                restoreMode: Binding.RestoreNone
             }
-            // An expanded card keeps its state while scrolled out of view.
+            // Opened or closed here rather than shown for another document.
             onExpandedChanged: {
-                DelegateModel.inPersistedItems = expanded
+                if (model.expanded === expanded)
+                    return
+                model.expanded = expanded
                 if (expanded)
                     select()
-            }
-
-            Connections {
-                target: rootItem.model
-
-                function onModelAboutToBeReset() {
-                    delegateItem.DelegateModel.inPersistedItems = false
-                }
             }
 
             MouseArea {
                 objectName: "cardMouseArea"
                 anchors.fill: parent
                 onClicked: {
-                    rootItem.clearSelection()
                     delegateItem.select()
                     if (delegateItem.fileValid)
                         rootItem.showSchema(delegateItem.schema)
@@ -388,31 +322,27 @@ Rectangle {
                     ScrollBar.vertical: ThinScrollBar {
                         objectName: "diagnosticScrollBar"
                     }
-                    // The clicked row. The list's own current index is not used: a list view
-                    // makes its first row current whenever it gets rows, and the card would
-                    // then show a row as chosen that nobody clicked.
-                    property int chosenRow: -1
-
-                    Connections {
-                        target: rootItem
-
-                        function onClearSelection() {
-                            subView.chosenRow = -1
-                        }
-                    }
-
                     // Rows are made only for an expanded card: a collapsed one with hundreds of
                     // diagnostics costs no more than any other.
                     model: delegateItem.expanded ? diagnostics : null
 
                     property DelegateModel diagnostics: DelegateModel {
                         model: rootItem.model
-                        rootIndex: listDelegateModel.modelIndex(delegateItem.modelRow)
+                        rootIndex: delegateItem.cardIndex
 
                         delegate: Rectangle {
                             id: diagnosticRow
 
-                            readonly property bool current: index === subView.chosenRow
+                            // The clicked row, the model's current index. The list's own
+                            // current index is not used: a list view makes its first row
+                            // current whenever it gets rows, and the card would then show a
+                            // row as chosen that nobody clicked.
+                            readonly property bool current: {
+                                var chosen = rootItem.model.currentIndex
+                                return chosen.valid && chosen.parent.valid
+                                        && chosen.parent.row === delegateItem.modelRow
+                                        && chosen.row === index
+                            }
                             readonly property int lineNum: model.lineNum
                             // The one row of a conforming document that says it conforms; the
                             // warnings that may follow it are diagnostics like any other.
@@ -478,8 +408,7 @@ Rectangle {
                                 hoverEnabled: true
                                 enabled: !diagnosticRow.conformance && !diagnosticRow.heading
                                 onClicked: {
-                                    rootItem.clearSelection()
-                                    delegateItem.select()
+                                    delegateItem.select(subView.diagnostics.modelIndex(index))
                                     var atDeclaration = diagnosticRow.declarationLine > 0
                                     rootItem.focusLine(delegateItem.path, diagnosticRow.lineNum,
                                                        atDeclaration ? diagnosticRow.declarationFile
@@ -488,7 +417,6 @@ Rectangle {
                                     if (diagnosticRow.rulesFile.length > 0)
                                         rootItem.showRules(diagnosticRow.rulesFile,
                                                            diagnosticRow.rulesLine)
-                                    subView.chosenRow = index
                                 }
 
                                 // The whole text when it is cut short, and the parser's own
@@ -556,5 +484,10 @@ Rectangle {
                 }
             }
         }
+    }
+
+    EditorCommandPopup {
+        id: editorCommandPopup
+        objectName: "editorCommandPopup"
     }
 }

@@ -61,6 +61,36 @@ const CheckKind& refsKind()
     return kind;
 }
 
+// A document of the given outcome: "broken" (no well-formed XML, with errors of the schema check),
+// "no schema found", "schema", "rules" or "refs" (errors of that check, the checks before it
+// passed) or "conforming".
+FileValidationReport outcomeReport(const QString& name, const QString& outcome, int errors)
+{
+    const QString path = QStringLiteral("/d/") + name;
+    if (outcome == QLatin1String("no schema found"))
+        return FileValidationReport(path, QStringLiteral("Не удалось найти схему pm.xsd"), false);
+    FileValidationReport report;
+    report.filename = path;
+    report.schema = QStringLiteral("/s/pm.xsd");
+    report.xmlStructureError = outcome == QLatin1String("broken");
+    const bool schemaFails = outcome == QLatin1String("schema") || report.xmlStructureError;
+    for (const CheckKind& kind : {CheckKind::schema(), rulesKind(), refsKind()}) {
+        const bool failing =
+            kind.id == outcome || (schemaFails && kind.id == CheckKind::schema().id);
+        QVector<Finding> found;
+        for (int i = 0; failing && i < errors; ++i)
+            found.append(Finding(kind.id, QStringLiteral("E"), Finding::Error, uint64_t(i + 1), 1,
+                                 QStringLiteral("Ошибка %1").arg(i + 1)));
+        report.addFindings(kind.id, found);
+        // A document that is no well-formed XML is read by no other check.
+        if (report.xmlStructureError)
+            break;
+    }
+    return report;
+}
+
+using Outcomes = QVector<QStringList>; // {name, outcome, errors}
+
 } // namespace
 
 class tst_ValidationErrorModel : public QObject
@@ -98,6 +128,14 @@ private slots:
     void resetEmptyModel();
     void resetFilledModel();
     void currentIndex();
+    void batchOfReports();
+    void flushTakesWaitingReports();
+    void order_data();
+    void order();
+    void reorderKeepsExpansionAndChosenRow();
+    void replaceReport_data();
+    void replaceReport();
+    void replaceWaitingReport();
 
     void followsRealRun();
     void realRunVerdicts_data();
@@ -106,6 +144,12 @@ private slots:
 private:
     // An index into the model by path of rows: {file} or {file, child}; {} for none.
     QModelIndex indexAt(const QVector<int>& path) const;
+    // The card of the document of that file name; invalid when there is none.
+    QModelIndex cardOf(const QString& name) const;
+    // The documents' file names in the order of the cards.
+    QStringList cardNames() const;
+    // A report taken at once, as the end of a run takes the last ones.
+    void take(const FileValidationReport& report);
 
     ValidationErrorModel* m_model = nullptr;
     QAbstractItemModelTester* m_tester = nullptr;
@@ -143,6 +187,30 @@ QModelIndex tst_ValidationErrorModel::indexAt(const QVector<int>& path) const
     return index;
 }
 
+QModelIndex tst_ValidationErrorModel::cardOf(const QString& name) const
+{
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const QModelIndex card = m_model->index(row, 0);
+        if (card.data(Qt::DisplayRole).toString() == name)
+            return card;
+    }
+    return QModelIndex();
+}
+
+QStringList tst_ValidationErrorModel::cardNames() const
+{
+    QStringList names;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        names.append(m_model->index(row, 0).data(Qt::DisplayRole).toString());
+    return names;
+}
+
+void tst_ValidationErrorModel::take(const FileValidationReport& report)
+{
+    m_model->appendErrors(report);
+    m_model->flush();
+}
+
 // The scene reads every role by its name: a role of the enumeration without a name, or two roles
 // under one name, would reach it as nothing or as the other's value.
 void tst_ValidationErrorModel::roleNames()
@@ -174,9 +242,9 @@ void tst_ValidationErrorModel::successRow()
     QFETCH(SchemaSource::DataSource, source);
     QFETCH(QString, text);
 
-    m_model->appendErrors(reportWith(QStringLiteral("/d/bad.xml"), {4}));
+    take(reportWith(QStringLiteral("/d/bad.xml"), {4}));
     QSignalSpy invalidCount(m_model, &ValidationErrorModel::invalidFileCountChanged);
-    m_model->appendErrors(conformingReport(QStringLiteral("/d/DMC-1.xml"), source));
+    take(conformingReport(QStringLiteral("/d/DMC-1.xml"), source));
 
     QCOMPARE(invalidCount.count(), 1);
     QCOMPARE(invalidCount.at(0).at(0).toInt(), 1);
@@ -260,7 +328,7 @@ void tst_ValidationErrorModel::ruleFindingRows()
                             uint64_t(10 + i), 3, QStringLiteral("Ссылка %1").arg(i)));
     }
     report.addFindings(refsKind().id, refs);
-    m_model->appendErrors(report);
+    take(report);
 
     const QModelIndex file = indexAt({0});
     QCOMPARE(file.data(ValidationErrorModel::ValidationSuccessRole).toBool(), passes);
@@ -327,7 +395,7 @@ void tst_ValidationErrorModel::diagnosticRows()
     const QString doc = QStringLiteral("/d/DMC-2.xml");
     FileValidationReport report = reportWith(doc, {7, 1, 3000000000});
     report.xmlStructureError = true;
-    m_model->appendErrors(report);
+    take(report);
 
     const QModelIndex file = indexAt({0});
     QCOMPARE(file.data(ValidationErrorModel::ErrCountRole), QVariant(3));
@@ -360,8 +428,7 @@ void tst_ValidationErrorModel::originalTextAndDeclaration()
                        QStringLiteral("no declaration found for element 'x'"));
     translated.setRelated({QStringLiteral("/s/parts/types.xsd"), 42, Finding::Role::Declaration});
     const Finding own(doc, QStringLiteral("Не удалось открыть файл"));
-    m_model->appendErrors(
-        FileValidationReport(doc, {translated, own}, false, QStringLiteral("/s/descript.xsd")));
+    take(FileValidationReport(doc, {translated, own}, false, QStringLiteral("/s/descript.xsd")));
 
     const QModelIndex first = indexAt({0, 0});
     QCOMPARE(first.data(Qt::DisplayRole).toString(), translated.getMsg());
@@ -401,7 +468,7 @@ void tst_ValidationErrorModel::verdictOfTheReport()
     if (!conforms)
         records.append(Finding(doc, QStringLiteral("Ошибка"), Finding::Error));
     FileValidationReport report(doc, records, false, QStringLiteral("/s/descript.xsd"));
-    m_model->appendErrors(report);
+    take(report);
 
     const QModelIndex file = indexAt({0});
     QCOMPARE(file.data(ValidationErrorModel::ValidationSuccessRole), QVariant(conforms));
@@ -443,7 +510,7 @@ void tst_ValidationErrorModel::notCheckedIsNoFailure()
     report.filename = QStringLiteral("/d/DML-1.xml");
     report.addCheck(CheckKind::schema().id, QStringLiteral("схема не указана")).notApplicable =
         notApplicable;
-    m_model->appendErrors(report);
+    take(report);
 
     const QModelIndex file = indexAt({0});
     QCOMPARE(file.data(ValidationErrorModel::NotCheckedRole), QVariant(notChecked));
@@ -463,16 +530,16 @@ void tst_ValidationErrorModel::signalOrder()
 
     m_model->appendErrors(reportWith(QStringLiteral("/d/a.xml"), {1, 2, 3}));
     m_model->appendErrors(conformingReport(QStringLiteral("/d/b.xml")));
+    m_model->appendErrors(reportWith(QStringLiteral("/d/c.xml"), {1}));
+    m_model->flush();
 
-    // A document's row arrives with its diagnostics under it, counted first.
+    // A batch's rows arrive with their diagnostics under them, counted first.
     const QStringList expected = {
-        QStringLiteral("invalid 1"),
-        QStringLiteral("rows"),
-        QStringLiteral("invalid 1"),
+        QStringLiteral("invalid 2"),
         QStringLiteral("rows"),
     };
     QCOMPARE(events, expected);
-    QCOMPARE(m_model->property("rowCount").toInt(), 2);
+    QCOMPARE(m_model->property("rowCount").toInt(), 3);
 }
 
 void tst_ValidationErrorModel::severity_data()
@@ -534,7 +601,7 @@ void tst_ValidationErrorModel::severity()
                                  1, QStringLiteral("Ошибка")));
         report.addFindings(checks.at(i), found);
     }
-    m_model->appendErrors(report);
+    take(report);
 
     const QModelIndex file = indexAt({0});
     QCOMPARE(file.data(ValidationErrorModel::SeverityRole), QVariant(severity));
@@ -561,7 +628,7 @@ void tst_ValidationErrorModel::sortValue()
     QFETCH(QString, display);
     QFETCH(QString, sortValue);
 
-    m_model->appendErrors(conformingReport(path));
+    take(conformingReport(path));
     const QModelIndex file = indexAt({0});
     QCOMPARE(file.data(Qt::DisplayRole).toString(), display);
     QCOMPARE(file.data(ValidationErrorModel::SortRole).toString(), sortValue);
@@ -569,7 +636,7 @@ void tst_ValidationErrorModel::sortValue()
 
 void tst_ValidationErrorModel::emptyFilename()
 {
-    m_model->appendErrors(FileValidationReport(QString(), QStringLiteral("Ошибка"), false));
+    take(FileValidationReport(QString(), QStringLiteral("Ошибка"), false));
     const QModelIndex file = indexAt({0});
     QVERIFY(file.isValid());
     QVERIFY(file.data(Qt::DisplayRole).toString().isEmpty());
@@ -599,8 +666,8 @@ void tst_ValidationErrorModel::getXmlLine()
     FileValidationReport report = reportWith(QStringLiteral("/d/a.xml"), {1, 42});
     report.addFindings(CheckKind::schema().id,
                        {Finding(QStringLiteral("/d/a.xml"), QStringLiteral("без строки"))});
-    m_model->appendErrors(report);
-    m_model->appendErrors(conformingReport(QStringLiteral("/d/b.xml")));
+    take(report);
+    take(conformingReport(QStringLiteral("/d/b.xml")));
 
     QCOMPARE(m_model->getXmlLine(indexAt(path)), line);
 }
@@ -622,10 +689,10 @@ void tst_ValidationErrorModel::getFilename()
     QFETCH(QVector<int>, path);
     QFETCH(QString, filename);
 
-    m_model->appendErrors(FileValidationReport(
+    take(FileValidationReport(
         QStringLiteral("/d/a.xml"),
         {diagnostic(QStringLiteral("/s/included.xsd"), QStringLiteral("Ошибка схемы"), 5)}, false));
-    m_model->appendErrors(conformingReport(QStringLiteral("/d/b.xml")));
+    take(conformingReport(QStringLiteral("/d/b.xml")));
 
     const QString result = m_model->getFilename(indexAt(path));
     QCOMPARE(result, filename);
@@ -634,9 +701,11 @@ void tst_ValidationErrorModel::getFilename()
 
 void tst_ValidationErrorModel::sameDocumentTwice()
 {
+    // By name alone, the cards of one name keep the order they arrived in.
+    m_model->setErrorsFirst(false);
     const QString doc = QStringLiteral("/d/a.xml");
-    m_model->appendErrors(reportWith(doc, {1}));
-    m_model->appendErrors(reportWith(doc, {2, 3}));
+    take(reportWith(doc, {1}));
+    take(reportWith(doc, {2, 3}));
 
     QCOMPARE(m_model->rowCount(), 2);
     QCOMPARE(m_model->invalidFileCount(), 2);
@@ -665,8 +734,8 @@ void tst_ValidationErrorModel::resetEmptyModel()
 
 void tst_ValidationErrorModel::resetFilledModel()
 {
-    m_model->appendErrors(reportWith(QStringLiteral("/d/a.xml"), {1, 2}));
-    m_model->appendErrors(conformingReport(QStringLiteral("/d/b.xml")));
+    take(reportWith(QStringLiteral("/d/a.xml"), {1, 2}));
+    take(conformingReport(QStringLiteral("/d/b.xml")));
     QSignalSpy reset(m_model, &QAbstractItemModel::modelReset);
     QSignalSpy rowCount(m_model, &ValidationErrorModel::rowCountChanged);
     QSignalSpy invalidCount(m_model, &ValidationErrorModel::invalidFileCountChanged);
@@ -680,14 +749,14 @@ void tst_ValidationErrorModel::resetFilledModel()
     QCOMPARE(m_model->rowCount(), 0);
     QCOMPARE(m_model->invalidFileCount(), 0);
 
-    m_model->appendErrors(reportWith(QStringLiteral("/d/c.xml"), {1}));
+    take(reportWith(QStringLiteral("/d/c.xml"), {1}));
     QCOMPARE(m_model->invalidFileCount(), 1);
     QCOMPARE(m_model->rowCount(), 1);
 }
 
 void tst_ValidationErrorModel::currentIndex()
 {
-    m_model->appendErrors(reportWith(QStringLiteral("/d/a.xml"), {1, 2}));
+    take(reportWith(QStringLiteral("/d/a.xml"), {1, 2}));
     QSignalSpy changed(m_model, &ValidationErrorModel::currentIndexChanged);
 
     const QModelIndex second = indexAt({0, 1});
@@ -708,6 +777,210 @@ void tst_ValidationErrorModel::currentIndex()
     QVERIFY(!m_model->currentIndex().isValid());
 }
 
+// Reports that arrive close together become cards together, a frame later, counted.
+void tst_ValidationErrorModel::batchOfReports()
+{
+    QSignalSpy inserted(m_model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy invalidCount(m_model, &ValidationErrorModel::invalidFileCountChanged);
+    m_model->appendErrors(reportWith(QStringLiteral("/d/a.xml"), {1}));
+    m_model->appendErrors(conformingReport(QStringLiteral("/d/b.xml")));
+    m_model->appendErrors(reportWith(QStringLiteral("/d/c.xml"), {1, 2}));
+    QCOMPARE(m_model->rowCount(), 0);
+
+    QTRY_COMPARE(m_model->rowCount(), 3);
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(invalidCount.count(), 1);
+    QCOMPARE(m_model->invalidFileCount(), 2);
+    QCOMPARE(cardNames(), (QStringList{"c.xml", "a.xml", "b.xml"}));
+
+    // The next batch goes among the cards already there.
+    m_model->appendErrors(reportWith(QStringLiteral("/d/d.xml"), {1, 2, 3}));
+    m_model->appendErrors(conformingReport(QStringLiteral("/d/0.xml")));
+    QTRY_COMPARE(m_model->rowCount(), 5);
+    QCOMPARE(inserted.count(), 2);
+    QCOMPARE(m_model->invalidFileCount(), 3);
+    QCOMPARE(cardNames(), (QStringList{"d.xml", "c.xml", "a.xml", "0.xml", "b.xml"}));
+}
+
+// What the end of a run and a stop do: the reports still waiting are cards at once, and none
+// comes twice.
+void tst_ValidationErrorModel::flushTakesWaitingReports()
+{
+    m_model->appendErrors(reportWith(QStringLiteral("/d/a.xml"), {1}));
+    m_model->appendErrors(conformingReport(QStringLiteral("/d/b.xml")));
+    m_model->flush();
+    QCOMPARE(m_model->rowCount(), 2);
+    QCOMPARE(m_model->invalidFileCount(), 1);
+    QSignalSpy inserted(m_model, &QAbstractItemModel::rowsInserted);
+    m_model->flush();
+    QCOMPARE(inserted.count(), 0);
+
+    // A reset drops the reports still waiting along with the cards.
+    m_model->appendErrors(reportWith(QStringLiteral("/d/c.xml"), {1}));
+    m_model->reset();
+    m_model->flush();
+    QCOMPARE(m_model->rowCount(), 0);
+    QCOMPARE(m_model->invalidFileCount(), 0);
+}
+
+void tst_ValidationErrorModel::order_data()
+{
+    QTest::addColumn<Outcomes>("documents");
+    QTest::addColumn<bool>("errorsFirst");
+    QTest::addColumn<QStringList>("order");
+
+    const Outcomes documents = {
+        {"ok-b.xml", "conforming", "0"}, {"refs-1.xml", "refs", "1"},
+        {"rules-1.xml", "rules", "1"},   {"schema-1.xml", "schema", "1"},
+        {"broken.xml", "broken", "2"},   {"rules-4.xml", "rules", "4"},
+        {"schema-3.xml", "schema", "3"}, {"no-schema.xml", "no schema found", "0"},
+        {"ok-a.xml", "conforming", "0"}, {"refs-2.xml", "refs", "2"},
+    };
+    const QStringList bySeverity = {"broken.xml",  "no-schema.xml", "schema-3.xml", "schema-1.xml",
+                                    "rules-4.xml", "rules-1.xml",   "refs-2.xml",   "refs-1.xml",
+                                    "ok-a.xml",    "ok-b.xml"};
+    Outcomes reversed = documents;
+    std::reverse(reversed.begin(), reversed.end());
+
+    QTest::newRow("most serious first") << documents << true << bySeverity;
+    QTest::newRow("arrival order does not count") << reversed << true << bySeverity;
+    QTest::newRow("same outcome and count: by name, letter case aside")
+        << Outcomes{{"b.xml", "rules", "2"}, {"C.xml", "rules", "2"}, {"a.xml", "rules", "2"}}
+        << true << QStringList{"a.xml", "b.xml", "C.xml"};
+    QTest::newRow("by name") << documents << false
+                             << QStringList{"broken.xml",  "no-schema.xml", "ok-a.xml",
+                                            "ok-b.xml",    "refs-1.xml",    "refs-2.xml",
+                                            "rules-1.xml", "rules-4.xml",   "schema-1.xml",
+                                            "schema-3.xml"};
+}
+
+// The order of the cards, whether the reports come in one batch, one by one, or before the order
+// is switched to.
+void tst_ValidationErrorModel::order()
+{
+    QFETCH(Outcomes, documents);
+    QFETCH(bool, errorsFirst);
+    QFETCH(QStringList, order);
+
+    for (const QStringList& document : documents)
+        m_model->appendErrors(
+            outcomeReport(document.at(0), document.at(1), document.at(2).toInt()));
+    m_model->setErrorsFirst(errorsFirst);
+    m_model->flush();
+    QCOMPARE(cardNames(), order);
+
+    m_model->reset();
+    for (const QStringList& document : documents)
+        take(outcomeReport(document.at(0), document.at(1), document.at(2).toInt()));
+    QCOMPARE(cardNames(), order);
+
+    m_model->reset();
+    m_model->setErrorsFirst(!errorsFirst);
+    for (const QStringList& document : documents)
+        take(outcomeReport(document.at(0), document.at(1), document.at(2).toInt()));
+    QSignalSpy changed(m_model, &ValidationErrorModel::errorsFirstChanged);
+    m_model->setErrorsFirst(errorsFirst);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(cardNames(), order);
+}
+
+// A card that moves keeps its state: expanded, its chosen row, the rows under it.
+void tst_ValidationErrorModel::reorderKeepsExpansionAndChosenRow()
+{
+    take(reportWith(QStringLiteral("/d/b.xml"), {1}));
+    take(reportWith(QStringLiteral("/d/a.xml"), {5, 6}));
+    QCOMPARE(cardNames(), (QStringList{"a.xml", "b.xml"}));
+    QVERIFY(m_model->setData(cardOf(QStringLiteral("b.xml")), true,
+                             ValidationErrorModel::ExpandedRole));
+    m_model->setCurrentIndex(m_model->index(1, 0, cardOf(QStringLiteral("a.xml"))));
+    QSignalSpy currentChanged(m_model, &ValidationErrorModel::currentIndexChanged);
+
+    m_model->setErrorsFirst(false);
+    QCOMPARE(cardNames(), (QStringList{"a.xml", "b.xml"}));
+    QCOMPARE(currentChanged.count(), 0);
+    m_model->setErrorsFirst(true);
+    // A new card goes above both.
+    take(reportWith(QStringLiteral("/d/c.xml"), {1, 2, 3}));
+    QCOMPARE(cardNames(), (QStringList{"c.xml", "a.xml", "b.xml"}));
+    QCOMPARE(currentChanged.count(), 1);
+
+    const QModelIndex chosen = m_model->currentIndex();
+    QCOMPARE(chosen.parent(), cardOf(QStringLiteral("a.xml")));
+    QCOMPARE(chosen.row(), 1);
+    QCOMPARE(m_model->getXmlLine(chosen), 5);
+    QCOMPARE(cardOf(QStringLiteral("b.xml")).data(ValidationErrorModel::ExpandedRole),
+             QVariant(true));
+    QCOMPARE(cardOf(QStringLiteral("a.xml")).data(ValidationErrorModel::ExpandedRole),
+             QVariant(false));
+    QCOMPARE(cardOf(QStringLiteral("c.xml")).data(ValidationErrorModel::ExpandedRole),
+             QVariant(false));
+}
+
+void tst_ValidationErrorModel::replaceReport_data()
+{
+    QTest::addColumn<Outcomes>("replacement"); // one document
+    QTest::addColumn<bool>("replaced");
+    QTest::addColumn<QStringList>("order");
+    QTest::addColumn<int>("invalid");
+    QTest::addColumn<int>("children"); // rows of the replaced card, headings included
+
+    // Before: b.xml with 2 schema errors, a.xml with 1, c.xml conforming.
+    QTest::newRow("more errors, same place") << Outcomes{{"b.xml", "schema", "3"}} << true
+                                             << QStringList{"b.xml", "a.xml", "c.xml"} << 2 << 3;
+    QTest::newRow("fewer errors, moves down") << Outcomes{{"b.xml", "rules", "1"}} << true
+                                              << QStringList{"a.xml", "b.xml", "c.xml"} << 2 << 2;
+    QTest::newRow("now conforms") << Outcomes{{"a.xml", "conforming", "0"}} << true
+                                  << QStringList{"b.xml", "a.xml", "c.xml"} << 1 << 1;
+    QTest::newRow("now fails, moves up") << Outcomes{{"c.xml", "broken", "1"}} << true
+                                         << QStringList{"c.xml", "b.xml", "a.xml"} << 3 << 1;
+    QTest::newRow("no card of that path") << Outcomes{{"d.xml", "schema", "1"}} << false
+                                          << QStringList{"b.xml", "a.xml", "c.xml"} << 2 << 0;
+}
+
+// A document checked again takes its card's place in the order; the card stays expanded and
+// its counts follow.
+void tst_ValidationErrorModel::replaceReport()
+{
+    QFETCH(Outcomes, replacement);
+    QFETCH(bool, replaced);
+    QFETCH(QStringList, order);
+    QFETCH(int, invalid);
+    QFETCH(int, children);
+
+    take(outcomeReport(QStringLiteral("a.xml"), QStringLiteral("schema"), 1));
+    take(outcomeReport(QStringLiteral("b.xml"), QStringLiteral("schema"), 2));
+    take(outcomeReport(QStringLiteral("c.xml"), QStringLiteral("conforming"), 0));
+    const QString name = replacement.at(0).at(0);
+    if (replaced)
+        QVERIFY(m_model->setData(cardOf(name), true, ValidationErrorModel::ExpandedRole));
+    QSignalSpy rowCount(m_model, &ValidationErrorModel::rowCountChanged);
+
+    const FileValidationReport report =
+        outcomeReport(name, replacement.at(0).at(1), replacement.at(0).at(2).toInt());
+    QCOMPARE(m_model->replaceReport(report), replaced);
+
+    QCOMPARE(cardNames(), order);
+    QCOMPARE(m_model->invalidFileCount(), invalid);
+    QCOMPARE(rowCount.count(), 0);
+    if (!replaced)
+        return;
+    const QModelIndex card = cardOf(name);
+    QCOMPARE(card.data(ValidationErrorModel::ErrCountRole), QVariant(report.errorCount()));
+    QCOMPARE(card.data(ValidationErrorModel::ValidationSuccessRole), QVariant(report.conforms()));
+    QCOMPARE(card.data(ValidationErrorModel::ExpandedRole), QVariant(true));
+    QCOMPARE(m_model->rowCount(card), children);
+}
+
+// A report of a document whose card is still waiting for its batch replaces it all the same.
+void tst_ValidationErrorModel::replaceWaitingReport()
+{
+    m_model->appendErrors(reportWith(QStringLiteral("/d/a.xml"), {1, 2}));
+    QVERIFY(m_model->replaceReport(conformingReport(QStringLiteral("/d/a.xml"))));
+    QCOMPARE(m_model->rowCount(), 1);
+    QCOMPARE(m_model->invalidFileCount(), 0);
+    QCOMPARE(indexAt({0, 0}).data(Qt::DisplayRole).toString(), schemaSuccess);
+}
+
 void tst_ValidationErrorModel::followsRealRun()
 {
     XmlValidationWorker worker;
@@ -721,31 +994,36 @@ void tst_ValidationErrorModel::followsRealRun()
         m_model->reset();
         const QVector<FileValidationReport> reports =
             FixtureRun::run(worker, FixtureRun::schemaDir(), FixtureRun::documents(names));
+        // As the window does once it hears of the end of the run.
+        m_model->flush();
 
         QCOMPARE(reports.size(), names.size());
         QCOMPARE(m_model->rowCount(), names.size());
         QCOMPARE(m_model->invalidFileCount(), 3);
         for (int i = 0; i < names.size(); ++i) {
-            const QModelIndex file = indexAt({i});
-            QCOMPARE(file.data(Qt::DisplayRole).toString(), names.at(i));
+            const QModelIndex file = cardOf(names.at(i));
+            QVERIFY2(file.isValid(), qPrintable(names.at(i)));
             QCOMPARE(file.data(ValidationErrorModel::FilePathRole).toString(),
                      reports.at(i).filename);
             QCOMPARE(file.data(ValidationErrorModel::ErrCountRole).toInt(),
                      reports.at(i).findings.size());
         }
 
-        const QModelIndex twoErrors = indexAt({0});
+        const QModelIndex twoErrors = cardOf(names.at(0));
         QCOMPARE(m_model->rowCount(twoErrors), 2);
-        QCOMPARE(m_model->getXmlLine(indexAt({0, 0})), 2);
-        QCOMPARE(m_model->getXmlLine(indexAt({0, 1})), 4);
+        QCOMPARE(m_model->getXmlLine(m_model->index(0, 0, twoErrors)), 2);
+        QCOMPARE(m_model->getXmlLine(m_model->index(1, 0, twoErrors)), 4);
         QVERIFY(twoErrors.data(ValidationErrorModel::SchemaFilenameRole)
                     .toString()
                     .endsWith(QStringLiteral("/report.xsd")));
 
-        QCOMPARE(indexAt({1, 0}).data(Qt::DisplayRole).toString(), schemaSuccess);
-        QCOMPARE(indexAt({2}).data(ValidationErrorModel::XmlStructureErrorRole), QVariant(true));
-        QVERIFY(m_model->rowCount(indexAt({2})) >= 1);
-        QCOMPARE(indexAt({3}).data(ValidationErrorModel::ValidationSuccessRole), QVariant(false));
+        QCOMPARE(m_model->index(0, 0, cardOf(names.at(1))).data(Qt::DisplayRole).toString(),
+                 schemaSuccess);
+        const QModelIndex broken = cardOf(names.at(2));
+        QCOMPARE(broken.data(ValidationErrorModel::XmlStructureErrorRole), QVariant(true));
+        QVERIFY(m_model->rowCount(broken) >= 1);
+        QCOMPARE(cardOf(names.at(3)).data(ValidationErrorModel::ValidationSuccessRole),
+                 QVariant(false));
     }
 }
 
@@ -778,6 +1056,7 @@ void tst_ValidationErrorModel::realRunVerdicts()
     connect(&worker, &XmlValidationWorker::errorsForFile, m_model,
             &ValidationErrorModel::appendErrors);
     QCOMPARE(FixtureRun::run(worker, schemaDir, {document}).size(), 1);
+    m_model->flush();
 
     const QModelIndex file = indexAt({0});
     QCOMPARE(file.data(ValidationErrorModel::ValidationSuccessRole), QVariant(false));
