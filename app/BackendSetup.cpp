@@ -58,7 +58,8 @@ void setupBackend(QCoreApplication& app, QQmlApplicationEngine& engine)
     validationErrorModel->setCheckKinds(CheckKinds::all());
     QObject::connect(xmlComponent, &XmlComponent::errorsForFile, validationErrorModel,
                      &ValidationErrorModel::appendErrors);
-    // Connected before the scene: whoever hears that the run ended sees every card.
+    // Whoever hears in C++ that the run ended sees every card; the scene hears it before any
+    // such connection and takes the waiting reports itself.
     QObject::connect(xmlComponent, &XmlComponent::validationComplete, validationErrorModel,
                      &ValidationErrorModel::flush);
     QObject::connect(xmlComponent, &XmlComponent::validationStopped, validationErrorModel,
@@ -145,6 +146,11 @@ void setupBackend(QCoreApplication& app, QQmlApplicationEngine& engine)
                      });
     QObject::connect(documentWatcher, &DocumentWatcher::changed, xmlComponent,
                      &XmlComponent::recheck);
+    QObject::connect(xmlComponent, &XmlComponent::reportReplaced, validationErrorModel,
+                     [validationErrorModel](const FileValidationReport& report) {
+                         validationErrorModel->flush();
+                         validationErrorModel->replaceReport(report);
+                     });
     context->setContextProperty(QStringLiteral("documentWatcher"), documentWatcher);
 
     auto* utils = new Utils(&app);

@@ -367,7 +367,10 @@ Window {
     Connections {
         target: xmlComponent
 
+        // A handler here hears the controller's signals before the model does through its
+        // connection: the model first takes the reports still waiting for their batch.
         function onValidationComplete() {
+            validationErrorModel.flush()
             validationProgressPopup.close()
             // A run that ended without a single document's result has gone wrong somewhere.
             if (validationErrorModel.rowCount <= 0)
@@ -378,6 +381,7 @@ Window {
         }
         // The documents checked keep their cards; the others are shown as not checked.
         function onValidationStopped(checked, total) {
+            validationErrorModel.flush()
             var russian = Qt.locale("ru_RU")
             infoPopup.showInfo("Проверка остановлена: проверено "
                                + Number(checked).toLocaleString(russian, "f", 0) + " из "

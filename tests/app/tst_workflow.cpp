@@ -110,6 +110,7 @@ private slots:
     void catalogOfTwoIssuesOverSubFolders();
     void checksInTheMainView();
     void stopKeepsTheCheckedCards();
+    void changedDocumentIsCheckedAgain();
 
 private:
     QQuickItem* item(const char* objectName) const;
@@ -991,6 +992,60 @@ void TestWorkflow::stopKeepsTheCheckedCards()
 // A document whose check backtracks in a schema pattern for far longer than anyone waits:
 // "Отменить" takes the window back at once, the next check is not held up behind the first, and the
 // document is reported as not checked when its time is up.
+// A writer keeps the window open beside an editor: a document saved with a fault is checked
+// again by itself, its card and its shown text change, and a note says so.
+void TestWorkflow::changedDocumentIsCheckedAgain()
+{
+    const QString edited = documentPath(QStringLiteral("правка.xml"));
+    QFile::remove(edited);
+    QVERIFY(QFile::copy(documentPath(QStringLiteral("01_descript_valid.xml")), edited));
+    chooseDocuments({"правка.xml", "03_pm_valid.xml"});
+    clickNamed("chooseDocumentsTitleButton");
+    leaveShownDocuments(2);
+    QTRY_COMPARE(m_documentsModel->fileCount(), 2);
+    validate();
+    QTRY_COMPARE(cards().size(), 2);
+    const QString allConform =
+        QStringLiteral("Электронные документы <font color=\"#9e9e9e\">(</font><font "
+                       "color=\"#ef5350\">0</font><font color=\"#9e9e9e\">/2)</font>");
+    QTRY_COMPARE(leftTitle(), allConform);
+    auto* watch = item("stripWatchSwitch");
+    QVERIFY(watch->property("checked").toBool());
+
+    // The document is shown; the editor then saves it with an element out of order.
+    click(card(QStringLiteral("правка.xml")));
+    QTRY_VERIFY(item("textEditCol")->isVisible());
+    auto* text = item("xmlTextEdit");
+    const int linesBefore = text->property("lineCount").toInt();
+    QFile source(documentPath(QStringLiteral("04_element_out_of_order.xml")));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const QByteArray faulty = source.readAll() + "\n<!-- правка -->\n";
+    QFile target(edited);
+    QVERIFY(target.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(target.write(faulty), qint64(faulty.size()));
+    target.close();
+
+    QObject* note = object("recheckSnackbar");
+    QTRY_VERIFY_WITH_TIMEOUT(note->property("opened").toBool(), 20000);
+    QCOMPARE(note->property("text").toString(),
+             QStringLiteral("Документ правка.xml изменён на диске и проверен заново"));
+    QTRY_COMPARE(leftTitle(),
+                 QStringLiteral("Электронные документы <font color=\"#9e9e9e\">(</font><font "
+                                "color=\"#ef5350\">1</font><font color=\"#9e9e9e\">/2)</font>"));
+    QCOMPARE(cards().size(), 2);
+    QVERIFY(text->property("lineCount").toInt() != linesBefore);
+    QCOMPARE(text->property("filename").toString(), edited);
+    screenshot(QStringLiteral("08d-rechecked"));
+
+    // Turned off, it stays off for the next start too.
+    click(watch);
+    QTRY_VERIFY(!watch->property("checked").toBool());
+    QCOMPARE(QSettings().value(QStringLiteral("window/watchChanges")).toBool(), false);
+    click(watch);
+    QTRY_VERIFY(watch->property("checked").toBool());
+    QCOMPARE(QSettings().value(QStringLiteral("window/watchChanges")).toBool(), true);
+}
+
 void TestWorkflow::checkStuckInASchemaPattern()
 {
     const QString schemas = m_documents.filePath(QStringLiteral("Схемы с ловушкой"));
