@@ -1,3 +1,4 @@
 #include "GrammarPool.h"
 
-void GrammarPool::createXSModel() {}
+void GrammarPool::createXSModel()
+{}

@@ -104,6 +104,7 @@ private:
     // What the programs of one test remember, such as the folder of documents last opened,
     // is kept from the next test's programs.
     std::unique_ptr<QTemporaryDir> m_config;
+    QTemporaryDir m_ownSettings;
     QHash<QString, QPoint> m_itemCentres;
     QTcpServer m_silentSite;
     int m_siteConnections = 0;
@@ -111,6 +112,10 @@ private:
 
 void TestStartup::initTestCase()
 {
+    // This process lays the window out as at a first start: nothing remembered by an earlier
+    // run of the test, whose folders are gone.
+    QVERIFY(m_ownSettings.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_ownSettings.path()));
     // The server picks a free display itself and tells its number on the descriptor given. It
     // must not reset when its last client leaves: a program started during the reset cannot
     // connect.
