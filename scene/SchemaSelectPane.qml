@@ -2,8 +2,9 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 
 // The choice of the schema set: the official set from the web, the bundled one, the user's
-// own folder or an XML catalog that maps schema addresses to files; and beside it the checks beyond the schema, business rules and references:
-// whether each is made, and the folder looked in after each document's own.
+// own folder or an XML catalog that maps schema addresses to files; and beside it the checks
+// beyond the schema, business rules and references: whether each is made, and the folder looked
+// in after each document's own.
 Rectangle {
     id: rootItem
 
@@ -12,16 +13,6 @@ Rectangle {
     signal chooseLocalSchemas
     signal chooseCatalog
 
-    // The schema sets centred when there is room, right under the address row when there is
-    // not; the other checks follow them, and the choices scroll to what does not fit.
-    function updateContentMargins() {
-        if (height > addressRow.height + schemaChoices.implicitHeight + 20)
-            choices.anchors.topMargin = (height - addressRow.height - schemaChoices.implicitHeight
-                                         - 10) / 2
-        else
-            choices.anchors.topMargin = 10
-    }
-
     // The choices from their top, where the schema sets are.
     function showSchemaSets() {
         choicesFlick.contentY = 0
@@ -29,7 +20,6 @@ Rectangle {
 
     color: theme.contentPaneBgColor
     clip: true
-    onHeightChanged: updateContentMargins()
 
     AddressIndicator {
         id: addressRow
@@ -59,9 +49,15 @@ Rectangle {
             id: choices
             anchors.top: parent.top
             anchors.horizontalCenter: parent.horizontalCenter
+            // The schema sets centred when there is room, right under the address row when
+            // there is not; the other checks follow them, and the choices scroll to what does
+            // not fit. A binding, so that it holds whichever of the sizes settles last.
+            anchors.topMargin: {
+                const room = rootItem.height - addressRow.height - schemaChoices.implicitHeight
+                return room > 20 ? (room - 10) / 2 : 10
+            }
             width: parent.width * 0.7
             spacing: 10
-            onImplicitHeightChanged: rootItem.updateContentMargins()
 
             Column {
                 id: schemaChoices
