@@ -482,20 +482,6 @@ void ValidationErrorModel::reset()
     emit invalidFileCountChanged(0);
 }
 
-int ValidationErrorModel::getXmlLine(const QModelIndex& index) const
-{
-    if (!index.isValid() || index.model() != this)
-        return -1;
-    return data(index, LineNumRole).toInt() - 1;
-}
-
-QString ValidationErrorModel::getFilename(const QModelIndex& index) const
-{
-    if (!index.isValid() || index.model() != this)
-        return QString();
-    return data(index, FilePathRole).toString();
-}
-
 void ValidationErrorModel::setCurrentIndex(const QModelIndex& index)
 {
     if (m_currentIndex == index)

@@ -80,9 +80,6 @@ public:
     // The kinds of check whose names the rows give.
     void setCheckKinds(QVector<CheckKind> kinds) { m_kinds = std::move(kinds); }
 
-    Q_INVOKABLE int getXmlLine(const QModelIndex& index) const;
-    Q_INVOKABLE QString getFilename(const QModelIndex& index) const;
-
     QModelIndex currentIndex() const { return m_currentIndex; }
     void setCurrentIndex(const QModelIndex& index);
     int invalidFileCount() const { return m_invalidFileCount; }

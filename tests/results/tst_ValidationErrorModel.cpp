@@ -120,10 +120,10 @@ private slots:
     void sortValue_data();
     void sortValue();
     void emptyFilename();
-    void getXmlLine_data();
-    void getXmlLine();
-    void getFilename_data();
-    void getFilename();
+    void lineRole_data();
+    void lineRole();
+    void filePathRole_data();
+    void filePathRole();
     void sameDocumentTwice();
     void resetEmptyModel();
     void resetFilledModel();
@@ -368,7 +368,7 @@ void tst_ValidationErrorModel::ruleFindingRows()
         const QString text = row.data(Qt::DisplayRole).toString();
         if (row.data(ValidationErrorModel::HeadingRole).toBool()) {
             shown << QStringLiteral("# ") + text;
-            QCOMPARE(m_model->getXmlLine(row), -1);
+            QCOMPARE(row.data(ValidationErrorModel::LineNumRole).toInt(), 0);
             continue;
         }
         if (row.data(ValidationErrorModel::ValidationSuccessRole).toBool()) {
@@ -378,7 +378,7 @@ void tst_ValidationErrorModel::ruleFindingRows()
         shown << QStringLiteral("%1: %2")
                      .arg(row.data(ValidationErrorModel::LineNumRole).toInt())
                      .arg(text);
-        QCOMPARE(m_model->getFilename(row), doc);
+        QCOMPARE(row.data(ValidationErrorModel::FilePathRole).toString(), doc);
         const bool rule = text.startsWith(QStringLiteral("[BR-"));
         QCOMPARE(row.data(ValidationErrorModel::RulesFileRole).toString(),
                  rule ? QStringLiteral("/r/B.XML") : QString());
@@ -645,20 +645,21 @@ void tst_ValidationErrorModel::emptyFilename()
     QCOMPARE(file.data(ValidationErrorModel::ErrCountRole), QVariant(1));
 }
 
-void tst_ValidationErrorModel::getXmlLine_data()
+// The line a row sends the text view to; 0 where there is none.
+void tst_ValidationErrorModel::lineRole_data()
 {
     QTest::addColumn<QVector<int>>("path");
     QTest::addColumn<int>("line");
 
-    QTest::newRow("diagnostic of line 1") << QVector<int>{0, 0} << 0;
-    QTest::newRow("diagnostic of line 42") << QVector<int>{0, 1} << 41;
-    QTest::newRow("diagnostic without line") << QVector<int>{0, 2} << -1;
-    QTest::newRow("file row") << QVector<int>{0} << -1;
-    QTest::newRow("success row") << QVector<int>{1, 0} << -1;
-    QTest::newRow("no item") << QVector<int>{} << -1;
+    QTest::newRow("diagnostic of line 1") << QVector<int>{0, 0} << 1;
+    QTest::newRow("diagnostic of line 42") << QVector<int>{0, 1} << 42;
+    QTest::newRow("diagnostic without line") << QVector<int>{0, 2} << 0;
+    QTest::newRow("file row") << QVector<int>{0} << 0;
+    QTest::newRow("success row") << QVector<int>{1, 0} << 0;
+    QTest::newRow("no item") << QVector<int>{} << 0;
 }
 
-void tst_ValidationErrorModel::getXmlLine()
+void tst_ValidationErrorModel::lineRole()
 {
     QFETCH(QVector<int>, path);
     QFETCH(int, line);
@@ -669,10 +670,11 @@ void tst_ValidationErrorModel::getXmlLine()
     take(report);
     take(conformingReport(QStringLiteral("/d/b.xml")));
 
-    QCOMPARE(m_model->getXmlLine(indexAt(path)), line);
+    QCOMPARE(indexAt(path).data(ValidationErrorModel::LineNumRole).toInt(), line);
 }
 
-void tst_ValidationErrorModel::getFilename_data()
+// The file a row's text view shows: a finding may lie in a schema the document includes.
+void tst_ValidationErrorModel::filePathRole_data()
 {
     QTest::addColumn<QVector<int>>("path");
     QTest::addColumn<QString>("filename");
@@ -684,7 +686,7 @@ void tst_ValidationErrorModel::getFilename_data()
     QTest::newRow("no item") << QVector<int>{} << QString();
 }
 
-void tst_ValidationErrorModel::getFilename()
+void tst_ValidationErrorModel::filePathRole()
 {
     QFETCH(QVector<int>, path);
     QFETCH(QString, filename);
@@ -694,7 +696,7 @@ void tst_ValidationErrorModel::getFilename()
         {diagnostic(QStringLiteral("/s/included.xsd"), QStringLiteral("Ошибка схемы"), 5)}, false));
     take(conformingReport(QStringLiteral("/d/b.xml")));
 
-    const QString result = m_model->getFilename(indexAt(path));
+    const QString result = indexAt(path).data(ValidationErrorModel::FilePathRole).toString();
     QCOMPARE(result, filename);
     QCOMPARE(result.isNull(), filename.isNull());
 }
@@ -907,7 +909,7 @@ void tst_ValidationErrorModel::reorderKeepsExpansionAndChosenRow()
     const QModelIndex chosen = m_model->currentIndex();
     QCOMPARE(chosen.parent(), cardOf(QStringLiteral("a.xml")));
     QCOMPARE(chosen.row(), 1);
-    QCOMPARE(m_model->getXmlLine(chosen), 5);
+    QCOMPARE(chosen.data(ValidationErrorModel::LineNumRole).toInt(), 6);
     QCOMPARE(cardOf(QStringLiteral("b.xml")).data(ValidationErrorModel::ExpandedRole),
              QVariant(true));
     QCOMPARE(cardOf(QStringLiteral("a.xml")).data(ValidationErrorModel::ExpandedRole),
@@ -1011,8 +1013,10 @@ void tst_ValidationErrorModel::followsRealRun()
 
         const QModelIndex twoErrors = cardOf(names.at(0));
         QCOMPARE(m_model->rowCount(twoErrors), 2);
-        QCOMPARE(m_model->getXmlLine(m_model->index(0, 0, twoErrors)), 2);
-        QCOMPARE(m_model->getXmlLine(m_model->index(1, 0, twoErrors)), 4);
+        QCOMPARE(m_model->index(0, 0, twoErrors).data(ValidationErrorModel::LineNumRole).toInt(),
+                 3);
+        QCOMPARE(m_model->index(1, 0, twoErrors).data(ValidationErrorModel::LineNumRole).toInt(),
+                 5);
         QVERIFY(twoErrors.data(ValidationErrorModel::SchemaFilenameRole)
                     .toString()
                     .endsWith(QStringLiteral("/report.xsd")));
