@@ -2,6 +2,7 @@
 
 #include "LibxmlErrorCapture.h"
 #include "validation/DocumentLimits.h"
+#include "validation/LineEnds.h"
 #include "validation/RegularFile.h"
 
 #include <QFile>
@@ -262,23 +263,21 @@ int startTagEnd(const QByteArray& text, int start)
 
 } // namespace
 
+const std::vector<int>& LibxmlDocument::lineStarts() const
+{
+    // libxml2 reads documents as XML 1.0 and numbers their lines so.
+    if (m_lineStarts.empty())
+        m_lineStarts = LineEnds::starts(m_source, false);
+    return m_lineStarts;
+}
+
 QByteArray LibxmlDocument::lineBytes(uint64_t line) const
 {
-    if (m_lineStarts.empty()) {
-        m_lineStarts.push_back(0);
-        for (int i = 0; i < m_source.size(); ++i) {
-            const char c = m_source.at(i);
-            if (c == '\r' && i + 1 < m_source.size() && m_source.at(i + 1) == '\n')
-                ++i;
-            if (c == '\r' || c == '\n')
-                m_lineStarts.push_back(i + 1);
-        }
-        m_lineStarts.push_back(m_source.size() + 1);
-    }
-    if (line == 0 || line + 1 > m_lineStarts.size())
+    const std::vector<int>& starts = lineStarts();
+    if (line == 0 || line > starts.size())
         return QByteArray();
-    const int start = m_lineStarts[line - 1];
-    int end = m_lineStarts[line] - 1;
+    const int start = starts[line - 1];
+    int end = line < starts.size() ? starts[line] : m_source.size();
     while (end > start && (m_source.at(end - 1) == '\n' || m_source.at(end - 1) == '\r'))
         --end;
     return m_source.mid(start, end - start);
@@ -335,15 +334,10 @@ QHash<QString, uint64_t> LibxmlDocument::declarationLines(const QByteArray& keyw
 {
     QHash<QString, uint64_t> lines;
     const QByteArray& source = m_source;
-    uint64_t line = 1;
-    int counted = 0;
+    const std::vector<int>& starts = lineStarts();
     for (int at = source.indexOf(keyword); at >= 0; at = source.indexOf(keyword, at + 1)) {
-        for (; counted < at; ++counted) {
-            const char c = source.at(counted);
-            if (c == '\n' ||
-                (c == '\r' && (counted + 1 == source.size() || source.at(counted + 1) != '\n')))
-                ++line;
-        }
+        const uint64_t line =
+            uint64_t(std::upper_bound(starts.cbegin(), starts.cend(), at) - starts.cbegin());
         int name = at + keyword.size();
         while (name < source.size() && (source.at(name) == ' ' || source.at(name) == '\t' ||
                                         source.at(name) == '\n' || source.at(name) == '\r'))

@@ -58,6 +58,8 @@ private:
 
     // The bytes of a line without its end; empty past the last line.
     QByteArray lineBytes(uint64_t line) const;
+    // Where each line of the source starts, found when first asked for.
+    const std::vector<int>& lineStarts() const;
 
     xmlDocPtr m_doc;
     // The bytes read, for telling columns, and where each line starts in them, found when a

@@ -1,6 +1,7 @@
 #include "IdReferencePlaces.h"
 
 #include "EncodingDeclaration.h"
+#include "LineEnds.h"
 #include "ParserMessageCatalogue.h"
 #include "XStr.h"
 
@@ -31,21 +32,6 @@ QString decodedDocument(const QString& path)
                                    : QTextCodec::codecForName(declared.toLatin1());
     }
     return codec ? codec->toUnicode(bytes) : QString();
-}
-
-// Offsets into the text of each line's start; a line ends at "\r\n", "\r" or "\n", as the
-// parser counts them.
-QVector<int> lineStarts(const QString& text)
-{
-    QVector<int> starts{0};
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
-            ++i;
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
-            starts.append(i + 1);
-    }
-    return starts;
 }
 
 IdReferencePlaces::Place placeOf(const QVector<int>& starts, int offset)
@@ -175,7 +161,9 @@ const IdReferencePlaces::Text& IdReferencePlaces::documentText() const
 {
     if (!m_text) {
         QString text = decodedDocument(m_documentPath);
-        QVector<int> starts = lineStarts(text);
+        const bool xml11 =
+            LineEnds::declaresXml11(text.left(EncodingDeclaration::headSize).toUtf8());
+        QVector<int> starts = LineEnds::starts(text, xml11);
         m_text = Text{std::move(text), std::move(starts)};
     }
     return *m_text;

@@ -1,5 +1,6 @@
 #include "Utf8FaultLocator.h"
 
+#include "LineEnds.h"
 #include "XStr.h"
 
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <xercesc/util/XMLMsgLoader.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -102,25 +104,23 @@ std::optional<Utf8FaultLocator::Position> Utf8FaultLocator::firstFault(const QSt
         return std::nullopt;
 
     Position position{1, 1};
-    bool afterCarriageReturn = false;
+    const bool xml11 = LineEnds::declaresXml11(QByteArray::fromRawData(
+        reinterpret_cast<const char*>(bytes), int(std::min<qint64>(size, 200))));
     for (qint64 at = 0; at < size;) {
-        const uchar byte = bytes[at];
-        if (byte < 0x80) {
-            // Line ends as XML counts them: LF, CR LF and a lone CR.
-            if (byte == '\r' || (byte == '\n' && !afterCarriageReturn)) {
-                ++position.line;
-                position.column = 1;
-            } else if (byte != '\n') {
-                ++position.column;
-            }
-            afterCarriageReturn = byte == '\r';
+        if (const int end = LineEnds::at(bytes, size, at, xml11)) {
+            ++position.line;
+            position.column = 1;
+            at += end;
+            continue;
+        }
+        if (bytes[at] < 0x80) {
+            ++position.column;
             ++at;
             continue;
         }
         const int length = sequenceLength(bytes, at, size);
         if (length == 0)
             return position;
-        afterCarriageReturn = false;
         ++position.column;
         at += length;
     }

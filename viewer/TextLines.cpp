@@ -1,22 +1,10 @@
 #include "TextLines.h"
 
-#include <QRegularExpression>
+#include "validation/LineEnds.h"
 
 #include <algorithm>
 
 namespace {
-
-// XML 1.1 makes NEL and U+2028 line ends; the version is named in the declaration at the start.
-bool declaresXml11(const QByteArray& text)
-{
-    if (!text.startsWith("<?xml"))
-        return false;
-    const int end = text.indexOf("?>");
-    const QByteArray declaration = text.left(end < 0 ? 200 : end);
-    static const QRegularExpression version(
-        QStringLiteral(R"(^<\?xml\s+version\s*=\s*(["'])1\.1\1)"));
-    return version.match(QString::fromLatin1(declaration)).hasMatch();
-}
 
 // How many UTF-16 cells a character starting with this UTF-8 byte takes; 0 for a byte that
 // continues a character.
@@ -34,7 +22,7 @@ int cellsOfByte(unsigned char byte)
 TextLines TextLines::index(QByteArray utf8, const std::atomic<bool>* cancelled)
 {
     TextLines lines;
-    lines.m_xml11 = declaresXml11(utf8);
+    lines.m_xml11 = LineEnds::declaresXml11(utf8);
     const bool xml11 = lines.m_xml11;
     const auto* data = reinterpret_cast<const unsigned char*>(utf8.constData());
     const qint64 size = utf8.size();
@@ -59,21 +47,7 @@ TextLines TextLines::index(QByteArray utf8, const std::atomic<bool>* cancelled)
         if ((i & 0xfffff) == 0 && cancelled && cancelled->load(std::memory_order_relaxed))
             return TextLines();
         const unsigned char byte = data[i];
-        qint64 breakLength = 0;
-        if (byte == '\n') {
-            breakLength = 1;
-        } else if (byte == '\r') {
-            breakLength = 1;
-            if (i + 1 < size && data[i + 1] == '\n')
-                breakLength = 2;
-            else if (xml11 && i + 2 < size && data[i + 1] == 0xc2 && data[i + 2] == 0x85)
-                breakLength = 3;
-        } else if (xml11 && byte == 0xc2 && i + 1 < size && data[i + 1] == 0x85) {
-            breakLength = 2;
-        } else if (xml11 && byte == 0xe2 && i + 2 < size && data[i + 1] == 0x80 &&
-                   data[i + 2] == 0xa8) {
-            breakLength = 3;
-        }
+        const qint64 breakLength = LineEnds::at(data, size, i, xml11);
         if (breakLength == 0) {
             const int characterCells = cellsOfByte(byte);
             if (characterCells > 0 && i - lineStart >= nextMark) {

@@ -11,11 +11,7 @@
 // A document's text kept once, as UTF-8, with where each of its lines starts and the colouring
 // state at each line start; a line is made into a QString only when it is asked for, so a
 // document of hundreds of megabytes costs little more than its own size.
-//
-// Lines end where the XML parser ends them, so that a line the checker names is the row that
-// shows it: at a line feed, a carriage return and the pair of both; in an XML 1.1 document
-// also at NEL (U+0085, alone or after a carriage return) and U+2028. Nothing else ends a line
-// (U+2029 never does).
+// Lines end where the XML parser ends them (LineEnds).
 class TextLines
 {
 public:
