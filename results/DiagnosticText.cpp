@@ -54,6 +54,17 @@ QString encodable(const QString& text)
     return result;
 }
 
+QString xmlText(const QString& text)
+{
+    QString result = encodable(text);
+    for (QChar& c : result) {
+        const ushort u = c.unicode();
+        if (u < 0x20 && u != '\t' && u != '\n' && u != '\r')
+            c = QChar::ReplacementCharacter;
+    }
+    return result;
+}
+
 QString message(const Finding& finding, Wording wording)
 {
     // The parser's own words stand for a whole message; a business rule's own words lack the

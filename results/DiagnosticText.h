@@ -19,6 +19,10 @@ QString oneLine(const QString& text);
 // U+FFFF) replaced by U+FFFD; file names that are not UTF-8 and cut messages can hold them.
 QString encodable(const QString& text);
 
+// The text an XML 1.0 file can hold: encodable(), and every control character other than a tab
+// or a line end replaced by U+FFFD.
+QString xmlText(const QString& text);
+
 // Which text of a diagnostic is written: the program's Russian one, or the parser's own for
 // those who search outputs for the parser's words.
 enum class Wording { Russian, Original };

@@ -571,13 +571,7 @@ void ExcelReportWriter::setSchemaSet(SchemaSource::DataSource source, const QStr
 
 QString ExcelReportWriter::cellText(const QString& text)
 {
-    QString result = DiagnosticText::encodable(text);
-    // Nor does a cell's XML hold control characters other than tabs and line ends.
-    for (QChar& c : result) {
-        const ushort u = c.unicode();
-        if (u < 0x20 && u != '\t' && u != '\n' && u != '\r')
-            c = QChar::ReplacementCharacter;
-    }
+    QString result = DiagnosticText::xmlText(text);
     if (result.size() <= maxCellLength)
         return result;
 

@@ -11,9 +11,10 @@
 
 namespace {
 
-// Qt's writer escapes markup but passes on characters that XML 1.0 does not allow at all;
-// oneLine() escapes the control characters, encodable() the rest.
-QString xmlText(const QString& text)
+// Qt's writer escapes markup but passes on characters that XML 1.0 does not allow at all: a
+// name or message is kept on one line with its control characters escaped, a block of lines
+// loses them.
+QString escapedLine(const QString& text)
 {
     return DiagnosticText::encodable(DiagnosticText::oneLine(text));
 }
@@ -22,7 +23,7 @@ QString findingLines(const FileValidationReport& report, DiagnosticText::Wording
 {
     QStringList lines;
     for (const Finding& finding : report.findings)
-        lines.append(DiagnosticText::encodable(DiagnosticText::located(finding, wording)));
+        lines.append(DiagnosticText::xmlText(DiagnosticText::located(finding, wording)));
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -76,13 +77,13 @@ void JUnitReportWriter::writeCase(QXmlStreamWriter& writer,
 {
     writer.writeStartElement(QStringLiteral("testcase"));
     writer.writeAttribute(QStringLiteral("name"),
-                          xmlText(QDir(m_run.folder).relativeFilePath(report.filename)));
+                          escapedLine(QDir(m_run.folder).relativeFilePath(report.filename)));
     writer.writeAttribute(QStringLiteral("classname"),
-                          xmlText(QFileInfo(report.schema).fileName()));
+                          escapedLine(QFileInfo(report.schema).fileName()));
     if (report.notCheckable()) {
         writer.writeEmptyElement(QStringLiteral("skipped"));
         writer.writeAttribute(QStringLiteral("message"),
-                              xmlText(Verdict::sentence(report, m_run.kinds)));
+                              escapedLine(Verdict::sentence(report, m_run.kinds)));
     } else if (!report.conforms()) {
         const bool checked = report.wasChecked();
         writer.writeStartElement(checked ? QStringLiteral("failure") : QStringLiteral("error"));
@@ -91,10 +92,10 @@ void JUnitReportWriter::writeCase(QXmlStreamWriter& writer,
                                               .arg(report.errorCount())
                                               .arg(Verdict::countsPerCheck(report, m_run.kinds))
                                         : Verdict::sentence(report, m_run.kinds);
-        writer.writeAttribute(QStringLiteral("message"), xmlText(message));
+        writer.writeAttribute(QStringLiteral("message"), escapedLine(message));
         const QString rule = deciding(report);
         if (!rule.isEmpty())
-            writer.writeAttribute(QStringLiteral("type"), xmlText(rule));
+            writer.writeAttribute(QStringLiteral("type"), escapedLine(rule));
         writer.writeCharacters(findingLines(report, m_run.wording));
         writer.writeEndElement();
     } else if (!report.findings.isEmpty()) {
@@ -124,7 +125,7 @@ void JUnitReportWriter::finish(const QVector<Finding>& runFindings, double runSe
     QString suite = QDir::toNativeSeparators(m_run.folder);
     if (!m_run.shard.isEmpty())
         suite += QStringLiteral(" (часть %1)").arg(m_run.shard);
-    writer.writeAttribute(QStringLiteral("name"), xmlText(suite));
+    writer.writeAttribute(QStringLiteral("name"), escapedLine(suite));
     writer.writeAttribute(QStringLiteral("tests"), tests);
     writer.writeAttribute(QStringLiteral("failures"), QString::number(m_failures));
     writer.writeAttribute(QStringLiteral("errors"), QString::number(m_errors));
@@ -132,7 +133,7 @@ void JUnitReportWriter::finish(const QVector<Finding>& runFindings, double runSe
     writer.writeAttribute(QStringLiteral("time"), time);
     writer.writeAttribute(QStringLiteral("timestamp"),
                           m_run.started.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
-    writer.writeAttribute(QStringLiteral("hostname"), xmlText(QSysInfo::machineHostName()));
+    writer.writeAttribute(QStringLiteral("hostname"), escapedLine(QSysInfo::machineHostName()));
     // Closes the start tag, so that the cases follow it.
     writer.writeCharacters(QString());
     m_sink(xml);
@@ -149,7 +150,7 @@ void JUnitReportWriter::finish(const QVector<Finding>& runFindings, double runSe
     if (!runFindings.isEmpty()) {
         QStringList lines;
         for (const Finding& finding : runFindings) {
-            lines.append(DiagnosticText::encodable(
+            lines.append(DiagnosticText::xmlText(
                 QStringLiteral("%1: %2").arg(DiagnosticText::levelName(finding.getLevel()),
                                              DiagnosticText::text(finding, m_run.wording))));
         }

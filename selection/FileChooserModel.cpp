@@ -206,10 +206,9 @@ bool FileChooserModel::showFileChooser(const QString& expectedFileTypes)
 {
     QStringList filters;
     const QStringList types = expectedFileTypes.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    // Either letter case, as isOfType() takes them.
     for (const QString& type : types)
-        filters.append(type == QLatin1String("xsd")
-                           ? QStringLiteral("%1-файлы (*.%1)").arg(type)
-                           : QStringLiteral("%1-файлы (*.%1 *.%2)").arg(type, type.toUpper()));
+        filters.append(QStringLiteral("%1-файлы (*.%1 *.%2)").arg(type, type.toUpper()));
 
     const QStringList files = m_dialogs->getOpenFileNames(QStringLiteral("Выбор файлов"),
                                                           filters.join(QStringLiteral(";;")));

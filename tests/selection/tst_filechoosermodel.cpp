@@ -357,10 +357,10 @@ void TestFileChooserModel::showFileChooser_data()
     QTest::newRow("one type") << "xml" << QStringList{"docs/c.xml", "docs/a.xml"}
                               << "xml-файлы (*.xml *.XML)" << QString();
     QTest::newRow("two types in order")
-        << "xsd,xml" << QStringList{"docs/a.xml"} << "xsd-файлы (*.xsd);;xml-файлы (*.xml *.XML)"
+        << "xsd,xml" << QStringList{"docs/a.xml"} << "xsd-файлы (*.xsd *.XSD);;xml-файлы (*.xml *.XML)"
         << QString();
     QTest::newRow("empty parts add no filter")
-        << ",xml,,xsd," << QStringList{"docs/a.xml"} << "xml-файлы (*.xml *.XML);;xsd-файлы (*.xsd)"
+        << ",xml,,xsd," << QStringList{"docs/a.xml"} << "xml-файлы (*.xml *.XML);;xsd-файлы (*.xsd *.XSD)"
         << QString();
     QTest::newRow("the dialog's files are taken unchecked")
         << "xml" << QStringList{"docs/notes.txt", "docs/gone.xml"} << "xml-файлы (*.xml *.XML)"
@@ -447,7 +447,7 @@ void TestFileChooserModel::productionFileDialog()
     });
     QVERIFY(m_model->showFileChooser("xml,xsd"));
     QCOMPARE(title, QStringLiteral("Выбор файлов"));
-    QCOMPARE(filters, (QStringList{"xml-файлы (*.xml *.XML)", "xsd-файлы (*.xsd)"}));
+    QCOMPARE(filters, (QStringList{"xml-файлы (*.xml *.XML)", "xsd-файлы (*.xsd *.XSD)"}));
     QVERIFY(native);
     QCOMPARE(m_model->getFiles(), QStringList{chosen});
 }
