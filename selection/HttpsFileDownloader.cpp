@@ -61,6 +61,7 @@ int httpStatus(const QNetworkReply* reply)
 HttpsFileDownloader::HttpsFileDownloader(QString checkAddress, QObject* parent)
     : QObject(parent)
     , m_checkAddress(std::move(checkAddress))
+    , m_nam(this)
 {
     m_stallTimer.setSingleShot(true);
     m_stallTimer.setInterval(m_stallTimeoutMs);

@@ -63,6 +63,7 @@ private:
     void endBatch(bool success);
 
     const QString m_checkAddress;
+    // A child, so that the transfers under way can be found from the downloader.
     QNetworkAccessManager m_nam;
     int m_requestedFileCount = 0;
     int m_readyFileCount = 0;

@@ -5,6 +5,7 @@
 #include "validation/SchemaSizeLimit.h"
 
 #include <QCoreApplication>
+#include <QNetworkReply>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -62,6 +63,11 @@ private:
     // Starts a batch into m_destination and waits for its end; false on a time-out.
     bool runBatch(const QStringList& names, int timeoutMs = 20000);
     void verifyArrived(const QStringList& names) const;
+    // Every transfer has ended and been let go: nothing of a batch is left to report anything.
+    bool noTransferUnderWay() const
+    {
+        return m_downloader->findChildren<QNetworkReply*>().isEmpty();
+    }
 
     LoopbackSchemaServer m_server;
     QTemporaryDir m_source;
@@ -278,8 +284,8 @@ void TestHttpsFileDownloader::lostConnectionOnFirstBatch()
     const QString address = refused ? base() : QStringLiteral("https://:1/set/");
     QVERIFY(m_downloader->downloadFiles(address, m_names, m_destination->path()));
     QVERIFY(m_complete->wait(20000));
-    // Let every aborted transfer finish; none may report anything more.
-    QTest::qWait(200);
+    // Every aborted transfer has ended and been let go; none reported anything more.
+    QTRY_VERIFY(noTransferUnderWay());
 
     QCOMPARE(m_complete->count(), 1);
     QCOMPARE(m_complete->at(0).at(0).toBool(), false);
@@ -322,7 +328,7 @@ void TestHttpsFileDownloader::cancelInTheMiddle()
     // Nothing is left to abort: a second cancel reports nothing, and the next batch counts
     // only its own transfers.
     m_downloader->cancelDownload();
-    QTest::qWait(100);
+    QTRY_VERIFY(noTransferUnderWay());
     QCOMPARE(m_complete->count(), 1);
     QVERIFY(startServer());
     QVERIFY(runBatch(m_names));
@@ -337,7 +343,7 @@ void TestHttpsFileDownloader::stalledTransferCountsAsLostConnection()
     m_downloader->setStallTimeout(700);
     // With the default limit the wait below would run out first.
     QVERIFY(runBatch(m_names, 15000));
-    QTest::qWait(100);
+    QTRY_VERIFY(noTransferUnderWay());
 
     QCOMPARE(m_complete->count(), 1);
     QCOMPARE(m_complete->at(0).at(0).toBool(), false);
@@ -379,7 +385,7 @@ void TestHttpsFileDownloader::destinationFileCannotBeWritten()
     QVERIFY(QFile::link("/dev/full", m_destination->filePath("fault.xsd")));
     QVERIFY(startServer());
     QVERIFY(runBatch(m_names));
-    QTest::qWait(100);
+    QTRY_VERIFY(noTransferUnderWay());
 
     QCOMPARE(m_complete->count(), 1);
     QCOMPARE(m_complete->at(0).at(0).toBool(), false);

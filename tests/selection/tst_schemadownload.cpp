@@ -6,6 +6,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
+#include <QNetworkReply>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -250,7 +251,8 @@ void TestSchemaDownload::cancelInTheMiddle()
     QCOMPARE(m_recorder->count("downloadComplete"), 0);
 
     m_model->cancelDownload();
-    QTest::qWait(100);
+    // Every transfer has ended and been let go: nothing more can be reported.
+    QTRY_VERIFY(m_model->findChildren<QNetworkReply*>().isEmpty());
     QCOMPARE(m_recorder->argumentsOf("downloadComplete"), QStringList{"false"});
     QVERIFY(m_recorder->argumentsOf("networkError").isEmpty());
     QCOMPARE(fileNamesIn(networkFolder()).size(), total - 2);
@@ -286,7 +288,8 @@ void TestSchemaDownload::rememberedRequestThatCannotStart()
     QVERIFY(m_model->downloadSchemas());
     QVERIFY(m_model->downloadSchemas());
     QTRY_COMPARE_WITH_TIMEOUT(m_recorder->count("downloadComplete"), 1, 20000);
-    QTest::qWait(100);
+    // Every transfer has ended and been let go: nothing more can be reported.
+    QTRY_VERIFY(m_model->findChildren<QNetworkReply*>().isEmpty());
 
     QCOMPARE(m_recorder->argumentsOf("downloadComplete"), QStringList{"true"});
     QCOMPARE(m_recorder->argumentsOf("networkError"), QStringList{connectionLost});
@@ -303,7 +306,8 @@ void TestSchemaDownload::stalledServer()
     downloader->setStallTimeout(700);
 
     QTRY_COMPARE_WITH_TIMEOUT(m_recorder->count("downloadComplete"), 1, 15000);
-    QTest::qWait(100);
+    // Every transfer has ended and been let go: nothing more can be reported.
+    QTRY_VERIFY(m_model->findChildren<QNetworkReply*>().isEmpty());
     QCOMPARE(m_recorder->argumentsOf("downloadComplete"), QStringList{"false"});
     QCOMPARE(m_recorder->argumentsOf("networkError"), QStringList{connectionLost});
     verifyDefaultFolder();

@@ -293,8 +293,9 @@ void TestFileTextModel::anotherFileWhileReading()
     QVERIFY(m_model->setFile(writeLines("second.xml", second)));
     QVERIFY(!m_model->loading());
     QCOMPARE(m_model->rowCount(), 20);
-    // Nothing of the first file arrives later.
-    QTest::qWait(500);
+    // The first file's reader has been joined: whatever it left for this thread is delivered
+    // now, and none of it may show.
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(m_model->rowCount(), 20);
     QCOMPARE(shownText(*m_model, 19), second.last());
 }
