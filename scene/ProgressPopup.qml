@@ -1,6 +1,5 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
-import QtGraphicalEffects 1.15
 
 // A dialog with a progress bar and a cancel button. It never closes by itself: its owner does.
 DialogPopup {
@@ -59,10 +58,16 @@ DialogPopup {
                 contentItem: Item {
                     implicitHeight: theme.progressBarHeight
 
-                    // A new run starts from zero: the fill jumps back, it only grows smoothly.
-                    readonly property real targetWidth: bar.visualPosition * width
+                    // Each change of the fill redraws the whole window, the results behind the
+                    // popup included. A run of many thousands of documents moves the value with
+                    // every one: the fill follows it in steps of a hundredth, so that a run is
+                    // drawn at most a hundred times over, and only a jump of several steps (a
+                    // download's files arriving) grows smoothly. A new run starts from zero: the
+                    // fill jumps back.
+                    readonly property real targetWidth: Math.round(bar.visualPosition * 100) / 100
+                                                        * width
                     onTargetWidthChanged: {
-                        if (targetWidth < fill.width) {
+                        if (targetWidth - fill.width < 0.05 * width) {
                             growth.stop()
                             fill.width = targetWidth
                         } else {
@@ -71,29 +76,15 @@ DialogPopup {
                         }
                     }
 
+                    // Rounded at both ends like the track it lies on, which needs no mask.
                     Rectangle {
-                        id: track
-                        anchors.fill: parent
+                        id: fill
+                        objectName: "progressFill"
+                        height: parent.height
+                        width: 0
+                        visible: width > 0
                         radius: theme.progressBarRadius
-                        visible: false
-                    }
-                    Item {
-                        id: fillLayer
-                        anchors.fill: parent
-                        visible: false
-
-                        Rectangle {
-                            id: fill
-                            objectName: "progressFill"
-                            height: parent.height
-                            width: 0
-                            color: theme.progressBarFillColor
-                        }
-                    }
-                    OpacityMask {
-                        anchors.fill: parent
-                        source: fillLayer
-                        maskSource: track
+                        color: theme.progressBarFillColor
                     }
                     NumberAnimation {
                         id: growth

@@ -191,6 +191,21 @@ Item {
             compare(fill.width, 0)
         }
 
+        // A run of thousands of documents moves the value with each: the fill moves by whole
+        // hundredths, at once, so that the window is not redrawn for each document.
+        function test_fillFollowsARunInHundredths() {
+            var popup = createTemporaryObject(progressPopupComponent, root)
+            popup.open()
+            tryCompare(popup, "opened", true)
+            var fill = findChild(popup.contentItem, "progressFill")
+            var track = fill.parent
+            var steps = [[0.004, 0], [0.013, 0.01], [0.0149, 0.01], [0.016, 0.02], [0.04, 0.04]]
+            for (var i = 0; i < steps.length; ++i) {
+                popup.value = steps[i][0]
+                compare(fill.width, steps[i][1] * track.width, "value " + steps[i][0])
+            }
+        }
+
         function test_cancelDoesNotClose_data() {
             return [
                 { tag: "Отменить", corner: false },
