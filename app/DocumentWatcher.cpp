@@ -2,12 +2,16 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <optional>
+
 DocumentWatcher::DocumentWatcher(QObject* parent)
     : QObject(parent)
 {
     m_settle.setSingleShot(true);
     m_settle.setInterval(settleMs);
     connect(&m_settle, &QTimer::timeout, this, &DocumentWatcher::settle);
+    connect(&m_slices, &QTimer::timeout, this, &DocumentWatcher::watchSlice);
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &DocumentWatcher::noteFile);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &DocumentWatcher::noteFolder);
 }
@@ -33,8 +37,21 @@ void DocumentWatcher::watch(const QStringList& documents)
     m_documents = documents;
     if (!m_enabled || documents.isEmpty())
         return;
+    m_nextToWatch = 0;
+    watchSlice();
+    if (m_nextToWatch < m_documents.size())
+        m_slices.start(0);
+}
+
+void DocumentWatcher::watchSlice()
+{
+    const int end = std::min(int(m_documents.size()), m_nextToWatch + sliceSize);
+    const QStringList slice = m_documents.mid(m_nextToWatch, end - m_nextToWatch);
+    m_nextToWatch = end;
+    if (m_nextToWatch >= m_documents.size())
+        m_slices.stop();
     QStringList folders;
-    for (const QString& document : documents) {
+    for (const QString& document : slice) {
         m_stamps.insert(document, stampOf(document));
         const QString folder = QFileInfo(document).absolutePath();
         QStringList& inFolder = m_byFolder[folder];
@@ -44,13 +61,15 @@ void DocumentWatcher::watch(const QStringList& documents)
     }
     // Either may be refused in part (the system's limit of watches): what is refused goes
     // unwatched, the rest still works.
-    m_watcher.addPaths(folders);
-    m_watcher.addPaths(documents);
+    if (!folders.isEmpty())
+        m_watcher.addPaths(folders);
+    m_watcher.addPaths(slice);
 }
 
 void DocumentWatcher::clear()
 {
     m_settle.stop();
+    m_slices.stop();
     const QStringList watched = m_watcher.files() + m_watcher.directories();
     if (!watched.isEmpty())
         m_watcher.removePaths(watched);
@@ -84,6 +103,8 @@ void DocumentWatcher::noteFolder(const QString& folder)
 void DocumentWatcher::settle()
 {
     QStringList changedDocuments;
+    // Read once, and only when a document did change: thousands may be followed.
+    std::optional<QSet<QString>> watched;
     for (const QString& document : qAsConst(m_documents)) {
         if (!m_touched.contains(document))
             continue;
@@ -92,8 +113,14 @@ void DocumentWatcher::settle()
             continue;
         m_stamps.insert(document, now);
         // A file renamed over the old one is a new file: the old one's watch went with it.
-        if (now.size >= 0 && !m_watcher.files().contains(document))
-            m_watcher.addPath(document);
+        if (now.size >= 0) {
+            if (!watched) {
+                const QStringList files = m_watcher.files();
+                watched.emplace(files.cbegin(), files.cend());
+            }
+            if (!watched->contains(document))
+                m_watcher.addPath(document);
+        }
         if (now.size >= 0)
             changedDocuments.append(document);
     }

@@ -21,6 +21,9 @@ class DocumentWatcher : public QObject
 public:
     // How long a file must stay quiet before its change is told.
     static constexpr int settleMs = 300;
+    // Following a document costs a look at the file and a watch: thousands of documents are
+    // taken this many at a time between the window's other work, so that it never stops long.
+    static constexpr int sliceSize = 256;
 
     explicit DocumentWatcher(QObject* parent = nullptr);
 
@@ -48,6 +51,7 @@ private:
     };
     static Stamp stampOf(const QString& path);
 
+    void watchSlice();
     void noteFile(const QString& path);
     void noteFolder(const QString& folder);
     void settle();
@@ -55,6 +59,9 @@ private:
     bool m_enabled = true;
     QFileSystemWatcher m_watcher;
     QTimer m_settle;
+    QTimer m_slices;
+    // Where the next slice of m_documents starts.
+    int m_nextToWatch = 0;
     QStringList m_documents;
     QHash<QString, Stamp> m_stamps;
     QHash<QString, QStringList> m_byFolder;

@@ -16,6 +16,7 @@ private slots:
     void changesAreTold_data();
     void changesAreTold();
     void followsAgainWhenTurnedOn();
+    void followsThousandsInSlices();
 
 private:
     QString write(const QString& name, const QByteArray& bytes);
@@ -96,5 +97,28 @@ void tst_DocumentWatcher::followsAgainWhenTurnedOn()
     QCOMPARE(changed.first().first().toStringList(), QStringList{document});
 }
 
+// The documents of a large run are taken in slices between the window's other work: the last
+// of them is followed too, once its slice has been reached.
+void tst_DocumentWatcher::followsThousandsInSlices()
+{
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("many")));
+    QStringList documents;
+    for (int i = 0; i < 2 * DocumentWatcher::sliceSize + 1; ++i)
+        documents << write(QStringLiteral("many/%1.xml").arg(i), "<a/>");
+    DocumentWatcher watcher;
+    watcher.watch(documents);
+    QSignalSpy changed(&watcher, &DocumentWatcher::changed);
+
+    // Written in place, which only the file's own watch sees; each save longer than the last,
+    // and saved again while its slice may not have been reached.
+    QByteArray text = "<a/>";
+    for (int attempt = 0; attempt < 10 && changed.isEmpty(); ++attempt) {
+        text.append(' ');
+        write(QStringLiteral("many/%1.xml").arg(documents.size() - 1), text);
+        changed.wait(1000);
+    }
+    QVERIFY(!changed.isEmpty());
+    QCOMPARE(changed.first().first().toStringList(), QStringList{documents.last()});
+}
 QTEST_GUILESS_MAIN(tst_DocumentWatcher)
 #include "tst_DocumentWatcher.moc"
