@@ -38,7 +38,7 @@ public:
     // How long after results are cleared their memory is given back to the system.
     static constexpr int releaseDelayMs = 1000;
     // The shortest time between two changes of the progress text while reports arrive.
-    static constexpr int progressTextIntervalMs = 100;
+    static constexpr int progressTextIntervalMs = 200;
     // Reports the worker may send ahead of the controller taking them.
     static constexpr int maxReportsInFlight = 64;
 

@@ -72,8 +72,11 @@ public:
     };
     Q_ENUM(Roles)
 
-    // How long reports wait for the others of their batch: about a frame.
-    static constexpr int batchIntervalMs = 16;
+    // How long reports wait for the others of their batch. Each batch is a frame of the whole
+    // window, and without graphics hardware a frame costs the checks as much CPU time as
+    // several documents: a few batches a second keep the cards coming in sight and leave the
+    // machine to the checks.
+    static constexpr int batchIntervalMs = 200;
 
     explicit ValidationErrorModel(QObject* parent = nullptr);
 
