@@ -8,6 +8,7 @@
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 // Where the items of the program's window lie: the program's own scene, loaded in this process
@@ -44,9 +45,14 @@ public:
         return found && found->isVisible() && found->width() > 0 ? found : nullptr;
     }
 
-    // The middle of the item, in the window's coordinates.
+    // The middle of the item, in the window's coordinates. Rows and columns place their items
+    // only when the window polishes them before its next frame: an item just shown is read
+    // once a frame has been drawn.
     QPoint centre(QQuickItem* target) const
     {
+        QSignalSpy drawn(m_window, &QQuickWindow::frameSwapped);
+        m_window->update();
+        drawn.wait(5000);
         return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
     }
 
