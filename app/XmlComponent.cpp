@@ -379,7 +379,7 @@ void XmlComponent::onReport(const FileValidationReport& report)
         updateProgressText();
 }
 
-void XmlComponent::onComplete(const QVector<Finding>& runFindings, bool xmlStructureError)
+void XmlComponent::onComplete(const QVector<Finding>& runFindings)
 {
     // The run ended before the cancel reached the worker; the user has dismissed it.
     if (m_discardingReports)
@@ -402,7 +402,8 @@ void XmlComponent::onComplete(const QVector<Finding>& runFindings, bool xmlStruc
     m_reportSaved = false;
     // One message after the run, whatever the run has to say about itself.
     QStringList said;
-    if (xmlStructureError) {
+    if (std::any_of(m_curr_reports.cbegin(), m_curr_reports.cend(),
+                    [](const FileValidationReport& report) { return report.xmlStructureError; })) {
         said.append(QStringLiteral("Некоторые документы не соответствуют спецификации XML и не "
                                    "могут быть корректно проверены на соответствие схеме данных"));
     }

@@ -137,7 +137,7 @@ private:
     void initWorkerThread();
     void initProgressTick();
     void onReport(const FileValidationReport& report);
-    void onComplete(const QVector<Finding>& runFindings, bool xmlStructureError);
+    void onComplete(const QVector<Finding>& runFindings);
     void onCancelled();
     void startWorker(const QStringList& files);
     // Stops a re-check under way; its reports are dropped and its documents checked again

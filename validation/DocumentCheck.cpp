@@ -80,7 +80,7 @@ DocumentOutcome DocumentCheck::checkDocument(const QString& filename, const Cont
     FileValidationReport& report = outcome.report;
     const QString& schemaId = CheckKind::schema().id;
     if (context.checkSchema &&
-        (outcome.xmlStructureError || report.xmlStructureError ||
+        (report.xmlStructureError ||
          std::any_of(report.findings.cbegin(), report.findings.cend(), [](const Finding& finding) {
              return DiagnosticRule::leavesDocumentUnchecked(finding.getRule());
          })))
@@ -88,7 +88,7 @@ DocumentOutcome DocumentCheck::checkDocument(const QString& filename, const Cont
     if (!context.rules)
         return outcome;
     // Rules need a document that can be read; the reasons one cannot are already reported.
-    if (outcome.xmlStructureError || report.xmlStructureError ||
+    if (report.xmlStructureError ||
         std::any_of(report.findings.cbegin(), report.findings.cend(), [](const Finding& e) {
             return e.getRule() == QLatin1String(DiagnosticRule::fileUnreadable) ||
                    e.getRule() == QLatin1String(DiagnosticRule::checkFailed) ||
@@ -135,7 +135,6 @@ DocumentOutcome DocumentCheck::validateFile(const QString& filename, const Conte
     QFile head;
     if (RegularFile::open(head, filename) &&
         EncodingDeclaration::isUnsafe(head.read(EncodingDeclaration::headSize))) {
-        outcome.xmlStructureError = true;
         outcome.report = FileValidationReport(
             filename,
             QStringLiteral("Недопустимое имя кодировки в XML-объявлении: в нём есть символы вне "
@@ -181,7 +180,6 @@ DocumentOutcome DocumentCheck::validateFile(const QString& filename, const Conte
             return outcome;
         }
         if (!wellFormed) {
-            outcome.xmlStructureError = true;
             summary << QStringLiteral("Некорректная структура xml ") << filename;
             summary.flush();
             return outcome;
@@ -232,7 +230,6 @@ DocumentOutcome DocumentCheck::validateFile(const QString& filename, const Conte
         return outcome;
     }
     outcome.report = std::move(checked.report);
-    outcome.xmlStructureError = checked.xmlStructureError;
 
     // Why the schema could not judge the document; a judged document's sentence is the verdict's.
     if (schemaUnusable)
@@ -266,7 +263,6 @@ bool DocumentCheck::validateInternal(const QString& filename, const QString& sch
         return true;
     }
     if (validator.isXmlStructureError()) {
-        outcome.xmlStructureError = true;
         QVector<Finding> records = validator.getErrors();
         if (validator.getErrorCount() == 0)
             records.clear();

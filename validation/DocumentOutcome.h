@@ -15,7 +15,6 @@ struct DocumentOutcome
     QString summary;
     // A failure of the reader that looked for the schema name, shown to the user.
     QString readerError;
-    bool xmlStructureError = false;
     // The schema check cannot tell on its own that the document is well-formed.
     bool possiblyMalformed = false;
     // What the check found about the run rather than the document, once for the run to say.

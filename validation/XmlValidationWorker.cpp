@@ -65,7 +65,6 @@ void XmlValidationWorker::checkDocuments(QStringList xmlFiles, const QStringList
         emit error(QStringLiteral("Ошибка запуска валидации"));
         return;
     }
-    m_xmlStructureError = false;
     files = std::move(xmlFiles);
 
     auto context = std::make_shared<DocumentCheck::Context>();
@@ -125,8 +124,6 @@ void XmlValidationWorker::checkDocuments(QStringList xmlFiles, const QStringList
         }
         if (!outcome.readerError.isEmpty())
             emit error(outcome.readerError);
-        if (outcome.xmlStructureError)
-            m_xmlStructureError = true;
         // Said once a run however many documents meet it.
         if (outcome.runFinding && !std::any_of(runFindings.cbegin(), runFindings.cend(),
                                                [&outcome](const Finding& known) {
@@ -143,7 +140,7 @@ void XmlValidationWorker::checkDocuments(QStringList xmlFiles, const QStringList
     if (!cancelled) {
         if (m_options.rules)
             runFindings += m_options.rules->runFindings();
-        emit complete(runFindings, m_xmlStructureError);
+        emit complete(runFindings);
     }
     m_runningValidation = false;
     if (cancelled)
@@ -183,7 +180,6 @@ void XmlValidationWorker::reset()
         return;
     files.clear();
     m_folder.clear();
-    m_xmlStructureError = false;
     m_cancel = false;
 }
 

@@ -46,7 +46,7 @@ public slots:
 
 signals:
     // What the run found about itself rather than about a document.
-    void complete(QVector<Finding> runFindings, bool xmlStructureError);
+    void complete(QVector<Finding> runFindings);
     void errorsForFile(FileValidationReport report);
     void error(const QString& text);
     // After the last report of a cancelled run, or at once when no run was in progress.
@@ -60,7 +60,6 @@ private:
 
     QStringList files;
     SchemaFolder m_folder;
-    bool m_xmlStructureError = false;
     bool m_cancel = false;
     int m_maxReportsInFlight = 0;
     int m_reportsInFlight = 0;

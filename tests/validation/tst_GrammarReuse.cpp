@@ -83,14 +83,16 @@ tst_GrammarReuse::Run tst_GrammarReuse::validate(const QString& schemaDir, const
         run.reports << r;
         run.events << QStringLiteral("report ") + QFileInfo(r.filename).fileName();
     });
-    connect(&worker, &XmlValidationWorker::complete,
-            [&run](const QVector<Finding>& runFindings, bool xmlStructureError) {
-                run.events << QStringLiteral("complete, structure error: %1, run findings: %2")
-                                  .arg(xmlStructureError)
-                                  .arg(runFindings.size());
-                for (const FileValidationReport& report : qAsConst(run.reports))
-                    run.events << Verdict::sentence(report, {CheckKind::schema()});
-            });
+    connect(&worker, &XmlValidationWorker::complete, [&run](const QVector<Finding>& runFindings) {
+        const bool xmlStructureError =
+            std::any_of(run.reports.cbegin(), run.reports.cend(),
+                        [](const FileValidationReport& r) { return r.xmlStructureError; });
+        run.events << QStringLiteral("complete, structure error: %1, run findings: %2")
+                          .arg(xmlStructureError)
+                          .arg(runFindings.size());
+        for (const FileValidationReport& report : qAsConst(run.reports))
+            run.events << Verdict::sentence(report, {CheckKind::schema()});
+    });
     connect(&worker, &XmlValidationWorker::error,
             [&run](const QString& text) { run.events << QStringLiteral("error ") + text; });
     startRun(worker, schemaDir, options, files);

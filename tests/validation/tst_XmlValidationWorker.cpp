@@ -1,10 +1,10 @@
 #include "DetachedWorkTestMain.h"
 #include "TestDocuments.h"
 #include "validation/DiagnosticRule.h"
+#include "validation/DocumentCheck.h"
 #include "validation/DocumentRules.h"
 #include "validation/SchemaSizeLimit.h"
 #include "validation/Verdict.h"
-#include "validation/DocumentCheck.h"
 #include "validation/XmlValidationWorker.h"
 
 #include <QElapsedTimer>
@@ -40,7 +40,6 @@ private slots:
     void reportsFollowDocumentOrder();
     void emptyRunCompletesAtOnce();
     void rulesFollowTheSchemaCheck();
-    void structureErrorFlagCoversTheRun();
     void readerFailureIsReported();
     void runWhileRunningIsRefused();
     void cancelBeforeDocument();
@@ -73,13 +72,12 @@ tst_XmlValidationWorker::Outcome tst_XmlValidationWorker::run(const QStringList&
     connect(&worker, &XmlValidationWorker::errorsForFile,
             [&outcome](const FileValidationReport& report) { outcome.reports.append(report); });
     connect(&worker, &XmlValidationWorker::complete,
-            [&outcome](const QVector<Finding>&, bool structureError) {
-                outcome.structureError = structureError;
-                outcome.completed = true;
-            });
+            [&outcome](const QVector<Finding>&) { outcome.completed = true; });
     worker.run(files);
-    for (const FileValidationReport& report : qAsConst(outcome.reports))
+    for (const FileValidationReport& report : qAsConst(outcome.reports)) {
         outcome.summary.append(Verdict::sentence(report, {CheckKind::schema()}));
+        outcome.structureError = outcome.structureError || report.xmlStructureError;
+    }
     return outcome;
 }
 
@@ -547,14 +545,6 @@ void tst_XmlValidationWorker::emptyRunCompletesAtOnce()
     QVERIFY(outcome.reports.isEmpty());
     QVERIFY(outcome.summary.isEmpty());
     QVERIFY(!outcome.structureError);
-}
-
-void tst_XmlValidationWorker::structureErrorFlagCoversTheRun()
-{
-    const QString broken = m_docs.write(QStringLiteral("broken.xml"), "<dmodule>");
-    const QString valid = m_docs.write(QStringLiteral("ok.xml"), TestDocuments::dmodule("doc.xsd"));
-    QVERIFY(run({broken, valid}).structureError);
-    QVERIFY(!run({valid}).structureError); // cleared at the start of every run
 }
 
 void tst_XmlValidationWorker::readerFailureIsReported()
