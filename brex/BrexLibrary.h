@@ -8,7 +8,6 @@
 #include <QStringList>
 #include <QVector>
 
-#include <map>
 #include <memory>
 #include <mutex>
 

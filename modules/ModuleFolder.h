@@ -45,8 +45,8 @@ public:
     Found findModule(const ModuleName& wanted) const;
     // The entry of that name.
     Found findFile(const QString& name) const;
-    // Whether the file opens for reading. Tried once per file: many documents refer to the same
-    // module.
+    // Whether the file opens for reading. Remembered for each file: many documents refer to
+    // the same module.
     bool readable(const QString& path) const;
 
 private:

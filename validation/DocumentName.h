@@ -4,7 +4,7 @@
 
 // Which names in a folder are those of documents of a type, as every listing of a folder takes
 // them: the window's, the batch mode's and the one references and business rules are looked up
-// in. Kept in a header alone: the layers that list folders need nothing else of it.
+// in.
 class DocumentName
 {
 public:
