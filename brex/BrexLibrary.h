@@ -46,7 +46,7 @@ private:
     {
         // Empty when no folder has a module of the code.
         QString path;
-        // False when another issue than the one asked for was all there was.
+        // False when another issue than the one asked for is all there is.
         bool asked = true;
     };
 

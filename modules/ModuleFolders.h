@@ -13,7 +13,7 @@
 
 // The folders one run looks modules up in, shared by every check of the run: each folder is
 // listed once, when first asked for, and each module's ids read once, whichever check and
-// thread asks. A new run takes a new one, so that what was delivered between runs is seen.
+// thread asks. A new run takes a new one, so that what is delivered between runs is seen.
 class ModuleFolders
 {
 public:

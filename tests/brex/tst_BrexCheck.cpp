@@ -820,8 +820,8 @@ void tst_BrexCheck::missingBrex()
     }
 }
 
-// Each run lists the folders afresh: a BREX delivered after a run is applied by the next, and
-// not before.
+// Each run lists the folders afresh: a BREX delivered during a run is applied by the next run,
+// not by the one under way.
 void tst_BrexCheck::brexDeliveredBetweenRunsIsFound()
 {
     using F = BrexFixtures;
