@@ -45,11 +45,11 @@ QStringList BrexCheck::checks() const
     return {BusinessRule::check()};
 }
 
-void BrexCheck::startRun(const QStringList& documents)
+void BrexCheck::startRun(const QStringList& documents, std::shared_ptr<ModuleFolders> folders)
 {
     // A run over a tree of folders finds a BREX in any of them, as a run over one folder finds
     // it beside its documents.
-    QStringList folders = m_rulesFolders;
+    QStringList rulesFolders = m_rulesFolders;
     QStringList documentFolders;
     for (const QString& document : documents) {
         const QString folder = QFileInfo(document).absolutePath();
@@ -58,12 +58,13 @@ void BrexCheck::startRun(const QStringList& documents)
     }
     if (documentFolders.size() > 1) {
         for (const QString& folder : qAsConst(documentFolders)) {
-            if (!folders.contains(folder))
-                folders.append(folder);
+            if (!rulesFolders.contains(folder))
+                rulesFolders.append(folder);
         }
     }
     m_library = std::make_shared<const BrexLibrary>(
-        folders, m_options.missingIsWarning ? Finding::Warning : Finding::Error);
+        rulesFolders, m_options.missingIsWarning ? Finding::Warning : Finding::Error,
+        std::move(folders));
     const std::lock_guard<std::mutex> lock(m_runFindingsMutex);
     m_runFindings.clear();
     m_setsTold.clear();

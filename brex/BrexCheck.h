@@ -26,7 +26,8 @@ public:
     static const CheckKind& kind();
 
     QStringList checks() const override;
-    void startRun(const QStringList& documents = {}) override;
+    using LibxmlCheck::startRun;
+    void startRun(const QStringList& documents, std::shared_ptr<ModuleFolders> folders) override;
     void checkRead(const LibxmlDocument& document, const QString& filename,
                    const QString& schemaName, FileValidationReport& report) const override;
     void failed(const QString& why, FileValidationReport& report) const override;

@@ -1,6 +1,7 @@
 #include "BrexLibrary.h"
 
 #include "BusinessRule.h"
+#include "modules/ModuleFolders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,11 +17,45 @@ QString nativeList(const QStringList& folders)
     return shown.join(QStringLiteral(", "));
 }
 
+// The readable file of the module in one folder: of the issue asked for (and of the language,
+// when there are several of that issue), else of its highest issue, with asked false when the
+// reference named another issue.
+QPair<QString, bool> inFolder(const ModuleFolder& folder, const ModuleName& wanted)
+{
+    const ModuleFolder::Module* highest = nullptr;
+    const ModuleFolder::Module* ofIssue = nullptr;
+    const QVector<ModuleFolder::Module> named = folder.named(wanted.key());
+    for (const ModuleFolder::Module& file : named) {
+        if (!folder.readable(file.path))
+            continue;
+        if (!highest || file.name.issue > highest->name.issue)
+            highest = &file;
+        if (!wanted.issue.isEmpty() && file.name.issue == wanted.issue &&
+            (!ofIssue ||
+             (ofIssue->name.language != wanted.language && file.name.language == wanted.language)))
+            ofIssue = &file;
+    }
+    if (ofIssue)
+        return {ofIssue->path, true};
+    if (highest)
+        return {highest->path, wanted.issue.isEmpty()};
+    // A file known by its own identification stands for whichever issue is asked for, as a
+    // file named off the convention tells none.
+    const QVector<ModuleFolder::Module> identified = folder.identified(wanted.key());
+    for (const ModuleFolder::Module& file : identified) {
+        if (folder.readable(file.path))
+            return {file.path, true};
+    }
+    return {QString(), true};
+}
+
 } // namespace
 
-BrexLibrary::BrexLibrary(QStringList rulesFolders, Finding::Level missing)
+BrexLibrary::BrexLibrary(QStringList rulesFolders, Finding::Level missing,
+                         std::shared_ptr<ModuleFolders> listings)
     : m_rulesFolders(std::move(rulesFolders))
     , m_missing(missing)
+    , m_listings(std::move(listings))
 {}
 
 BrexLibrary::Chain BrexLibrary::chain(const BrexReference& reference, uint64_t line,
@@ -40,7 +75,7 @@ BrexLibrary::Chain BrexLibrary::chain(const BrexReference& reference, uint64_t l
     QString referrer;
     uint64_t referrerLine = line;
     while (next.isValid()) {
-        const BrexFolderIndex::Found found = locate(next, folders);
+        const Found found = locate(next, folders);
         const QString& path = found.path;
         if (path.isEmpty()) {
             chain.problems.append(BusinessRule::finding(
@@ -84,23 +119,19 @@ BrexLibrary::Chain BrexLibrary::chain(const BrexReference& reference, uint64_t l
     return chain;
 }
 
-BrexFolderIndex::Found BrexLibrary::locate(const BrexReference& reference,
-                                           const QStringList& folders) const
+BrexLibrary::Found BrexLibrary::locate(const BrexReference& reference,
+                                       const QStringList& folders) const
 {
     // The issue asked for in any folder before another issue in the nearest.
-    BrexFolderIndex::Found other;
+    Found other;
     for (const QString& folder : folders) {
-        auto& index = m_indexes[folder];
-        if (!index)
-            index = std::make_unique<BrexFolderIndex>(folder);
-        const BrexFolderIndex::Found found =
-            index->find(reference.code, reference.issue, reference.language);
-        if (found.path.isEmpty())
+        const QPair<QString, bool> found = inFolder(m_listings->folder(folder), reference.module);
+        if (found.first.isEmpty())
             continue;
-        if (found.asked)
-            return found;
+        if (found.second)
+            return {found.first, true};
         if (other.path.isEmpty())
-            other = found;
+            other = {found.first, false};
     }
     return other;
 }

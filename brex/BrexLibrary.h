@@ -1,6 +1,5 @@
 #pragma once
 
-#include "BrexFolderIndex.h"
 #include "BrexReference.h"
 #include "BrexRuleSet.h"
 #include "validation/Finding.h"
@@ -9,12 +8,13 @@
 #include <QStringList>
 #include <QVector>
 
-#include <map>
 #include <memory>
 #include <mutex>
 
 // The BREX files of one run: found by code in the documents' folders and the rules folders,
 // each read and compiled once, and shared by the threads that check documents.
+class ModuleFolders;
+
 class BrexLibrary
 {
 public:
@@ -26,8 +26,10 @@ public:
         QVector<Finding> problems;
     };
 
-    // missing: the level of the finding about a BREX of a chain that is nowhere to be found.
-    BrexLibrary(QStringList rulesFolders, Finding::Level missing);
+    // missing: the level of the finding about a BREX of a chain that is nowhere to be found;
+    // listings: the run's listings of the folders, where BREX modules are looked up.
+    BrexLibrary(QStringList rulesFolders, Finding::Level missing,
+                std::shared_ptr<ModuleFolders> listings);
 
     // The rule sets that govern a document in documentFolder that names the BREX (at line of
     // the document). Thread-safe.
@@ -40,12 +42,20 @@ private:
         QString error;
     };
 
-    BrexFolderIndex::Found locate(const BrexReference& reference, const QStringList& folders) const;
+    struct Found
+    {
+        // Empty when no folder has a module of the code.
+        QString path;
+        // False when another issue than the one asked for is all there is.
+        bool asked = true;
+    };
+
+    Found locate(const BrexReference& reference, const QStringList& folders) const;
     const Loaded& load(const QString& path) const;
 
     const QStringList m_rulesFolders;
     const Finding::Level m_missing;
     mutable std::mutex m_mutex;
-    mutable std::map<QString, std::unique_ptr<BrexFolderIndex>> m_indexes;
+    const std::shared_ptr<ModuleFolders> m_listings;
     mutable QHash<QString, Loaded> m_loaded;
 };

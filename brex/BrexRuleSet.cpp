@@ -38,13 +38,13 @@ std::shared_ptr<const BrexRuleSet> BrexRuleSet::read(const QString& path, QStrin
     std::shared_ptr<BrexRuleSet> set(new BrexRuleSet);
     set->m_path = path;
     const xmlNodePtr ident = Doc::child(root, "identAndStatusSection");
-    set->m_code = DmCode::fromElement(
-        Doc::child(Doc::child(Doc::child(ident, "dmAddress"), "dmIdent"), "dmCode"));
+    const ModuleName own = ModuleName::fromElement(
+        ModuleName::DataModule, Doc::child(Doc::child(ident, "dmAddress"), "dmIdent"));
     const xmlNodePtr parentIdent = referencedIdent(Doc::child(ident, "dmStatus"));
     if (parentIdent) {
         const BrexReference parent = BrexReference::fromDmRefIdent(parentIdent);
         // A BREX that names itself is the top of its chain.
-        if (parent.code != set->m_code) {
+        if (parent.module.key() != own.key()) {
             set->m_parent = parent;
             set->m_parentLine = Doc::line(Doc::child(parentIdent, "dmCode"));
         }

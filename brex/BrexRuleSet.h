@@ -3,7 +3,6 @@
 #include "BrexReference.h"
 #include "SnsRules.h"
 #include "ValueCondition.h"
-#include "modules/DmCode.h"
 #include "validation/Finding.h"
 
 #include <QHash>
@@ -55,7 +54,6 @@ public:
     static std::shared_ptr<const BrexRuleSet> read(const QString& path, QString* error);
 
     const QString& path() const { return m_path; }
-    const DmCode& code() const { return m_code; }
     // The BREX this one builds on; invalid when it names none or names itself.
     const BrexReference& parent() const { return m_parent; }
     uint64_t parentLine() const { return m_parentLine; }
@@ -77,7 +75,6 @@ private:
     void readRule(xmlNodePtr element, const QString& schemaName, int position);
 
     QString m_path;
-    DmCode m_code;
     BrexReference m_parent;
     uint64_t m_parentLine = 0;
     std::vector<std::unique_ptr<Rule>> m_rules;

@@ -1,5 +1,7 @@
 #include "CombinedCheck.h"
 
+#include "ModuleFolders.h"
+
 CombinedCheck::CombinedCheck(QVector<std::shared_ptr<LibxmlCheck>> checks)
     : m_checks(std::move(checks))
 {}
@@ -14,8 +16,10 @@ QStringList CombinedCheck::checks() const
 
 void CombinedCheck::startRun(const QStringList& documents)
 {
+    // One listing of each folder for the run: the checks see the same modules.
+    const auto folders = std::make_shared<ModuleFolders>();
     for (const auto& check : m_checks)
-        check->startRun(documents);
+        check->startRun(documents, folders);
 }
 
 void CombinedCheck::check(const QString& filename, const QString& schemaName,

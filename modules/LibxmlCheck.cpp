@@ -1,5 +1,12 @@
 #include "LibxmlCheck.h"
 
+#include "ModuleFolders.h"
+
+void LibxmlCheck::startRun(const QStringList& documents)
+{
+    startRun(documents, std::make_shared<ModuleFolders>());
+}
+
 void LibxmlCheck::check(const QString& filename, const QString& schemaName,
                         FileValidationReport& report) const
 {

@@ -2,14 +2,16 @@
 
 #include <QString>
 
+#include <libxml/tree.h>
+
 #include <functional>
 
-// A data module or a publication module as a reference, a file name or the module's own
-// identification names it: its code and, where they are given, its issue and its language.
-// Letter case does not tell names apart: every part is kept in capitals.
+// A data module, a publication module or an illustration as a reference, a file name or the
+// module's own identification names it: its code and, where they are given, its issue and its
+// language. Letter case does not tell names apart: every part is kept in capitals.
 struct ModuleName
 {
-    enum Kind { DataModule, Publication };
+    enum Kind { DataModule, Publication, Illustration };
 
     // Gives the value of the named attribute of an element, empty when absent.
     using Attributes = std::function<QString(const char*)>;
@@ -18,9 +20,13 @@ struct ModuleName
     // the code may give nothing. Invalid when the code is incomplete.
     static ModuleName fromIdent(Kind kind, const Attributes& code, const Attributes& issueInfo,
                                 const Attributes& language, const Attributes& extension);
-    // From "DMC-<code>" or "PMC-<code>" (or "DME-"/"PME-", the extension's producer and code
-    // and the code), then optionally "_<issue>-<in work>" and "_<language>-<country>", then
-    // the suffix. Invalid when the name does not follow that.
+    // From the children of dmIdent or dmRefIdent (pmIdent, pmRefIdent for a publication).
+    static ModuleName fromElement(Kind kind, xmlNodePtr ident);
+    // From the name of a module's file: "DMC-<code>" or "PMC-<code>" (or "DME-"/"PME-", the
+    // extension's producer and code and the code), then optionally "_<issue>-<in work>" and
+    // "_<language>-<country>", then the suffix of an XML document and nothing else. Or from
+    // the name of an illustration's file: "ICN-<code>-<issue>-<security>" and the suffix of
+    // its type. Invalid when the name does not follow that.
     static ModuleName fromFileName(const QString& name);
 
     bool isValid() const { return !code.isEmpty(); }
@@ -37,6 +43,7 @@ struct ModuleName
     // The identExtension's producer and code ("12345-ABC"); empty for a module without one.
     QString extension;
     QString code;
-    QString issue;    // "001-00"
+    QString issue;    // "001-00"; of an illustration "001"
     QString language; // "RU-RU"
+    QString security; // of an illustration: its security classification, "01"
 };

@@ -11,24 +11,6 @@ constexpr const char* idReferenceAttributes[] = {
     "cautionRefs",   "controlAuthorityRefs", "reasonForUpdateRefIds",
 };
 
-ModuleName moduleReference(xmlNodePtr reference, ModuleName::Kind kind)
-{
-    using Doc = LibxmlDocument;
-    const bool dm = kind == ModuleName::DataModule;
-    const xmlNodePtr ident = Doc::child(reference, dm ? "dmRefIdent" : "pmRefIdent");
-    const xmlNodePtr code = Doc::child(ident, dm ? "dmCode" : "pmCode");
-    if (!code)
-        return ModuleName();
-    const auto attributes = [](xmlNodePtr element) {
-        return [element](const char* name) {
-            return element ? Doc::attribute(element, name) : QString();
-        };
-    };
-    return ModuleName::fromIdent(kind, attributes(code), attributes(Doc::child(ident, "issueInfo")),
-                                 attributes(Doc::child(ident, "language")),
-                                 attributes(Doc::child(ident, "identExtension")));
-}
-
 void collect(xmlNodePtr element, DocumentReferences& found)
 {
     if (LibxmlDocument::isNamed(element, "dmRef") || LibxmlDocument::isNamed(element, "pmRef")) {
@@ -36,7 +18,9 @@ void collect(xmlNodePtr element, DocumentReferences& found)
                                           ? ModuleName::DataModule
                                           : ModuleName::Publication;
         // A reference without a complete code is the schema's to find fault with.
-        const ModuleName wanted = moduleReference(element, kind);
+        const ModuleName wanted = ModuleName::fromElement(
+            kind, LibxmlDocument::child(element, kind == ModuleName::DataModule ? "dmRefIdent"
+                                                                                : "pmRefIdent"));
         if (wanted.isValid()) {
             found.modules.append({wanted,
                                   LibxmlDocument::attribute(element, "referredFragment").trimmed(),

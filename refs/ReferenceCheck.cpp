@@ -2,7 +2,7 @@
 
 #include "DocumentReferences.h"
 #include "EntityDeclarations.h"
-#include "FolderIndexes.h"
+#include "ReferenceFolders.h"
 #include "ReferenceRule.h"
 #include "validation/ParserMessageCatalogue.h"
 
@@ -70,7 +70,7 @@ ReferenceCheck::ReferenceCheck(QStringList referenceFolders, bool brexReferenceC
 
 ReferenceCheck::~ReferenceCheck() = default;
 
-void ReferenceCheck::startRun(const QStringList& documents)
+void ReferenceCheck::startRun(const QStringList& documents, std::shared_ptr<ModuleFolders> folders)
 {
     QStringList runFolders;
     QSet<QString> seen;
@@ -81,8 +81,8 @@ void ReferenceCheck::startRun(const QStringList& documents)
             runFolders.append(folder);
         }
     }
-    // Folders are listed afresh, so that files delivered between runs are found.
-    m_indexes = std::make_shared<FolderIndexes>(runFolders + m_referenceFolders);
+    m_folders = std::make_shared<const ReferenceFolders>(runFolders + m_referenceFolders,
+                                                         std::move(folders));
 }
 
 const CheckKind& ReferenceCheck::kind()
@@ -123,7 +123,7 @@ void ReferenceCheck::failed(const QString& why, FileValidationReport& report) co
 QString ReferenceCheck::unmatched(const DocumentReferences::ModuleReference& reference,
                                   const QString& folder) const
 {
-    const ModuleFolderIndex::Found found = m_indexes->findModule(reference.wanted, folder);
+    const ModuleFolder::Found found = m_folders->findModule(reference.wanted, folder);
     const bool dm = reference.wanted.kind == ModuleName::DataModule;
     if (found.path.isEmpty()) {
         return (dm ? QStringLiteral("Ссылка на модуль данных %1: модуль не найден%2")
@@ -134,7 +134,7 @@ QString ReferenceCheck::unmatched(const DocumentReferences::ModuleReference& ref
         return QString();
     // A module whose ids cannot be known is given the benefit of the doubt: its own check
     // tells what is wrong with it.
-    const std::optional<QSet<QString>> ids = m_indexes->idsOf(found.path);
+    const std::optional<QSet<QString>> ids = m_folders->idsOf(found.path);
     if (!ids || ids->contains(reference.fragment))
         return QString();
     return (dm ? QStringLiteral("Ссылка на модуль данных %1: в модуле нет элемента с id «%2»")
@@ -183,7 +183,7 @@ void ReferenceCheck::checkRead(const LibxmlDocument& document, const QString& fi
                                         .arg(what, entity->file),
                                     Finding::Warning));
         } else {
-            const ModuleFolderIndex::Found found = m_indexes->findFile(entity->file, folder);
+            const ModuleFolder::Found found = m_folders->findFile(entity->file, folder);
             if (found.path.isEmpty()) {
                 findings.append(finding(ReferenceRule::refIcn, document, use.element,
                                         QStringLiteral("%1: файл %2 не найден%3")

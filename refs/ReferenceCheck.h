@@ -8,7 +8,7 @@
 
 #include <memory>
 
-class FolderIndexes;
+class ReferenceFolders;
 
 // The reference check of a run: every data module and publication module a document refers
 // to is in the document's folder or a reference folder, every illustration and other
@@ -26,8 +26,9 @@ public:
     static const CheckKind& kind();
 
     QStringList checks() const override;
+    using LibxmlCheck::startRun;
     // The folders of the run's documents are looked in after each document's own.
-    void startRun(const QStringList& documents = {}) override;
+    void startRun(const QStringList& documents, std::shared_ptr<ModuleFolders> folders) override;
     void checkRead(const LibxmlDocument& document, const QString& filename,
                    const QString& schemaName, FileValidationReport& report) const override;
     void failed(const QString& why, FileValidationReport& report) const override;
@@ -42,5 +43,5 @@ private:
     const QStringList m_referenceFolders;
     const bool m_brexReferenceChecked;
     // Built anew for each run, while no document is being checked.
-    std::shared_ptr<FolderIndexes> m_indexes;
+    std::shared_ptr<const ReferenceFolders> m_folders;
 };

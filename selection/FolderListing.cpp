@@ -1,5 +1,8 @@
 #include "FolderListing.h"
 
+#include "validation/DocumentName.h"
+#include "validation/RegularFile.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -61,17 +64,10 @@ FolderListing::SkippedEntry skippedEntry(const QString& name, const QByteArray& 
         return skipped;
     struct stat link = {};
     const bool isLink = ::lstat(path.constData(), &link) == 0 && S_ISLNK(link.st_mode);
-    if (S_ISDIR(status.st_mode)) {
-        skipped.isFolder = true;
-        skipped.reason =
-            isLink ? QStringLiteral("это ссылка на папку") : QStringLiteral("это папка");
-    } else if (S_ISFIFO(status.st_mode)) {
-        skipped.reason = QStringLiteral("это именованный канал");
-    } else if (S_ISSOCK(status.st_mode)) {
-        skipped.reason = QStringLiteral("это сокет");
-    } else {
-        skipped.reason = QStringLiteral("это устройство");
-    }
+    skipped.isFolder = S_ISDIR(status.st_mode);
+    skipped.reason = skipped.isFolder && isLink
+                         ? QStringLiteral("это ссылка на папку")
+                         : QStringLiteral("это ") + RegularFile::kindOfMode(status.st_mode);
     return skipped;
 }
 
@@ -105,16 +101,12 @@ FolderListing::FolderListing(const QString& folder, const QString& type)
     }
     m_readable = true;
 
-    const QByteArray suffix = '.' + type.toUtf8();
     QStringList names;
     while (const dirent* entry = readdir(dir.get())) {
         const QByteArray raw(entry->d_name);
-        // Hidden files (editors' backups and locks among them) are not files of the folder.
-        if (raw.startsWith('.'))
-            continue;
-        if (!raw.toLower().endsWith(suffix.toLower()))
-            continue;
         const QString name = QFile::decodeName(raw);
+        if (!DocumentName::isDocument(name, type))
+            continue;
         if (QFile::encodeName(name) != raw) {
             m_undecodable.append(escapedName(raw));
             continue;

@@ -42,13 +42,20 @@ bool RegularFile::open(QFile& file, const QString& path, QIODevice::OpenMode ext
 QString RegularFile::kindOf(const QString& path)
 {
     struct stat status = {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode))
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return QString();
-    if (S_ISDIR(status.st_mode))
+    return kindOfMode(status.st_mode);
+}
+
+QString RegularFile::kindOfMode(unsigned mode)
+{
+    if (S_ISREG(mode))
+        return QString();
+    if (S_ISDIR(mode))
         return QStringLiteral("папка");
-    if (S_ISFIFO(status.st_mode))
+    if (S_ISFIFO(mode))
         return QStringLiteral("именованный канал");
-    if (S_ISSOCK(status.st_mode))
+    if (S_ISSOCK(mode))
         return QStringLiteral("сокет");
     return QStringLiteral("устройство");
 }

@@ -20,4 +20,6 @@ public:
     // What path names when it is not a regular file ("папка", "именованный канал",
     // "устройство", "сокет"); empty for a regular file and for a path that names nothing.
     static QString kindOf(const QString& path);
+    // The same of a file of that mode, as stat gives it.
+    static QString kindOfMode(unsigned mode);
 };

@@ -57,6 +57,7 @@ private slots:
     void sns_data();
     void sns();
     void missingBrex();
+    void brexDeliveredBetweenRunsIsFound();
     void otherObjectsNameTheirBrex_data();
     void otherObjectsNameTheirBrex();
 
@@ -342,6 +343,13 @@ void tst_BrexCheck::chains_data()
     QTest::newRow("name in other letter case")
         << QStringList{"docs/dmc-zv-a-00-00-00-00a-022a-d.xml"} << QStringList{a} << none
         << QStringList{"docs/dmc-zv-a-00-00-00-00a-022a-d.xml"} << QStringList{errorA} << QString();
+    QTest::newRow("a copy with a suffix of its own is no BREX")
+        << QStringList{"docs/" + fileA + ".bak"} << QStringList{a} << none << none
+        << QStringList{"brex-not-found|error"} << QString();
+    QTest::newRow("a copy named on after the language, found by its own code")
+        << QStringList{"docs/DMC-ZV-A-00-00-00-00A-022A-D_001-00_RU-RU_copy.XML"} << QStringList{a}
+        << none << QStringList{"docs/DMC-ZV-A-00-00-00-00A-022A-D_001-00_RU-RU_copy.XML"}
+        << QStringList{errorA} << QString();
     QTest::newRow("name off the convention, found by its own code")
         << QStringList{"rules/project-rules.xml"} << QStringList{a} << QStringList{"rules"}
         << QStringList{"rules/project-rules.xml"} << QStringList{errorA} << QString();
@@ -810,6 +818,26 @@ void tst_BrexCheck::missingBrex()
         for (const QString& named : {QStringLiteral("DMC-") + codeA, files.path("docs"), rules})
             QVERIFY2(finding.getMsg().contains(named), qPrintable(finding.getMsg()));
     }
+}
+
+// Each run lists the folders afresh: a BREX delivered during a run is applied by the next run,
+// not by the one under way.
+void tst_BrexCheck::brexDeliveredBetweenRunsIsFound()
+{
+    using F = BrexFixtures;
+    BrexFixtures files;
+    const QString document = files.write(QStringLiteral("dm.xml"), F::document(codeA, "<p/>"));
+    BrexCheck rules({});
+    const auto notFound = [&rules, &document] {
+        FileValidationReport report(document, QVector<Finding>(), false);
+        rules.check(document, QStringLiteral("descript.xsd"), report);
+        return report.errorCount(BrexCheck::kind().id);
+    };
+    QCOMPARE(notFound(), 1);
+    files.write(fileA, F::brex(codeA, QString(), F::context(F::rule("A", "//forbidden", 0))));
+    QCOMPARE(notFound(), 1);
+    rules.startRun({document});
+    QCOMPARE(notFound(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_BrexCheck)

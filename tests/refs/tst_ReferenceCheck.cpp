@@ -1,8 +1,9 @@
 #include "../ThreadsAtOnce.h"
 #include "../brex/BrexFixtures.h"
 #include "../results/UnprivilegedFileAccess.h"
-#include "brex/BrexCheck.h"
 #include "modules/CombinedCheck.h"
+#include "modules/ModuleFolders.h"
+#include "refs/DocumentReferences.h"
 #include "refs/ReferenceCheck.h"
 #include "refs/ReferenceRule.h"
 #include "validation/DiagnosticRule.h"
@@ -45,6 +46,7 @@ private slots:
     void filesDeliveredBetweenRunsAreFound();
     void foldersOfTheRunCount();
     void sharesTheReadingWithOtherChecks();
+    void checksOfARunSeeOneListing();
     void threadsShareTheFolderIndexes();
 
 private:
@@ -118,6 +120,44 @@ QVector<Finding> findingsOf(const FileValidationReport& report, const QString& c
     }
     return findings;
 }
+
+// A check of another kind beside the references, as the business rules are one: for each
+// document, whether the run's listing of its folder has a module of the code given, read on
+// every document whatever it refers to.
+class ModuleSighting : public LibxmlCheck
+{
+public:
+    explicit ModuleSighting(const QString& code)
+        : m_wanted(ModuleName::fromFileName(QStringLiteral("DMC-%1.XML").arg(code)))
+    {
+        startRun();
+    }
+
+    static QString id() { return QStringLiteral("sighting"); }
+    QStringList checks() const override { return {id()}; }
+    using LibxmlCheck::startRun;
+    void startRun(const QStringList& /*documents*/, std::shared_ptr<ModuleFolders> folders) override
+    {
+        m_folders = std::move(folders);
+    }
+    void checkRead(const LibxmlDocument& /*document*/, const QString& filename,
+                   const QString& /*schemaName*/, FileValidationReport& report) const override
+    {
+        report.addCheck(id());
+        const QString folder = QFileInfo(filename).absolutePath();
+        if (m_folders->folder(folder).findModule(m_wanted).path.isEmpty())
+            failed(QStringLiteral("модуль не найден"), report);
+    }
+    void failed(const QString& why, FileValidationReport& report) const override
+    {
+        report.addFindings(id(), {Finding(id(), id(), Finding::Error, 0, 0, why)});
+    }
+    QVector<Finding> runFindings() const override { return {}; }
+
+private:
+    const ModuleName m_wanted;
+    std::shared_ptr<ModuleFolders> m_folders;
+};
 
 } // namespace
 
@@ -356,7 +396,7 @@ void tst_ReferenceCheck::references()
     QCOMPARE(found, findings);
     QVERIFY(report.ran(ReferenceRule::check()));
     QCOMPARE(report.errorCount(ReferenceRule::check()), errors);
-    QVERIFY(!report.ran(BrexCheck::kind().id));
+    QCOMPARE(report.checks.size(), 1);
 }
 
 // Line and column are those the schema check would give the referring element: just after its
@@ -460,25 +500,26 @@ void tst_ReferenceCheck::foldersOfTheRunCount()
     }
 }
 
-// With the business rules, one reading serves both; a document neither can read is told to each.
+// Beside another check, one reading serves both; a document neither can read is told to each.
 void tst_ReferenceCheck::sharesTheReadingWithOtherChecks()
 {
-    auto brex = std::make_shared<BrexCheck>(QStringList());
+    auto sighting = std::make_shared<ModuleSighting>(present);
     auto references = std::make_shared<ReferenceCheck>(QStringList());
-    const CombinedCheck both(QVector<std::shared_ptr<LibxmlCheck>>{brex, references});
+    const CombinedCheck both(QVector<std::shared_ptr<LibxmlCheck>>{sighting, references});
     const QString path =
         m_files.write(QStringLiteral("docs/both.xml"),
                       BrexFixtures::document(present, dmRef(absent), "descript.xsd"));
     FileValidationReport report;
     both.check(path, QStringLiteral("descript.xsd"), report);
-    QVERIFY(report.ran(BrexCheck::kind().id));
+    QVERIFY(report.ran(ModuleSighting::id()));
     QVERIFY(report.ran(ReferenceRule::check()));
+    QCOMPARE(findingsOf(report, ModuleSighting::id()).size(), 0);
     QCOMPARE(findingsOf(report, ReferenceRule::check()).size(), 1);
 
     const QString broken = m_files.write(QStringLiteral("docs/broken.xml"), "<dmodule>");
     FileValidationReport unread;
     both.check(broken, QString(), unread);
-    QCOMPARE(findingsOf(unread, BrexCheck::kind().id).size(), 1);
+    QCOMPARE(findingsOf(unread, ModuleSighting::id()).size(), 1);
     QCOMPARE(findingsOf(unread, ReferenceRule::check()).size(), 1);
     QCOMPARE(findingsOf(unread, ReferenceRule::check()).first().getRule(),
              QString::fromLatin1(ReferenceRule::refError));
@@ -488,7 +529,38 @@ void tst_ReferenceCheck::sharesTheReadingWithOtherChecks()
                 .startsWith(QStringLiteral(
                     "Ссылки документа не проверены: документ не удалось прочитать: ")));
     QCOMPARE(unread.errorCount(ReferenceRule::check()), 1);
-    QCOMPARE(unread.errorCount(BrexCheck::kind().id), 1);
+    QCOMPARE(unread.errorCount(ModuleSighting::id()), 1);
+}
+
+// The checks of one run look in one listing of each folder: a module delivered after one of
+// them listed the folder is seen by neither until the next run, which sees it in both.
+void tst_ReferenceCheck::checksOfARunSeeOneListing()
+{
+    const QString later = QStringLiteral("ZV-A-00-00-00-00A-051A-D");
+    BrexFixtures files;
+    const QString quiet =
+        files.write(QStringLiteral("quiet.xml"), module(BrexFixtures::dmCode(present), ""));
+    const QString referring = files.write(QStringLiteral("referring.xml"),
+                                          module(BrexFixtures::dmCode(present), dmRef(later)));
+    auto sighting = std::make_shared<ModuleSighting>(later);
+    auto references = std::make_shared<ReferenceCheck>(QStringList());
+    CombinedCheck both(QVector<std::shared_ptr<LibxmlCheck>>{sighting, references});
+    const auto missing = [&both](const QString& path) {
+        FileValidationReport report;
+        both.check(path, QString(), report);
+        return QPair<int, int>(report.errorCount(ModuleSighting::id()),
+                               report.errorCount(ReferenceRule::check()));
+    };
+
+    both.startRun({quiet, referring});
+    // The document refers to nothing: only the other check looks in the folder.
+    QCOMPARE(missing(quiet), qMakePair(1, 0));
+    files.write(QStringLiteral("DMC-%1_001-00_RU-RU.XML").arg(later),
+                module(BrexFixtures::dmCode(later), "<para/>"));
+    QCOMPARE(missing(referring), qMakePair(1, 1));
+
+    both.startRun({quiet, referring});
+    QCOMPARE(missing(referring), qMakePair(0, 0));
 }
 
 // Checking threads share one run's folder indexes, the modules' ids and the reading of files

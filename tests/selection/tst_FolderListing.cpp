@@ -3,6 +3,7 @@
 #include "selection/FolderListing.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 // A folder is listed by one rule: the documents are taken, and every entry of the type that is
@@ -16,6 +17,8 @@ private slots:
     void listing();
     void windowTakesTheListing_data() { FolderEntries::addRows(); }
     void windowTakesTheListing();
+    void typeSuffix_data();
+    void typeSuffix();
 
 private:
     // Makes the folder with good.xml and the entry of the row; returns the documents expected.
@@ -84,6 +87,45 @@ void tst_FolderListing::windowTakesTheListing()
         QVERIFY2(message.contains(QStringLiteral("Пропущено элементов папки")),
                  qPrintable(message));
     }
+}
+
+void tst_FolderListing::typeSuffix_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("listed");
+
+    QTest::newRow("suffix in mixed case") << "xml"
+                                          << "a.XmL" << true;
+    QTest::newRow("type given in capitals") << "XML"
+                                            << "a.xml" << true;
+    QTest::newRow("suffix of another file after it") << "xml"
+                                                     << "a.xml.bak" << false;
+    QTest::newRow("suffix cut short") << "xml"
+                                      << "a.xm" << false;
+    QTest::newRow("no dot before the suffix") << "xml"
+                                              << "axml" << false;
+    // The Kelvin sign is a capital K to Unicode's case folding, not to the file system.
+    QTest::newRow("look-alike letter of another block")
+        << "kml" << QString::fromUtf8("a.\u212Aml") << false;
+    QTest::newRow("name beyond Latin, suffix in Latin")
+        << "xml" << QString::fromUtf8("модуль.XML") << true;
+}
+
+void tst_FolderListing::typeSuffix()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, name);
+    QFETCH(bool, listed);
+
+    QTemporaryDir folder;
+    QFile file(folder.filePath(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const FolderListing listing(folder.path(), type);
+    QCOMPARE(listing.documents(),
+             listed ? QStringList{QDir(folder.path()).filePath(name)} : QStringList());
+    QVERIFY(listing.skipped().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_FolderListing)

@@ -1,14 +1,14 @@
-#include "FolderIndexes.h"
+#include "ReferenceFolders.h"
 
-#include "ModuleIds.h"
-
+#include "modules/ModuleFolders.h"
 #include "validation/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-FolderIndexes::FolderIndexes(QStringList folders)
+ReferenceFolders::ReferenceFolders(QStringList folders, std::shared_ptr<ModuleFolders> listings)
+    : m_listings(std::move(listings))
 {
     for (const QString& folder : folders) {
         const QString absolute = QDir(folder).absolutePath();
@@ -17,7 +17,7 @@ FolderIndexes::FolderIndexes(QStringList folders)
     }
 }
 
-QStringList FolderIndexes::foldersFor(const QString& documentFolder) const
+QStringList ReferenceFolders::foldersFor(const QString& documentFolder) const
 {
     const QString own = QDir(documentFolder).absolutePath();
     QStringList folders{own};
@@ -28,22 +28,13 @@ QStringList FolderIndexes::foldersFor(const QString& documentFolder) const
     return folders;
 }
 
-ModuleFolderIndex& FolderIndexes::index(const QString& folder)
+ModuleFolder::Found ReferenceFolders::firstFound(
+    const QStringList& folders,
+    const std::function<ModuleFolder::Found(const ModuleFolder&)>& find) const
 {
-    auto& index = m_indexes[folder];
-    if (!index)
-        index = std::make_unique<ModuleFolderIndex>(folder);
-    return *index;
-}
-
-ModuleFolderIndex::Found
-FolderIndexes::firstFound(const QStringList& folders,
-                          const std::function<ModuleFolderIndex::Found(ModuleFolderIndex&)>& find)
-{
-    const std::lock_guard<std::mutex> lock(m_mutex);
-    ModuleFolderIndex::Found first;
+    ModuleFolder::Found first;
     for (const QString& folder : folders) {
-        const ModuleFolderIndex::Found found = find(index(folder));
+        const ModuleFolder::Found found = find(m_listings->folder(folder));
         if (!found.path.isEmpty())
             return found;
         if (first.unusable.isEmpty())
@@ -52,14 +43,15 @@ FolderIndexes::firstFound(const QStringList& folders,
     return first;
 }
 
-ModuleFolderIndex::Found FolderIndexes::findModule(const ModuleName& wanted,
-                                                   const QString& documentFolder)
+ModuleFolder::Found ReferenceFolders::findModule(const ModuleName& wanted,
+                                                 const QString& documentFolder) const
 {
     return firstFound(foldersFor(documentFolder),
-                      [&wanted](ModuleFolderIndex& index) { return index.findModule(wanted); });
+                      [&wanted](const ModuleFolder& index) { return index.findModule(wanted); });
 }
 
-ModuleFolderIndex::Found FolderIndexes::findFile(const QString& path, const QString& documentFolder)
+ModuleFolder::Found ReferenceFolders::findFile(const QString& path,
+                                               const QString& documentFolder) const
 {
     const QString own = QDir(documentFolder).absolutePath();
     const QFileInfo beside(QDir(own).filePath(path));
@@ -67,7 +59,7 @@ ModuleFolderIndex::Found FolderIndexes::findFile(const QString& path, const QStr
     const QString besideFolder = QDir::cleanPath(beside.absolutePath());
     // Only the document's folder and those below it are listed for a path a document gives:
     // a document may name any folder of the machine, and listing those is not its to ask.
-    ModuleFolderIndex::Found found;
+    ModuleFolder::Found found;
     QStringList folders = foldersFor(documentFolder).mid(1);
     if (besideFolder == own || besideFolder.startsWith(own + QLatin1Char('/'))) {
         folders.prepend(besideFolder);
@@ -79,18 +71,14 @@ ModuleFolderIndex::Found FolderIndexes::findFile(const QString& path, const QStr
     } else if (beside.exists()) {
         found.unusable = beside.absoluteFilePath();
     }
-    const ModuleFolderIndex::Found elsewhere =
-        firstFound(folders, [&name](ModuleFolderIndex& index) { return index.findFile(name); });
+    const ModuleFolder::Found elsewhere =
+        firstFound(folders, [&name](const ModuleFolder& index) { return index.findFile(name); });
     if (!elsewhere.path.isEmpty() || found.unusable.isEmpty())
         return elsewhere;
     return found;
 }
 
-std::optional<QSet<QString>> FolderIndexes::idsOf(const QString& modulePath)
+std::optional<QSet<QString>> ReferenceFolders::idsOf(const QString& modulePath) const
 {
-    const std::lock_guard<std::mutex> lock(m_mutex);
-    const auto known = m_ids.constFind(modulePath);
-    if (known != m_ids.constEnd())
-        return *known;
-    return *m_ids.insert(modulePath, ModuleIds::read(modulePath));
+    return m_listings->idsOf(modulePath);
 }
