@@ -82,15 +82,12 @@ Rectangle {
     // Opens new documents through callback (true when documents were opened), asking first
     // when the current results would be lost.
     function openNewDocuments(callback) {
-        if (!xmlComponent.hasResults) {
-            noCheckConfirmation.callback = callback
-            noCheckConfirmation.open()
-        } else if (!xmlComponent.reportSaved()) {
-            noSaveConfirmation.callback = callback
-            noSaveConfirmation.open()
-        } else if (callback()) {
+        if (!xmlComponent.hasResults)
+            noCheckConfirmation.ask(callback)
+        else if (!xmlComponent.reportSaved())
+            noSaveConfirmation.ask(callback)
+        else if (callback())
             leftStack.show("documents")
-        }
     }
 
     // The keyboard's way to new documents: straight to the dialog on the start page.
@@ -104,12 +101,10 @@ Rectangle {
     }
 
     function changeSchemaSet(action) {
-        if (!xmlComponent.hasResults) {
+        if (!xmlComponent.hasResults)
             action()
-        } else {
-            newSchemasConfirmation.callback = action
-            newSchemasConfirmation.open()
-        }
+        else
+            newSchemasConfirmation.ask(action)
     }
 
     function schemaSetChanged(title) {
@@ -133,11 +128,6 @@ Rectangle {
         if (xsdDirFileChooserModel.showCatalogChooser()
                 && xsdDirFileChooserModel.catalogFile.length > 0)
             schemaSetChanged(catalogSchemasTitle)
-    }
-
-    function doDownloadSchemas() {
-        if (!xsdDirFileChooserModel.downloadSchemas())
-            xsdDirFileChooserModel.cdToDefaultSchemaLocation()
     }
 
     function leftTitle() {
@@ -446,38 +436,8 @@ Rectangle {
                         objectName: "schemePane"
                         onLoadDefaultSchemas: rootItem.changeSchemaSet(rootItem.doLoadDefaultSchemas)
                         onChooseLocalSchemas: rootItem.changeSchemaSet(rootItem.doChooseLocalSchemas)
-                        onDownloadSchemas: rootItem.changeSchemaSet(rootItem.doDownloadSchemas)
+                        onDownloadSchemas: rootItem.changeSchemaSet(schemaDownload.start)
                         onChooseCatalog: rootItem.changeSchemaSet(rootItem.doChooseCatalog)
-
-                        Connections {
-                            target: xsdDirFileChooserModel
-
-                            function onDownloadStarted() {
-                                networkSchemasConnections.enabled = true
-                                networkDownloadProgressPopup.open()
-                            }
-                            function onNetworkError(msg) {
-                                networkErrorPopup.showError(msg)
-                            }
-                            // A download that fails or cannot start leaves the bundled set in
-                            // use; the title names the set actually in use.
-                            function onCurDirChanged(pwd, dataSource) {
-                                if (dataSource === FileChooserModel.Bundled)
-                                    rootItem.schemaSetTitle = rootItem.defaultSchemasTitle
-                            }
-                        }
-                        Connections {
-                            id: networkSchemasConnections
-                            target: xsdDirFileChooserModel
-                            enabled: false
-
-                            function onDownloadComplete(success) {
-                                networkSchemasConnections.enabled = false
-                                networkDownloadProgressPopup.close()
-                                if (success)
-                                    rootItem.schemaSetChanged(rootItem.networkSchemasTitle)
-                            }
-                        }
                     }
                     FileListPane {
                         objectName: "schemaListPane"
@@ -691,8 +651,6 @@ Rectangle {
     function closeTopPopup() {
         if (sortControl.closePopup())
             return true
-        var popups = [networkErrorPopup, networkDownloadProgressPopup, newSchemasConfirmation,
-                      noSaveConfirmation, noCheckConfirmation, subFoldersQuestion]
         for (var i = 0; i < popups.length; ++i) {
             if (popups[i].opened) {
                 popups[i].defaultAction()
@@ -703,10 +661,13 @@ Rectangle {
     }
 
     function popupOpen() {
-        return networkErrorPopup.opened || networkDownloadProgressPopup.opened
-                || newSchemasConfirmation.opened || noSaveConfirmation.opened
-                || noCheckConfirmation.opened || subFoldersQuestion.opened
+        return popups.some(function (popup) { return popup.opened })
     }
+
+    // The view's dialogs, the topmost first.
+    readonly property var popups: schemaDownload.popups.concat(
+                                      [newSchemasConfirmation, noSaveConfirmation,
+                                       noCheckConfirmation, subFoldersQuestion])
 
     Connections {
         target: xmlFileChooserModel
@@ -722,6 +683,16 @@ Rectangle {
             subFoldersQuestion.open()
         }
     }
+    // A download that fails or cannot start leaves the bundled set in use; the title names the
+    // set actually in use.
+    Connections {
+        target: xsdDirFileChooserModel
+
+        function onCurDirChanged(pwd, dataSource) {
+            if (dataSource === FileChooserModel.Bundled)
+                rootItem.schemaSetTitle = rootItem.defaultSchemasTitle
+        }
+    }
     Connections {
         target: xmlComponent
 
@@ -733,144 +704,25 @@ Rectangle {
         }
     }
 
-    DialogPopup {
+    UncheckedDocumentsDialog {
         id: noCheckConfirmation
-        objectName: "noCheckConfirmation"
-
-        property var callback: undefined
-
-        text: "Вы не проверили файлы на наличие ошибок.\nВсё равно открыть новые документы?"
-
-        PopupActionButton {
-            objectName: "noCheckOpenButton"
-            text: "Открыть"
-            primary: false
-            onClicked: {
-                noCheckConfirmation.close()
-                if (noCheckConfirmation.callback())
-                    leftStack.show("documents")
-                noCheckConfirmation.callback = undefined
-            }
-        }
-        PopupActionButton {
-            objectName: "noCheckValidateButton"
-            text: "Проверить"
-            onClicked: {
-                noCheckConfirmation.close()
-                rootItem.validate()
-                noCheckConfirmation.callback = undefined
-            }
-        }
+        onDocumentsOpened: leftStack.show("documents")
+        onValidate: rootItem.validate()
     }
-
-    DialogPopup {
+    UnsavedReportDialog {
         id: noSaveConfirmation
-        objectName: "noSaveConfirmation"
-
-        property var callback: undefined
-
-        text: "Сохранить отчёт перед открытием\nновых документов?"
-
-        PopupActionButton {
-            objectName: "noSaveSaveButton"
-            text: "Сохранить"
-            primary: false
-            onClicked: {
-                noSaveConfirmation.close()
-                if (xmlComponent.saveReportToExcel(xmlFileChooserModel.currentDirectory)
-                        && noSaveConfirmation.callback()) {
-                    leftStack.show("documents")
-                    xmlComponent.clearResults()
-                }
-                noSaveConfirmation.callback = undefined
-            }
-        }
-        PopupActionButton {
-            objectName: "noSaveOpenButton"
-            text: "Открыть новые"
-            onClicked: {
-                noSaveConfirmation.close()
-                if (noSaveConfirmation.callback()) {
-                    leftStack.show("documents")
-                    xmlComponent.clearResults()
-                }
-                noSaveConfirmation.callback = undefined
-            }
-        }
+        onDocumentsOpened: leftStack.show("documents")
     }
-
-    // Asked when a dropped or chosen folder has folders of its own; the answer given last is
-    // the one offered first.
-    DialogPopup {
+    SubFoldersDialog {
         id: subFoldersQuestion
-        objectName: "subFoldersQuestion"
-
-        function answer(include) {
-            close()
-            if (xmlFileChooserModel.answerSubFolders(include))
-                leftStack.show("documents")
-        }
-
-        type: DialogPopup.FileInfo
-        text: "В папке " + xmlFileChooserModel.pendingFolder
-              + " есть вложенные папки.\nПроверять и документы из них?"
-        defaultAction: function () {
-            subFoldersQuestion.answer(xmlFileChooserModel.includeSubFolders)
-        }
-
-        PopupActionButton {
-            objectName: "subFoldersExcludeButton"
-            text: "Только эту папку"
-            primary: !xmlFileChooserModel.includeSubFolders
-            onClicked: subFoldersQuestion.answer(false)
-        }
-        PopupActionButton {
-            objectName: "subFoldersIncludeButton"
-            text: "С вложенными"
-            primary: xmlFileChooserModel.includeSubFolders
-            onClicked: subFoldersQuestion.answer(true)
-        }
+        onDocumentsOpened: leftStack.show("documents")
     }
-
-    DialogPopup {
+    SchemaSetChangeDialog {
         id: newSchemasConfirmation
-        objectName: "newSchemasConfirmation"
-
-        property var callback: undefined
-
-        text: "Если вы измените комплект схем,\nнужно будет начать проверку заново"
-
-        PopupActionButton {
-            objectName: "newSchemasChangeButton"
-            text: "Изменить"
-            primary: false
-            onClicked: {
-                newSchemasConfirmation.close()
-                xmlComponent.clearResults()
-                newSchemasConfirmation.callback()
-                newSchemasConfirmation.callback = undefined
-            }
-        }
-        PopupActionButton {
-            objectName: "newSchemasCancelButton"
-            text: "Отмена"
-            onClicked: {
-                newSchemasConfirmation.close()
-                newSchemasConfirmation.callback = undefined
-            }
-        }
     }
-
-    ProgressPopup {
-        id: networkDownloadProgressPopup
-        objectName: "networkDownloadProgressPopup"
-        text: "Идёт соединение с сайтом"
-        value: xsdDirFileChooserModel.networkDownloadProgress
-        onCancel: {
-            networkSchemasConnections.enabled = false
-            xsdDirFileChooserModel.cancelDownload()
-            close()
-        }
+    SchemaDownload {
+        id: schemaDownload
+        onCompleted: rootItem.schemaSetChanged(rootItem.networkSchemasTitle)
     }
 
     // A document of the results changed on disk and was checked again: its card and, when it is
@@ -906,28 +758,5 @@ Rectangle {
         text: "Выбор схем успешно изменён"
         // Over the strip of checks, which it would hide.
         bottomRoom: checksStrip.height + theme.windowBorderWidth + 18
-    }
-
-    DialogPopup {
-        id: networkErrorPopup
-        objectName: "networkErrorPopup"
-
-        function showError(msg) {
-            text = msg
-            open()
-        }
-
-        type: DialogPopup.NetworkError
-        text: ""
-
-        PopupActionButton {
-            objectName: "networkRetryButton"
-            text: "Повторить"
-            primary: false
-            onClicked: {
-                networkErrorPopup.close()
-                rootItem.doDownloadSchemas()
-            }
-        }
     }
 }
