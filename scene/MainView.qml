@@ -64,10 +64,12 @@ Rectangle {
     // A schema that cannot be shown (one not found in the set is only a name) leaves the pane
     // without a file: what it showed before, a BREX file perhaps, would pass for the schema.
     function setSchema(schemaFilename) {
-        if (schemaTextView.setFile(schemaFilename, false))
-            schemasStack.show("text")
-        else
+        if (!schemaTextView.setFile(schemaFilename, false)) {
             hideSchemaView()
+            return
+        }
+        schemasStack.show("text")
+        schemaTextEdit.markLine(0)
     }
 
     // The BREX file of a business-rule finding in the schema pane, at the rule.
@@ -75,8 +77,7 @@ Rectangle {
         if (!schemaTextView.setFile(rulesFilename, true))
             return
         schemasStack.show("text")
-        if (lineNum > 0)
-            schemaTextEdit.highlightLine(lineNum)
+        schemaTextEdit.markLine(lineNum)
     }
 
     // Opens new documents through callback (true when documents were opened), asking first
@@ -275,12 +276,8 @@ Rectangle {
                         onShowRules: rootItem.setRules(filename, lineNum)
                         onFocusLine: {
                             if (rootItem.setVisibleFiles(filename, schema)) {
-                                xmlTextEdit.errorLine = lineNum
-                                xmlTextEdit.showLine(lineNum)
-                                if (schemaLine > 0)
-                                    schemaTextEdit.highlightLine(schemaLine)
-                                else
-                                    schemaTextEdit.showTop()
+                                xmlTextEdit.markLine(lineNum)
+                                schemaTextEdit.markLine(schemaLine)
                             }
                         }
                     }

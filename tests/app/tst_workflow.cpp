@@ -398,10 +398,12 @@ QString TestWorkflow::schemaLineMarked(const QString& schemaFile)
     QQuickItem* list = nullptr;
     for (QQuickItem* candidate : findItems(item("schemaTextEdit"), QStringLiteral("fileLineList")))
         list = candidate;
-    const int row = list ? list->property("currentIndex").toInt() : -1;
-    if (row < 0)
+    const int row = item("schemaTextEdit")->property("markedLine").toInt() - 1;
+    if (!list || row < 0)
         return QString();
-    QQuickItem* current = list->property("currentItem").value<QQuickItem*>();
+    QQuickItem* current = nullptr;
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, current),
+                              Q_ARG(int, row));
     const qreal top = list->property("contentY").toReal();
     if (!current || current->y() < top || current->y() + current->height() > top + list->height())
         return QString();
@@ -499,7 +501,7 @@ void TestWorkflow::chooseValidateAndInspect()
     QTRY_VERIFY(item("textEditCol")->isVisible());
     QCOMPARE(item("textEditTitleBar")->property("title").toString(),
              QStringLiteral("04_element_out_of_order.xml"));
-    QCOMPARE(item("xmlTextEdit")->property("errorLine").toInt(), line);
+    QCOMPARE(item("xmlTextEdit")->property("markedLine").toInt(), line);
     // The marked line is in view, pink, level with its red number; its neighbours are plain.
     const QImage shot = m_window->grabWindow();
     QVERIFY(!shot.isNull());
@@ -557,7 +559,7 @@ void TestWorkflow::chooseValidateAndInspect()
     click(valid, QPointF(valid->width() / 2, 20));
     QTRY_COMPARE(item("textEditTitleBar")->property("title").toString(),
                  QStringLiteral("03_pm_valid.xml"));
-    QCOMPARE(item("xmlTextEdit")->property("errorLine").toInt(), -1);
+    QCOMPARE(item("xmlTextEdit")->property("markedLine").toInt(), -1);
     QCOMPARE(item("schemasStack")->property("page").toString(), QStringLiteral("text"));
     QVERIFY(item("schemaAddressIndicator")->property("text").toString().endsWith("pm.xsd"));
     screenshot(QStringLiteral("06-conforming-card"));
@@ -1297,7 +1299,7 @@ void TestWorkflow::documentsThatCannotBeShownAndLongNames()
     waitUntilStill(diagnostic);
     click(diagnostic);
     QTRY_VERIFY(item("textEditCol")->isVisible());
-    QCOMPARE(item("xmlTextEdit")->property("errorLine").toInt(), 18);
+    QCOMPARE(item("xmlTextEdit")->property("markedLine").toInt(), 18);
     QQuickItem* title = findItems(item("textEditTitleBar"), QStringLiteral("paneTitle")).value(0);
     QVERIFY(title);
     QCOMPARE(title->property("text").toString(), longName);
@@ -1491,12 +1493,10 @@ void TestWorkflow::businessRuleFindingOpensItsRule()
     clickDiagnostic(first);
     QTRY_VERIFY(item("textEditCol")->isVisible());
     QCOMPARE(item("textEditTitleBar")->property("title").toString(), documentName);
-    QCOMPARE(item("xmlTextEdit")->property("errorLine").toInt(), titleLine);
+    QCOMPARE(item("xmlTextEdit")->property("markedLine").toInt(), titleLine);
     QTRY_COMPARE(item("schemasStack")->property("page").toString(), QStringLiteral("text"));
     QCOMPARE(item("schemaAddressIndicator")->property("text").toString(), brexPath);
-    QQuickItem* brexView =
-        findItems(item("schemaTextEdit"), QStringLiteral("fileLineList")).value(0);
-    QTRY_COMPARE(brexView->property("currentIndex").toInt(), ruleLine - 1);
+    QTRY_COMPARE(item("schemaTextEdit")->property("markedLine").toInt(), ruleLine);
     QCOMPARE(item("schemeSelectTitle")->property("title").toString(),
              QStringLiteral("Бизнес-правила (BREX)"));
     screenshot(QStringLiteral("21-business-rule-finding"));
@@ -1611,16 +1611,14 @@ void TestWorkflow::referenceFindingOpensItsLine()
     clickDiagnostic(findingRow);
     QTRY_VERIFY(item("textEditCol")->isVisible());
     QCOMPARE(item("textEditTitleBar")->property("title").toString(), documentName);
-    QCOMPARE(item("xmlTextEdit")->property("errorLine").toInt(), refLine);
+    QCOMPARE(item("xmlTextEdit")->property("markedLine").toInt(), refLine);
     QTRY_COMPARE(item("schemasStack")->property("page").toString(), QStringLiteral("text"));
     QVERIFY(item("schemaAddressIndicator")
                 ->property("text")
                 .toString()
                 .endsWith(QStringLiteral("/descript.xsd")));
     QCOMPARE(item("schemeSelectTitle")->property("title").toString(), setTitle);
-    QQuickItem* schemaView =
-        findItems(item("schemaTextEdit"), QStringLiteral("fileLineList")).value(0);
-    QCOMPARE(schemaView->property("currentIndex").toInt(), -1);
+    QCOMPARE(item("schemaTextEdit")->property("markedLine").toInt(), -1);
     screenshot(QStringLiteral("23-reference-finding"));
 
     // The chosen finding opens in the user's editor at its line: a script stands in for the
@@ -1664,7 +1662,7 @@ void TestWorkflow::referenceFindingOpensItsLine()
     QVERIFY(strayFinding);
     clickDiagnostic(strayFinding);
     QTRY_COMPARE(item("textEditTitleBar")->property("title").toString(), strayName);
-    QCOMPARE(item("xmlTextEdit")->property("errorLine").toInt(), refLine);
+    QCOMPARE(item("xmlTextEdit")->property("markedLine").toInt(), refLine);
     QTRY_COMPARE(item("schemasStack")->property("page").toString(), QStringLiteral("schemas"));
     QCOMPARE(item("schemeSelectTitle")->property("title").toString(), setTitle);
     screenshot(QStringLiteral("24-reference-finding-without-schema"));
