@@ -592,38 +592,37 @@ Rectangle {
                 Layout.preferredHeight: 24
                 color: theme.dividerBoldColor
             }
-            CheckToggle {
-                objectName: "stripRules"
-                choice: businessRules
-                name: "Бизнес-правила"
-                switchObjectName: "stripRulesSwitch"
-                folderObjectName: "stripRulesFolder"
-                // The two checks share the room alike, whatever their folders.
-                Layout.fillWidth: true
-                Layout.preferredWidth: 400
-                Layout.minimumWidth: 220
-                Layout.alignment: Qt.AlignVCenter
-            }
-            Rectangle {
-                Layout.preferredWidth: 1
-                Layout.preferredHeight: 24
-                color: theme.dividerBoldColor
-            }
-            CheckToggle {
-                objectName: "stripRefs"
-                choice: references
-                name: "Ссылки"
-                switchObjectName: "stripRefsSwitch"
-                folderObjectName: "stripRefsFolder"
-                Layout.fillWidth: true
-                Layout.preferredWidth: 400
-                Layout.minimumWidth: 220
-                Layout.alignment: Qt.AlignVCenter
-            }
-            Rectangle {
-                Layout.preferredWidth: 1
-                Layout.preferredHeight: 24
-                color: theme.dividerBoldColor
+            // Each check beyond the schema with a divider after it; the checks share the room
+            // alike, whatever their folders.
+            Repeater {
+                model: checkChoices
+
+                RowLayout {
+                    id: checkCell
+
+                    // The back end's choice of the check.
+                    required property QtObject modelData
+
+                    spacing: 12
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 400 + spacing + 1
+                    Layout.minimumWidth: 220 + spacing + 1
+                    Layout.maximumWidth: Number.POSITIVE_INFINITY
+                    Layout.fillHeight: true
+
+                    CheckToggle {
+                        choice: checkCell.modelData
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 400
+                        Layout.minimumWidth: 220
+                        Layout.alignment: Qt.AlignVCenter
+                    }
+                    Rectangle {
+                        Layout.preferredWidth: 1
+                        Layout.preferredHeight: 24
+                        color: theme.dividerBoldColor
+                    }
+                }
             }
             Switch {
                 id: watchSwitch
