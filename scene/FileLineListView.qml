@@ -11,8 +11,8 @@ LineTextView {
 
     // The line in the middle of the view while the file is read again.
     property int keptLine: 0
-    // The model tells of new rows before the list has them: a line among them is shown once
-    // the list has it too.
+    // The model tells of new rows ahead of the list: a line among them is shown once the list
+    // has it too.
     property int lineForList: 0
 
     onScrollToLine: {

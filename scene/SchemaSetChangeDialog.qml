@@ -1,7 +1,7 @@
 import QtQuick 2.15
 
-// Asked before another schema set takes the place of the one the results were found with: the
-// results go with it.
+// Asked when another schema set is to take the place of the one the results were found with:
+// the results go with it.
 DialogPopup {
     id: dialog
     objectName: "newSchemasConfirmation"

@@ -1,7 +1,7 @@
 import QtQuick 2.15
 
-// Asked before new documents take the place of ones not yet checked: open the new ones anyway,
-// or check the ones shown first.
+// Asked when new documents are to take the place of ones not yet checked: open the new ones
+// anyway, or check the ones shown first.
 DialogPopup {
     id: dialog
     objectName: "noCheckConfirmation"

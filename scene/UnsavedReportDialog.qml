@@ -1,7 +1,7 @@
 import QtQuick 2.15
 
-// Asked before new documents take the place of checked ones whose report is not saved: save the
-// report first, or let the results go.
+// Asked when new documents are to take the place of checked ones whose report is not saved:
+// save the report first, or let the results go.
 DialogPopup {
     id: dialog
     objectName: "noSaveConfirmation"

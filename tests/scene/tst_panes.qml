@@ -841,9 +841,8 @@ Item {
             compare(view.filename, path)
         }
 
-        // A large file's rows come after it is opened: a line asked for before its row has
-        // come waits for it instead of marking a row that is not there, until the top is asked
-        // for. (Its showing once the row comes is not waited for here: the schema pane takes
+        // A large file's rows come after it is opened: a line asked for ahead of its row waits
+        // for it instead of marking a row that is not there, until the top is asked for. (Its showing once the row comes is not waited for here: the schema pane takes
         // about a minute over the rows of a file this large.)
         function test_lineAskedForBeforeItsRow_data() { return test_panes_data() }
         function test_lineAskedForBeforeItsRow(data) {
