@@ -19,6 +19,7 @@
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QSettings>
+#include <QVariantList>
 
 namespace {
 
@@ -120,12 +121,15 @@ void setupBackend(QCoreApplication& app, QQmlApplicationEngine& engine)
     if (!catalog.isEmpty() && QFileInfo(catalog).isFile())
         xsdDirFileChooserModel->enterCatalog(catalog);
 
-    // Each check beyond the schema is offered to the scene under its settings name.
+    // Each check beyond the schema is offered to the scene under its settings name, and all of
+    // them in their order, so that the scene has its controls for each without naming any.
+    QVariantList checkChoices;
     for (const CheckKinds::Switchable& entry : CheckKinds::switchable()) {
-        const CheckKind& kind = entry.kind();
-        context->setContextProperty(kind.choice.settingsName,
-                                    new CheckChoice(kind, xmlComponent, &app));
+        auto* choice = new CheckChoice(entry, xmlComponent, &app);
+        context->setContextProperty(entry.kind().choice.settingsName, choice);
+        checkChoices.append(QVariant::fromValue<QObject*>(choice));
     }
+    context->setContextProperty(QStringLiteral("checkChoices"), checkChoices);
 
     // Documents of the shown results that change on disk are checked again by themselves.
     auto* documentWatcher = new DocumentWatcher(&app);

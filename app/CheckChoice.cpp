@@ -8,9 +8,11 @@
 #include <QFileInfo>
 #include <QSettings>
 
-CheckChoice::CheckChoice(const CheckKind& kind, XmlComponent* component, QObject* parent)
+CheckChoice::CheckChoice(const CheckKinds::Switchable& entry, XmlComponent* component,
+                         QObject* parent)
     : QObject(parent)
-    , m_kind(kind)
+    , m_kind(entry.kind())
+    , m_wording(entry.folder)
     , m_component(component)
     , m_dialogs(std::make_unique<FileDialogs>())
     , m_enabled(QSettings().value(enabledKey(), false).toBool())
@@ -62,6 +64,16 @@ void CheckChoice::setDialogs(std::unique_ptr<FileDialogs> dialogs)
 void CheckChoice::setDialogParent(QWindow* window)
 {
     m_dialogs->setParentWindow(window);
+}
+
+QString CheckChoice::kind() const
+{
+    return m_kind.id;
+}
+
+QString CheckChoice::name() const
+{
+    return m_kind.name;
 }
 
 QString CheckChoice::label() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CheckKinds.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -9,7 +11,6 @@
 
 class FileDialogs;
 class XmlComponent;
-struct CheckKind;
 
 // The window's choice of one check beyond the schema: whether the runs make it, and the folder
 // looked in after the documents' own for what the check needs (BREX files, the modules and
@@ -20,18 +21,32 @@ class CheckChoice : public QObject
     Q_OBJECT
     Q_PROPERTY(bool enabled READ enabled WRITE setEnabled NOTIFY enabledChanged)
     Q_PROPERTY(QString folder READ folder WRITE setFolder NOTIFY folderChanged)
+    // The kind's id, which names the scene's controls of the choice.
+    Q_PROPERTY(QString kind READ kind CONSTANT)
+    // The kind's name, on the strip of checks.
+    Q_PROPERTY(QString name READ name CONSTANT)
     // The switch's text.
     Q_PROPERTY(QString label READ label CONSTANT)
+    // How the schema pane tells of the folder.
+    Q_PROPERTY(QString folderLabel READ folderLabel CONSTANT)
+    Q_PROPERTY(QString withFolderText READ withFolderText CONSTANT)
+    Q_PROPERTY(QString withoutFolderText READ withoutFolderText CONSTANT)
 
 public:
-    // kind: one of CheckKinds::switchable(), which outlives the choice.
-    CheckChoice(const CheckKind& kind, XmlComponent* component, QObject* parent = nullptr);
+    // entry: one of CheckKinds::switchable(), which outlives the choice.
+    CheckChoice(const CheckKinds::Switchable& entry, XmlComponent* component,
+                QObject* parent = nullptr);
     ~CheckChoice() override;
 
     bool enabled() const { return m_enabled; }
     void setEnabled(bool enabled);
     QString folder() const { return m_folder; }
+    QString kind() const;
+    QString name() const;
     QString label() const;
+    QString folderLabel() const { return m_wording.label; }
+    QString withFolderText() const { return m_wording.withFolder; }
+    QString withoutFolderText() const { return m_wording.withoutFolder; }
     // An empty folder leaves only the documents' own folders to look in.
     void setFolder(const QString& folder);
 
@@ -50,6 +65,7 @@ private:
     QString enabledKey() const;
 
     const CheckKind& m_kind;
+    const CheckKinds::FolderWording m_wording;
     QPointer<XmlComponent> m_component;
     std::unique_ptr<FileDialogs> m_dialogs;
     bool m_enabled = false;

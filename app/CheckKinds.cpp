@@ -11,13 +11,22 @@ const QVector<Switchable>& switchable()
         {&BrexCheck::kind,
          [](const QStringList& folders, const Setup& setup) -> std::shared_ptr<LibxmlCheck> {
              return std::make_shared<BrexCheck>(folders, setup.brex);
-         }},
+         },
+         {QStringLiteral("Бизнес-правила"),
+          QStringLiteral("Модули BREX из папки документа, затем из папки"),
+          QStringLiteral(
+              "Модули BREX ищутся в папке документа;\nвыберите папку, где их искать ещё")}},
         // A reference to a BREX is the business rules' to judge when they run.
         {&ReferenceCheck::kind,
          [](const QStringList& folders, const Setup& setup) -> std::shared_ptr<LibxmlCheck> {
              return std::make_shared<ReferenceCheck>(folders,
                                                      setup.on.contains(BrexCheck::kind().id));
-         }},
+         },
+         {QStringLiteral("Модули и иллюстрации для ссылок"),
+          QStringLiteral("Модули — из папок проверяемых документов,\nиллюстрации — из папки "
+                         "документа; затем из папки"),
+          QStringLiteral("Модули — из папок проверяемых документов,\nиллюстрации — из папки "
+                         "документа;\nвыберите папку, где искать ещё")}},
     };
     return kinds;
 }

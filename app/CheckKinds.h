@@ -24,12 +24,24 @@ struct Setup
     QStringList on;
 };
 
+// How the window's schema pane tells of the folder a kind beyond the schema looks in.
+struct FolderWording
+{
+    // The folder button's title.
+    QString label;
+    // What is looked for, and where, with a folder chosen (the folder is put after it) and
+    // without one.
+    QString withFolder;
+    QString withoutFolder;
+};
+
 // A kind beyond the schema, which a run makes only when asked, and how its check is made.
 struct Switchable
 {
     const CheckKind& (*kind)();
     // folders: those looked in after each document's own.
     std::shared_ptr<LibxmlCheck> (*make)(const QStringList& folders, const Setup& setup);
+    FolderWording folder;
 };
 
 const QVector<CheckKind>& all();

@@ -6,35 +6,33 @@ import QtQuick.Controls 2.15
 Column {
     id: rootItem
 
-    // The back end's choice of the check: enabled, folder and chooseFolder().
+    // The back end's choice of the check: its kind and wording, enabled, folder and
+    // chooseFolder().
     required property QtObject choice
-    property alias switchText: toggle.text
-    property alias switchObjectName: toggle.objectName
-    property alias folderButtonObjectName: folderButton.objectName
-    property alias folderLabel: folderButton.label
-    // What is looked for, and where, with a folder chosen (the folder is put after it) and
-    // without one.
-    required property string withFolderText
-    required property string withoutFolderText
+    // The controls are named after the kind: "checkRulesSwitch", "rulesFolderButton".
+    readonly property string kindTitle: choice.kind.charAt(0).toUpperCase() + choice.kind.slice(1)
 
     spacing: 10
 
     Switch {
         id: toggle
+        objectName: "check" + rootItem.kindTitle + "Switch"
+        text: rootItem.choice.label
         font: fonts.errorViewText
         checked: rootItem.choice.enabled
         onToggled: rootItem.choice.enabled = checked
     }
     DoubleLineButton {
         id: folderButton
+        objectName: rootItem.choice.kind + "FolderButton"
         width: parent.width
         enabled: toggle.checked
         opacity: enabled ? 1 : 0.5
         iconSource: "icons/file_user.svg"
-        label: ""
+        label: rootItem.choice.folderLabel
         description: rootItem.choice.folder.length > 0
-                     ? rootItem.withFolderText + "\n" + rootItem.choice.folder
-                     : rootItem.withoutFolderText
+                     ? rootItem.choice.withFolderText + "\n" + rootItem.choice.folder
+                     : rootItem.choice.withoutFolderText
         onClicked: rootItem.choice.chooseFolder()
     }
 }

@@ -8,19 +8,21 @@ import QtQuick.Layouts 1.15
 RowLayout {
     id: rootItem
 
-    // The back end's choice of the check: enabled, folder and chooseFolder().
+    // The back end's choice of the check: its kind and name, enabled, folder and chooseFolder().
     required property QtObject choice
-    required property string name
-    property alias switchObjectName: toggle.objectName
-    property alias folderObjectName: folderButton.objectName
+    // Named after the kind: "stripRules", its "stripRulesSwitch" and "stripRulesFolder".
+    readonly property string stripName: "strip" + choice.kind.charAt(0).toUpperCase()
+                                        + choice.kind.slice(1)
     readonly property string folderText: choice.folder.length > 0 ? choice.folder
                                                                    : "папка документа"
 
+    objectName: stripName
     spacing: 4
 
     Switch {
         id: toggle
-        text: rootItem.name
+        objectName: rootItem.stripName + "Switch"
+        text: rootItem.choice.name
         font: fonts.errorViewText
         checked: rootItem.choice.enabled
         onToggled: rootItem.choice.enabled = checked
@@ -35,7 +37,7 @@ RowLayout {
     }
     AbstractButton {
         id: folderButton
-        objectName: "folderButton"
+        objectName: rootItem.stripName + "Folder"
         text: rootItem.folderText
         Layout.fillWidth: true
         Layout.minimumWidth: 60

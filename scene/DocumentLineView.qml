@@ -1,6 +1,5 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
-import Zorvane.Models 1.0
 
 // The document pane: a window onto the document's lines. Only the rows in view exist, each
 // drawing only the part of its line in view, and the view scrolls by rows and cells rather than
@@ -9,17 +8,12 @@ import Zorvane.Models 1.0
 // in red, the selected lines in the selection's colour and the line of the text cursor in grey;
 // text can be selected with the mouse over any distance (the view scrolls while the pointer is
 // held beyond its edge) and copied with Ctrl+C.
-Rectangle {
+LineTextView {
     id: rootItem
 
     property color bgColor: "#e0e0e0"
     readonly property color selectionColor: "#b2d7ff"
     readonly property color cursorLineColor: "#c0c0c0"
-    // 1-based line to mark, -1 for none.
-    property int errorLine: -1
-    property FileTextModel model: FileTextModel {}
-    property string filename: ""
-    readonly property int lineCount: model.rowCount
     readonly property real rowHeight: Math.ceil(metrics.height)
     // Every character of the monospaced font takes this width.
     readonly property real charWidth: metrics.advanceWidth("x")
@@ -34,9 +28,6 @@ Rectangle {
     property real leftCell: 0
     readonly property real rowsInView: viewport.height / rowHeight
     readonly property real cellsInView: Math.max(0, viewport.width - gutterWidth) / charWidth
-
-    // A line asked for while a large document is still being read, shown when its row arrives.
-    property int pendingLine: 0
 
     // The selection in rows and character columns, as pressed and dragged (not ordered).
     QtObject {
@@ -53,56 +44,30 @@ Rectangle {
         readonly property int toColumn: forward ? column : anchorColumn
     }
 
-    // Shows the file from its top; the file already shown keeps its place, selection and mark.
-    // False, with the view emptied, when the file cannot be shown.
-    function setFile(path) {
-        if (path === filename && (lineCount > 0 || model.loading))
-            return true
-        clearSelection()
-        errorLine = -1
-        pendingLine = 0
-        if (!model.setFile(path)) {
-            filename = ""
-            return false
-        }
-        filename = path
-        scrollTo(0, 0)
-        return true
+    // The place held while the file is read again.
+    QtObject {
+        id: keptPlace
+        property real row: 0
+        property real cell: 0
     }
 
-    // Reads the file shown again (it changed on disk), keeping the view's place in it and the
-    // marked line where the new text still has them. False, with the view emptied, when the file
-    // cannot be shown any more.
-    function reload() {
-        var row = topRow
-        var cell = leftCell
-        var mark = errorLine
-        clearSelection()
-        if (!model.reload()) {
-            filename = ""
-            errorLine = -1
-            return false
-        }
-        errorLine = mark <= lineCount || model.loading ? mark : -1
-        if (model.loading)
-            pendingLine = Math.floor(row + viewport.height / rowHeight / 2) + 1
-        else
-            scrollTo(row, cell)
-        return true
-    }
-
-    // Scrolls so that the 1-based line stands in the middle of the view; a line the document
-    // does not have shows its start.
-    function showLine(line) {
-        if (model.loading && line > lineCount) {
-            pendingLine = line
-            return
-        }
-        pendingLine = 0
-        if (line < 1 || line > lineCount)
+    onScrollToLine: {
+        if (line < 1)
             scrollTo(0, 0)
         else
             scrollTo(line - 1 + 0.5 - rowsInView / 2, 0)
+    }
+    onFilenameChanged: clearSelection()
+    onReloading: {
+        keptPlace.row = topRow
+        keptPlace.cell = leftCell
+        clearSelection()
+    }
+    onReloaded: {
+        if (model.loading)
+            pendingLine = Math.floor(keptPlace.row + viewport.height / rowHeight / 2) + 1
+        else
+            scrollTo(keptPlace.row, keptPlace.cell)
     }
 
     function scrollTo(row, cell) {
@@ -151,20 +116,8 @@ Rectangle {
         return { "row": row, "column": model.columnAt(row, Math.max(0, cell)) }
     }
 
-    onLineCountChanged: {
-        if (pendingLine !== 0 && (pendingLine <= lineCount || !model.loading))
-            showLine(pendingLine)
-        else
-            scrollTo(topRow, leftCell)
-    }
-    Connections {
-        target: rootItem.model
-        // A document that could not be read after all leaves no line waiting.
-        function onLoadingChanged() {
-            if (!rootItem.model.loading && rootItem.pendingLine !== 0)
-                rootItem.showLine(rootItem.pendingLine)
-        }
-    }
+    // The view stays within the rows there are.
+    onLineCountChanged: scrollTo(topRow, leftCell)
     onRowsInViewChanged: scrollTo(topRow, leftCell)
     onCellsInViewChanged: scrollTo(topRow, leftCell)
 
@@ -235,7 +188,7 @@ Rectangle {
 
                 readonly property int rowIndex: Math.floor(rootItem.topRow) + index
                 readonly property int line: rowIndex + 1
-                readonly property bool marked: line === rootItem.errorLine
+                readonly property bool marked: line === rootItem.markedLine
                 readonly property bool inSelection: rootItem.hasSelection
                                                     && rowIndex >= selection.fromRow
                                                     && rowIndex <= selection.toRow

@@ -1,41 +1,29 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
-import Zorvane.Models 1.0
 import "RowText.js" as RowText
 
-// The schema text pane: one row per line of a file, coloured, with its number; only the
-// visible rows exist, so large files stay quick.
-Rectangle {
+// The schema text pane: one row per line of a file, coloured, with its number, long lines
+// wrapped; only the visible rows exist, so large files stay quick.
+LineTextView {
     id: rootItem
 
     property color bgColor: "#fff"
-    property FileTextModel model: FileTextModel {}
 
-    // A line asked for before a large file's rows have come; marked when they do.
-    property int pendingLine: 0
+    // The line in the middle of the view while the file is read again.
+    property int keptLine: 0
+    // The model tells of new rows ahead of the list: a line among them is shown once the list
+    // has it too.
+    property int lineForList: 0
 
-    function setFile(filename) {
-        clearHighlight()
-        return model.setFile(filename)
+    onScrollToLine: {
+        lineForList = line > list.count ? line : 0
+        if (line < 1)
+            list.positionViewAtBeginning()
+        else if (lineForList === 0)
+            list.positionViewAtIndex(line - 1, ListView.Center)
     }
-
-    function highlightLine(num) {
-        pendingLine = num > list.count ? num : 0
-        if (pendingLine > 0)
-            return
-        list.currentIndex = num - 1
-        list.positionViewAtIndex(list.currentIndex, ListView.Center)
-    }
-
-    function showTop() {
-        clearHighlight()
-        list.positionViewAtBeginning()
-    }
-
-    function clearHighlight() {
-        pendingLine = 0
-        list.currentIndex = -1
-    }
+    onReloading: keptLine = list.indexAt(0, list.contentY + list.height / 2) + 1
+    onReloaded: showLine(keptLine)
 
     function digitCount(num) {
         var count = 1
@@ -55,17 +43,15 @@ Rectangle {
         model: rootItem.model
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        currentIndex: -1
-        highlightFollowsCurrentItem: false
 
         onCountChanged: {
-            if (rootItem.pendingLine > 0 && rootItem.pendingLine <= count)
-                rootItem.highlightLine(rootItem.pendingLine)
+            if (rootItem.lineForList > 0 && rootItem.lineForList <= count)
+                rootItem.scrollToLine(rootItem.lineForList)
         }
 
         // Room for the mark's icon beside the number once a line is marked; a short file's
         // numbers need none otherwise.
-        readonly property real numberWidth: count < 1000 && currentIndex < 0
+        readonly property real numberWidth: count < 1000 && rootItem.markedLine < 0
                                             ? 30
                                             : rootItem.digitCount(Math.max(count, 10)) * 10 + 5 + 36
 
@@ -76,7 +62,7 @@ Rectangle {
         delegate: Rectangle {
             id: row
 
-            readonly property bool current: ListView.isCurrentItem
+            readonly property bool current: index + 1 === rootItem.markedLine
 
             width: ListView.view.width
             height: contentArea.height

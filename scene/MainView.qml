@@ -64,10 +64,12 @@ Rectangle {
     // A schema that cannot be shown (one not found in the set is only a name) leaves the pane
     // without a file: what it showed before, a BREX file perhaps, would pass for the schema.
     function setSchema(schemaFilename) {
-        if (schemaTextView.setFile(schemaFilename, false))
-            schemasStack.show("text")
-        else
+        if (!schemaTextView.setFile(schemaFilename, false)) {
             hideSchemaView()
+            return
+        }
+        schemasStack.show("text")
+        schemaTextEdit.markLine(0)
     }
 
     // The BREX file of a business-rule finding in the schema pane, at the rule.
@@ -75,22 +77,18 @@ Rectangle {
         if (!schemaTextView.setFile(rulesFilename, true))
             return
         schemasStack.show("text")
-        if (lineNum > 0)
-            schemaTextEdit.highlightLine(lineNum)
+        schemaTextEdit.markLine(lineNum)
     }
 
     // Opens new documents through callback (true when documents were opened), asking first
     // when the current results would be lost.
     function openNewDocuments(callback) {
-        if (!xmlComponent.hasResults) {
-            noCheckConfirmation.callback = callback
-            noCheckConfirmation.open()
-        } else if (!xmlComponent.reportSaved()) {
-            noSaveConfirmation.callback = callback
-            noSaveConfirmation.open()
-        } else if (callback()) {
+        if (!xmlComponent.hasResults)
+            noCheckConfirmation.ask(callback)
+        else if (!xmlComponent.reportSaved())
+            noSaveConfirmation.ask(callback)
+        else if (callback())
             leftStack.show("documents")
-        }
     }
 
     // The keyboard's way to new documents: straight to the dialog on the start page.
@@ -104,12 +102,10 @@ Rectangle {
     }
 
     function changeSchemaSet(action) {
-        if (!xmlComponent.hasResults) {
+        if (!xmlComponent.hasResults)
             action()
-        } else {
-            newSchemasConfirmation.callback = action
-            newSchemasConfirmation.open()
-        }
+        else
+            newSchemasConfirmation.ask(action)
     }
 
     function schemaSetChanged(title) {
@@ -133,11 +129,6 @@ Rectangle {
         if (xsdDirFileChooserModel.showCatalogChooser()
                 && xsdDirFileChooserModel.catalogFile.length > 0)
             schemaSetChanged(catalogSchemasTitle)
-    }
-
-    function doDownloadSchemas() {
-        if (!xsdDirFileChooserModel.downloadSchemas())
-            xsdDirFileChooserModel.cdToDefaultSchemaLocation()
     }
 
     function leftTitle() {
@@ -285,12 +276,8 @@ Rectangle {
                         onShowRules: rootItem.setRules(filename, lineNum)
                         onFocusLine: {
                             if (rootItem.setVisibleFiles(filename, schema)) {
-                                xmlTextEdit.errorLine = lineNum
-                                xmlTextEdit.showLine(lineNum)
-                                if (schemaLine > 0)
-                                    schemaTextEdit.highlightLine(schemaLine)
-                                else
-                                    schemaTextEdit.showTop()
+                                xmlTextEdit.markLine(lineNum)
+                                schemaTextEdit.markLine(schemaLine)
                             }
                         }
                     }
@@ -446,38 +433,8 @@ Rectangle {
                         objectName: "schemePane"
                         onLoadDefaultSchemas: rootItem.changeSchemaSet(rootItem.doLoadDefaultSchemas)
                         onChooseLocalSchemas: rootItem.changeSchemaSet(rootItem.doChooseLocalSchemas)
-                        onDownloadSchemas: rootItem.changeSchemaSet(rootItem.doDownloadSchemas)
+                        onDownloadSchemas: rootItem.changeSchemaSet(schemaDownload.start)
                         onChooseCatalog: rootItem.changeSchemaSet(rootItem.doChooseCatalog)
-
-                        Connections {
-                            target: xsdDirFileChooserModel
-
-                            function onDownloadStarted() {
-                                networkSchemasConnections.enabled = true
-                                networkDownloadProgressPopup.open()
-                            }
-                            function onNetworkError(msg) {
-                                networkErrorPopup.showError(msg)
-                            }
-                            // A download that fails or cannot start leaves the bundled set in
-                            // use; the title names the set actually in use.
-                            function onCurDirChanged(pwd, dataSource) {
-                                if (dataSource === FileChooserModel.Bundled)
-                                    rootItem.schemaSetTitle = rootItem.defaultSchemasTitle
-                            }
-                        }
-                        Connections {
-                            id: networkSchemasConnections
-                            target: xsdDirFileChooserModel
-                            enabled: false
-
-                            function onDownloadComplete(success) {
-                                networkSchemasConnections.enabled = false
-                                networkDownloadProgressPopup.close()
-                                if (success)
-                                    rootItem.schemaSetChanged(rootItem.networkSchemasTitle)
-                            }
-                        }
                     }
                     FileListPane {
                         objectName: "schemaListPane"
@@ -556,134 +513,14 @@ Rectangle {
         }
     }
 
-    // The checks the next run makes, always in sight: the schema set, and each check beyond the
-    // schema switched on or off with its folder, both changed from here in one click.
-    Rectangle {
+    ChecksStrip {
         id: checksStrip
         objectName: "checksStrip"
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        height: 44
-        color: "white"
-
-        Rectangle {
-            anchors.top: parent.top
-            anchors.left: parent.left
-            anchors.right: parent.right
-            height: 2
-            color: theme.dividerBoldColor
-        }
-
-        RowLayout {
-            anchors.fill: parent
-            anchors.topMargin: 2
-            anchors.leftMargin: 20
-            anchors.rightMargin: 20
-            spacing: 12
-
-            Text {
-                text: "Проверки:"
-                font: fonts.errorViewText
-                color: theme.paneTitleBarTextColor
-                Layout.alignment: Qt.AlignVCenter
-            }
-            AbstractButton {
-                id: schemaSetButton
-                objectName: "stripSchemaSet"
-                text: rootItem.schemaSetTitle
-                Layout.alignment: Qt.AlignVCenter
-                Layout.preferredHeight: 28
-                // The set's name is short and always whole; the folders give way instead.
-                Layout.preferredWidth: Math.ceil(schemaSetMetrics.advanceWidth) + 16
-                Layout.minimumWidth: Math.ceil(schemaSetMetrics.advanceWidth) + 16
-
-                TextMetrics {
-                    id: schemaSetMetrics
-                    font: fonts.errorViewText
-                    text: schemaSetButton.text
-                }
-                onClicked: rootItem.showSchemaChoice()
-
-                background: Rectangle {
-                    radius: 4
-                    color: schemaSetButton.hovered ? "#eeeeee" : "transparent"
-                    border.color: theme.dividerBoldColor
-                }
-                contentItem: Item {
-                    Text {
-                        id: schemaSetText
-                        anchors.fill: parent
-                        anchors.leftMargin: 8
-                        anchors.rightMargin: 8
-                        verticalAlignment: Text.AlignVCenter
-                        textFormat: Text.PlainText
-                        text: schemaSetButton.text
-                        font: fonts.errorViewText
-                        color: "#626262"
-                        elide: Text.ElideRight
-                    }
-                }
-                ArrowToolTip {
-                    visible: parent.hovered
-                    delay: 800
-                    text: "Выбрать комплект схем"
-                }
-            }
-            Rectangle {
-                Layout.preferredWidth: 1
-                Layout.preferredHeight: 24
-                color: theme.dividerBoldColor
-            }
-            CheckToggle {
-                objectName: "stripRules"
-                choice: businessRules
-                name: "Бизнес-правила"
-                switchObjectName: "stripRulesSwitch"
-                folderObjectName: "stripRulesFolder"
-                // The two checks share the room alike, whatever their folders.
-                Layout.fillWidth: true
-                Layout.preferredWidth: 400
-                Layout.minimumWidth: 220
-                Layout.alignment: Qt.AlignVCenter
-            }
-            Rectangle {
-                Layout.preferredWidth: 1
-                Layout.preferredHeight: 24
-                color: theme.dividerBoldColor
-            }
-            CheckToggle {
-                objectName: "stripRefs"
-                choice: references
-                name: "Ссылки"
-                switchObjectName: "stripRefsSwitch"
-                folderObjectName: "stripRefsFolder"
-                Layout.fillWidth: true
-                Layout.preferredWidth: 400
-                Layout.minimumWidth: 220
-                Layout.alignment: Qt.AlignVCenter
-            }
-            Rectangle {
-                Layout.preferredWidth: 1
-                Layout.preferredHeight: 24
-                color: theme.dividerBoldColor
-            }
-            Switch {
-                id: watchSwitch
-                objectName: "stripWatchSwitch"
-                text: "Следить за изменениями"
-                font: fonts.errorViewText
-                checked: documentWatcher.enabled
-                onToggled: documentWatcher.enabled = checked
-                padding: 0
-                Layout.alignment: Qt.AlignVCenter
-                ArrowToolTip {
-                    visible: parent.hovered
-                    delay: 800
-                    text: "Документ, изменённый на диске, проверяется заново"
-                }
-            }
-        }
+        schemaSetTitle: rootItem.schemaSetTitle
+        onChooseSchemaSet: rootItem.showSchemaChoice()
     }
 
     // Esc closes the topmost dialog of the view the way its corner control does; false when
@@ -691,8 +528,6 @@ Rectangle {
     function closeTopPopup() {
         if (sortControl.closePopup())
             return true
-        var popups = [networkErrorPopup, networkDownloadProgressPopup, newSchemasConfirmation,
-                      noSaveConfirmation, noCheckConfirmation, subFoldersQuestion]
         for (var i = 0; i < popups.length; ++i) {
             if (popups[i].opened) {
                 popups[i].defaultAction()
@@ -703,10 +538,13 @@ Rectangle {
     }
 
     function popupOpen() {
-        return networkErrorPopup.opened || networkDownloadProgressPopup.opened
-                || newSchemasConfirmation.opened || noSaveConfirmation.opened
-                || noCheckConfirmation.opened || subFoldersQuestion.opened
+        return popups.some(function (popup) { return popup.opened })
     }
+
+    // The view's dialogs, the topmost first.
+    readonly property var popups: schemaDownload.popups.concat(
+                                      [newSchemasConfirmation, noSaveConfirmation,
+                                       noCheckConfirmation, subFoldersQuestion])
 
     Connections {
         target: xmlFileChooserModel
@@ -722,6 +560,16 @@ Rectangle {
             subFoldersQuestion.open()
         }
     }
+    // A download that fails or cannot start leaves the bundled set in use; the title names the
+    // set actually in use.
+    Connections {
+        target: xsdDirFileChooserModel
+
+        function onCurDirChanged(pwd, dataSource) {
+            if (dataSource === FileChooserModel.Bundled)
+                rootItem.schemaSetTitle = rootItem.defaultSchemasTitle
+        }
+    }
     Connections {
         target: xmlComponent
 
@@ -733,144 +581,25 @@ Rectangle {
         }
     }
 
-    DialogPopup {
+    UncheckedDocumentsDialog {
         id: noCheckConfirmation
-        objectName: "noCheckConfirmation"
-
-        property var callback: undefined
-
-        text: "Вы не проверили файлы на наличие ошибок.\nВсё равно открыть новые документы?"
-
-        PopupActionButton {
-            objectName: "noCheckOpenButton"
-            text: "Открыть"
-            primary: false
-            onClicked: {
-                noCheckConfirmation.close()
-                if (noCheckConfirmation.callback())
-                    leftStack.show("documents")
-                noCheckConfirmation.callback = undefined
-            }
-        }
-        PopupActionButton {
-            objectName: "noCheckValidateButton"
-            text: "Проверить"
-            onClicked: {
-                noCheckConfirmation.close()
-                rootItem.validate()
-                noCheckConfirmation.callback = undefined
-            }
-        }
+        onDocumentsOpened: leftStack.show("documents")
+        onValidate: rootItem.validate()
     }
-
-    DialogPopup {
+    UnsavedReportDialog {
         id: noSaveConfirmation
-        objectName: "noSaveConfirmation"
-
-        property var callback: undefined
-
-        text: "Сохранить отчёт перед открытием\nновых документов?"
-
-        PopupActionButton {
-            objectName: "noSaveSaveButton"
-            text: "Сохранить"
-            primary: false
-            onClicked: {
-                noSaveConfirmation.close()
-                if (xmlComponent.saveReportToExcel(xmlFileChooserModel.currentDirectory)
-                        && noSaveConfirmation.callback()) {
-                    leftStack.show("documents")
-                    xmlComponent.clearResults()
-                }
-                noSaveConfirmation.callback = undefined
-            }
-        }
-        PopupActionButton {
-            objectName: "noSaveOpenButton"
-            text: "Открыть новые"
-            onClicked: {
-                noSaveConfirmation.close()
-                if (noSaveConfirmation.callback()) {
-                    leftStack.show("documents")
-                    xmlComponent.clearResults()
-                }
-                noSaveConfirmation.callback = undefined
-            }
-        }
+        onDocumentsOpened: leftStack.show("documents")
     }
-
-    // Asked when a dropped or chosen folder has folders of its own; the answer given last is
-    // the one offered first.
-    DialogPopup {
+    SubFoldersDialog {
         id: subFoldersQuestion
-        objectName: "subFoldersQuestion"
-
-        function answer(include) {
-            close()
-            if (xmlFileChooserModel.answerSubFolders(include))
-                leftStack.show("documents")
-        }
-
-        type: DialogPopup.FileInfo
-        text: "В папке " + xmlFileChooserModel.pendingFolder
-              + " есть вложенные папки.\nПроверять и документы из них?"
-        defaultAction: function () {
-            subFoldersQuestion.answer(xmlFileChooserModel.includeSubFolders)
-        }
-
-        PopupActionButton {
-            objectName: "subFoldersExcludeButton"
-            text: "Только эту папку"
-            primary: !xmlFileChooserModel.includeSubFolders
-            onClicked: subFoldersQuestion.answer(false)
-        }
-        PopupActionButton {
-            objectName: "subFoldersIncludeButton"
-            text: "С вложенными"
-            primary: xmlFileChooserModel.includeSubFolders
-            onClicked: subFoldersQuestion.answer(true)
-        }
+        onDocumentsOpened: leftStack.show("documents")
     }
-
-    DialogPopup {
+    SchemaSetChangeDialog {
         id: newSchemasConfirmation
-        objectName: "newSchemasConfirmation"
-
-        property var callback: undefined
-
-        text: "Если вы измените комплект схем,\nнужно будет начать проверку заново"
-
-        PopupActionButton {
-            objectName: "newSchemasChangeButton"
-            text: "Изменить"
-            primary: false
-            onClicked: {
-                newSchemasConfirmation.close()
-                xmlComponent.clearResults()
-                newSchemasConfirmation.callback()
-                newSchemasConfirmation.callback = undefined
-            }
-        }
-        PopupActionButton {
-            objectName: "newSchemasCancelButton"
-            text: "Отмена"
-            onClicked: {
-                newSchemasConfirmation.close()
-                newSchemasConfirmation.callback = undefined
-            }
-        }
     }
-
-    ProgressPopup {
-        id: networkDownloadProgressPopup
-        objectName: "networkDownloadProgressPopup"
-        text: "Идёт соединение с сайтом"
-        value: xsdDirFileChooserModel.networkDownloadProgress
-        onCancel: {
-            networkSchemasConnections.enabled = false
-            xsdDirFileChooserModel.cancelDownload()
-            close()
-        }
+    SchemaDownload {
+        id: schemaDownload
+        onCompleted: rootItem.schemaSetChanged(rootItem.networkSchemasTitle)
     }
 
     // A document of the results changed on disk and was checked again: its card and, when it is
@@ -906,28 +635,5 @@ Rectangle {
         text: "Выбор схем успешно изменён"
         // Over the strip of checks, which it would hide.
         bottomRoom: checksStrip.height + theme.windowBorderWidth + 18
-    }
-
-    DialogPopup {
-        id: networkErrorPopup
-        objectName: "networkErrorPopup"
-
-        function showError(msg) {
-            text = msg
-            open()
-        }
-
-        type: DialogPopup.NetworkError
-        text: ""
-
-        PopupActionButton {
-            objectName: "networkRetryButton"
-            text: "Повторить"
-            primary: false
-            onClicked: {
-                networkErrorPopup.close()
-                rootItem.doDownloadSchemas()
-            }
-        }
     }
 }

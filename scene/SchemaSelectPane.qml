@@ -98,35 +98,27 @@ Rectangle {
                     onClicked: rootItem.chooseCatalog()
                 }
             }
-            Rectangle {
-                width: parent.width
-                height: 1
-                color: theme.dividerLightColor
-            }
-            CheckChoiceControls {
-                width: parent.width
-                choice: businessRules
-                switchText: "Проверять бизнес-правила"
-                switchObjectName: "checkRulesSwitch"
-                folderButtonObjectName: "rulesFolderButton"
-                folderLabel: "Бизнес-правила"
-                withFolderText: "Модули BREX из папки документа, затем из папки"
-                withoutFolderText: "Модули BREX ищутся в папке документа;\nвыберите папку, где их искать ещё"
-            }
-            Rectangle {
-                width: parent.width
-                height: 1
-                color: theme.dividerLightColor
-            }
-            CheckChoiceControls {
-                width: parent.width
-                choice: references
-                switchText: "Проверять ссылки"
-                switchObjectName: "checkRefsSwitch"
-                folderButtonObjectName: "refsFolderButton"
-                folderLabel: "Модули и иллюстрации для ссылок"
-                withFolderText: "Модули — из папок проверяемых документов,\nиллюстрации — из папки документа; затем из папки"
-                withoutFolderText: "Модули — из папок проверяемых документов,\nиллюстрации — из папки документа;\nвыберите папку, где искать ещё"
+            // Each check beyond the schema under a divider, in the back end's order.
+            Repeater {
+                model: checkChoices
+
+                Column {
+                    // The back end's choice of the check.
+                    required property QtObject modelData
+
+                    width: choices.width
+                    spacing: choices.spacing
+
+                    Rectangle {
+                        width: parent.width
+                        height: 1
+                        color: theme.dividerLightColor
+                    }
+                    CheckChoiceControls {
+                        width: parent.width
+                        choice: parent.modelData
+                    }
+                }
             }
         }
     }

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QMimeData>
 #include <QPointer>
 #include <QQmlApplicationEngine>
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -116,8 +118,9 @@ private:
     QQuickItem* item(const char* objectName) const;
     QObject* object(const char* objectName) const;
     void click(QQuickItem* target, QPointF at = QPointF(-1, -1));
-    void waitUntilStill(QQuickItem* target);
     void clickNamed(const char* objectName) { click(item(objectName)); }
+    // Opens the schema choice and waits until its choices stand where the pane puts them.
+    void openSchemaChoice();
     QString leftTitle() const;
     // The documents lie in a folder with a Cyrillic name and a space, as users' folders do.
     QString documentPath(const QString& name) const
@@ -234,19 +237,6 @@ QObject* TestWorkflow::object(const char* objectName) const
     return found;
 }
 
-void TestWorkflow::waitUntilStill(QQuickItem* target)
-{
-    // As a person waits for a list to stop moving before clicking into it.
-    QPointF last(-1, -1);
-    for (int i = 0; i < 100; ++i) {
-        QTest::qWait(50);
-        const QPointF now = target->mapToScene(QPointF());
-        if (now == last)
-            return;
-        last = now;
-    }
-}
-
 void TestWorkflow::click(QQuickItem* target, QPointF at)
 {
     QVERIFY(target);
@@ -265,6 +255,18 @@ void TestWorkflow::click(QQuickItem* target, QPointF at)
         return stillLooks >= 4;
     }());
     QTest::mouseClick(m_window, Qt::LeftButton, {}, target->mapToScene(at).toPoint());
+}
+
+void TestWorkflow::openSchemaChoice()
+{
+    clickNamed("chooseSchemasButton");
+    QTRY_COMPARE(item("schemasStack")->property("page").toString(), QStringLiteral("choice"));
+    // The choices' place is a binding on the pane's size: it is final once the stack has given
+    // the pane its own size and the choices have been laid out.
+    const QQuickItem* stack = item("schemasStack");
+    const QQuickItem* pane = item("schemePane");
+    const QQuickItem* choices = item("schemaChoices");
+    QTRY_VERIFY(pane->size() == stack->size() && choices->implicitHeight() > 0);
 }
 
 QString TestWorkflow::leftTitle() const
@@ -288,11 +290,20 @@ QList<QQuickItem*> TestWorkflow::cards() const
 
 QQuickItem* TestWorkflow::card(const QString& fileName) const
 {
-    for (QQuickItem* name : cards()) {
-        if (name->property("text").toString() == fileName)
-            return name->parentItem()->parentItem()->parentItem();
-    }
-    qFatal("no card for %s", qPrintable(fileName));
+    // The results list makes its cards when it is next laid out, which may be after a run's end.
+    QQuickItem* found = nullptr;
+    const auto findCard = [&] {
+        for (QQuickItem* name : cards()) {
+            if (name->property("text").toString() == fileName) {
+                found = name->parentItem()->parentItem()->parentItem();
+                return true;
+            }
+        }
+        return false;
+    };
+    if (!QTest::qWaitFor(findCard))
+        qFatal("no card for %s", qPrintable(fileName));
+    return found;
 }
 
 void TestWorkflow::chooseDocuments(const QStringList& names)
@@ -313,8 +324,8 @@ void TestWorkflow::validate()
     QVERIFY(complete.count() > 0 || complete.wait(30000));
     QTRY_VERIFY(!progress->property("visible").toBool());
     // A document that is not well-formed brings the structure message: the user closes it.
+    // The run's message comes in the same call as its end, so it is open by now if it ever is.
     QObject* message = object("infoPopup");
-    QTest::qWait(50);
     if (message->property("visible").toBool()) {
         clickNamed("singleActionButton");
         QTRY_VERIFY(!message->property("visible").toBool());
@@ -356,9 +367,7 @@ void TestWorkflow::dropFolderOverResults(const QString& folder)
 void TestWorkflow::switchCheckOn(CheckChoice* choice, const char* switchName,
                                  const char* folderButton, const QString& folder)
 {
-    clickNamed("chooseSchemasButton");
-    QTRY_COMPARE(item("schemasStack")->property("page").toString(), QStringLiteral("choice"));
-    QTest::qWait(100); // the choices have settled in the middle of the pane
+    openSchemaChoice();
     // In a short pane the user scrolls down to the checks.
     QQuickItem* choices = item("schemaChoicesFlick");
     choices->setProperty(
@@ -378,7 +387,7 @@ void TestWorkflow::clickDiagnostic(QQuickItem* row)
     QQuickItem* area = findItems(row, QStringLiteral("diagnosticMouseArea")).value(0);
     QVERIFY(area);
     QTRY_VERIFY(area->isVisible() && area->width() > 0);
-    waitUntilStill(area);
+    // click() waits for the row to hold its place while the card grows.
     click(area);
 }
 
@@ -387,9 +396,17 @@ void TestWorkflow::screenshot(const QString& name)
     const QByteArray folder = qgetenv("ZV_SCREENSHOT_DIR");
     if (folder.isEmpty())
         return;
-    QTest::qWait(150); // animations of heights and tints settle
+    // Animations of heights and tints have settled when two looks in a row see the same picture.
+    // A picture that keeps moving (a progress bar under way) is taken as it stands.
+    QImage shot = m_window->grabWindow();
+    const bool still = QTest::qWaitFor([&] {
+        const QImage next = m_window->grabWindow();
+        return std::exchange(shot, next) == next;
+    });
+    if (!still)
+        qInfo("%s shows the window while it still moves", qPrintable(name));
     const QString path = QDir(QString::fromLocal8Bit(folder)).filePath(name + ".png");
-    if (!m_window->grabWindow().save(path))
+    if (!shot.save(path))
         qWarning("could not save %s", qPrintable(path));
 }
 
@@ -398,10 +415,12 @@ QString TestWorkflow::schemaLineMarked(const QString& schemaFile)
     QQuickItem* list = nullptr;
     for (QQuickItem* candidate : findItems(item("schemaTextEdit"), QStringLiteral("fileLineList")))
         list = candidate;
-    const int row = list ? list->property("currentIndex").toInt() : -1;
-    if (row < 0)
+    const int row = item("schemaTextEdit")->property("markedLine").toInt() - 1;
+    if (!list || row < 0)
         return QString();
-    QQuickItem* current = list->property("currentItem").value<QQuickItem*>();
+    QQuickItem* current = nullptr;
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, current),
+                              Q_ARG(int, row));
     const qreal top = list->property("contentY").toReal();
     if (!current || current->y() < top || current->y() + current->height() > top + list->height())
         return QString();
@@ -484,7 +503,6 @@ void TestWorkflow::chooseValidateAndInspect()
     QTRY_VERIFY(!findItems(invalid, QStringLiteral("diagnosticMouseArea")).isEmpty());
     QQuickItem* diagnostic = findItems(invalid, QStringLiteral("diagnosticMouseArea")).first();
     QTRY_VERIFY(diagnostic->isVisible() && diagnostic->width() > 0);
-    waitUntilStill(diagnostic);
     const QString lineLabel =
         findItems(invalid, QStringLiteral("diagnosticLine")).first()->property("text").toString();
     QVERIFY2(lineLabel.startsWith(QStringLiteral("Строка ")), qPrintable(lineLabel));
@@ -499,7 +517,7 @@ void TestWorkflow::chooseValidateAndInspect()
     QTRY_VERIFY(item("textEditCol")->isVisible());
     QCOMPARE(item("textEditTitleBar")->property("title").toString(),
              QStringLiteral("04_element_out_of_order.xml"));
-    QCOMPARE(item("xmlTextEdit")->property("errorLine").toInt(), line);
+    QCOMPARE(item("xmlTextEdit")->property("markedLine").toInt(), line);
     // The marked line is in view, pink, level with its red number; its neighbours are plain.
     const QImage shot = m_window->grabWindow();
     QVERIFY(!shot.isNull());
@@ -537,7 +555,6 @@ void TestWorkflow::chooseValidateAndInspect()
     QTRY_VERIFY(!findItems(enumeration, QStringLiteral("diagnosticMouseArea")).isEmpty());
     QQuickItem* value = findItems(enumeration, QStringLiteral("diagnosticMouseArea")).first();
     QTRY_VERIFY(value->isVisible() && value->width() > 0);
-    waitUntilStill(value);
     click(value);
     QTRY_COMPARE(item("textEditTitleBar")->property("title").toString(),
                  QStringLiteral("06_bad_enumeration.xml"));
@@ -557,7 +574,7 @@ void TestWorkflow::chooseValidateAndInspect()
     click(valid, QPointF(valid->width() / 2, 20));
     QTRY_COMPARE(item("textEditTitleBar")->property("title").toString(),
                  QStringLiteral("03_pm_valid.xml"));
-    QCOMPARE(item("xmlTextEdit")->property("errorLine").toInt(), -1);
+    QCOMPARE(item("xmlTextEdit")->property("markedLine").toInt(), -1);
     QCOMPARE(item("schemasStack")->property("page").toString(), QStringLiteral("text"));
     QVERIFY(item("schemaAddressIndicator")->property("text").toString().endsWith("pm.xsd"));
     screenshot(QStringLiteral("06-conforming-card"));
@@ -611,9 +628,7 @@ void TestWorkflow::schemaSetChange()
     screenshot(QStringLiteral("09-schemas-changed"));
 
     // Without results the default set comes back at once.
-    clickNamed("chooseSchemasButton");
-    QTRY_COMPARE(item("schemasStack")->property("page").toString(), QStringLiteral("choice"));
-    QTest::qWait(100); // the choices have settled in the middle of the pane
+    openSchemaChoice();
     clickNamed("defaultSchemasButton");
     QTRY_COMPARE(item("schemeSelectTitle")->property("title").toString(),
                  QStringLiteral("Схемы данных по умолчанию"));
@@ -1152,9 +1167,7 @@ void TestWorkflow::catalogOfTwoIssuesOverSubFolders()
     wrong.close();
     QObject* confirmation = object("newSchemasConfirmation");
     const auto chooseCatalog = [&](const QString& file) {
-        clickNamed("chooseSchemasButton");
-        QTRY_COMPARE(item("schemasStack")->property("page").toString(), QStringLiteral("choice"));
-        QTest::qWait(100); // the choices have settled in the middle of the pane
+        openSchemaChoice();
         m_dialogFiles = QStringList{file};
         clickNamed("catalogSchemasButton");
         if (m_xmlComponent->hasResults()) {
@@ -1214,9 +1227,7 @@ void TestWorkflow::catalogOfTwoIssuesOverSubFolders()
     screenshot(QStringLiteral("26-catalog-two-issues"));
 
     // Back to the default set, which forgets the catalog for the next start.
-    clickNamed("chooseSchemasButton");
-    QTRY_COMPARE(item("schemasStack")->property("page").toString(), QStringLiteral("choice"));
-    QTest::qWait(100);
+    openSchemaChoice();
     clickNamed("defaultSchemasButton");
     QTRY_VERIFY(confirmation->property("opened").toBool());
     clickNamed("newSchemasChangeButton");
@@ -1279,7 +1290,6 @@ void TestWorkflow::documentsThatCannotBeShownAndLongNames()
     click(findItems(gone, QStringLiteral("expandButton")).value(0));
     QTRY_VERIFY(!findItems(gone, QStringLiteral("diagnosticMouseArea")).isEmpty());
     QQuickItem* diagnostic = findItems(gone, QStringLiteral("diagnosticMouseArea")).first();
-    waitUntilStill(diagnostic);
     click(diagnostic);
     QObject* message = object("infoPopup");
     QTRY_VERIFY(message->property("opened").toBool());
@@ -1294,10 +1304,9 @@ void TestWorkflow::documentsThatCannotBeShownAndLongNames()
     click(findItems(longCard, QStringLiteral("expandButton")).value(0));
     QTRY_VERIFY(!findItems(longCard, QStringLiteral("diagnosticMouseArea")).isEmpty());
     diagnostic = findItems(longCard, QStringLiteral("diagnosticMouseArea")).first();
-    waitUntilStill(diagnostic);
     click(diagnostic);
     QTRY_VERIFY(item("textEditCol")->isVisible());
-    QCOMPARE(item("xmlTextEdit")->property("errorLine").toInt(), 18);
+    QCOMPARE(item("xmlTextEdit")->property("markedLine").toInt(), 18);
     QQuickItem* title = findItems(item("textEditTitleBar"), QStringLiteral("paneTitle")).value(0);
     QVERIFY(title);
     QCOMPARE(title->property("text").toString(), longName);
@@ -1386,7 +1395,6 @@ void TestWorkflow::markupInNamesAndSkippedEntries()
     click(findItems(imageCard, QStringLiteral("expandButton")).value(0));
     QTRY_VERIFY(!findItems(imageCard, QStringLiteral("diagnosticMouseArea")).isEmpty());
     QQuickItem* diagnostic = findItems(imageCard, QStringLiteral("diagnosticMouseArea")).first();
-    waitUntilStill(diagnostic);
     click(diagnostic);
     QTRY_VERIFY(item("textEditCol")->isVisible());
     QQuickItem* title = findItems(item("textEditTitleBar"), QStringLiteral("paneTitle")).value(0);
@@ -1491,12 +1499,10 @@ void TestWorkflow::businessRuleFindingOpensItsRule()
     clickDiagnostic(first);
     QTRY_VERIFY(item("textEditCol")->isVisible());
     QCOMPARE(item("textEditTitleBar")->property("title").toString(), documentName);
-    QCOMPARE(item("xmlTextEdit")->property("errorLine").toInt(), titleLine);
+    QCOMPARE(item("xmlTextEdit")->property("markedLine").toInt(), titleLine);
     QTRY_COMPARE(item("schemasStack")->property("page").toString(), QStringLiteral("text"));
     QCOMPARE(item("schemaAddressIndicator")->property("text").toString(), brexPath);
-    QQuickItem* brexView =
-        findItems(item("schemaTextEdit"), QStringLiteral("fileLineList")).value(0);
-    QTRY_COMPARE(brexView->property("currentIndex").toInt(), ruleLine - 1);
+    QTRY_COMPARE(item("schemaTextEdit")->property("markedLine").toInt(), ruleLine);
     QCOMPARE(item("schemeSelectTitle")->property("title").toString(),
              QStringLiteral("Бизнес-правила (BREX)"));
     screenshot(QStringLiteral("21-business-rule-finding"));
@@ -1611,16 +1617,14 @@ void TestWorkflow::referenceFindingOpensItsLine()
     clickDiagnostic(findingRow);
     QTRY_VERIFY(item("textEditCol")->isVisible());
     QCOMPARE(item("textEditTitleBar")->property("title").toString(), documentName);
-    QCOMPARE(item("xmlTextEdit")->property("errorLine").toInt(), refLine);
+    QCOMPARE(item("xmlTextEdit")->property("markedLine").toInt(), refLine);
     QTRY_COMPARE(item("schemasStack")->property("page").toString(), QStringLiteral("text"));
     QVERIFY(item("schemaAddressIndicator")
                 ->property("text")
                 .toString()
                 .endsWith(QStringLiteral("/descript.xsd")));
     QCOMPARE(item("schemeSelectTitle")->property("title").toString(), setTitle);
-    QQuickItem* schemaView =
-        findItems(item("schemaTextEdit"), QStringLiteral("fileLineList")).value(0);
-    QCOMPARE(schemaView->property("currentIndex").toInt(), -1);
+    QCOMPARE(item("schemaTextEdit")->property("markedLine").toInt(), -1);
     screenshot(QStringLiteral("23-reference-finding"));
 
     // The chosen finding opens in the user's editor at its line: a script stands in for the
@@ -1664,7 +1668,7 @@ void TestWorkflow::referenceFindingOpensItsLine()
     QVERIFY(strayFinding);
     clickDiagnostic(strayFinding);
     QTRY_COMPARE(item("textEditTitleBar")->property("title").toString(), strayName);
-    QCOMPARE(item("xmlTextEdit")->property("errorLine").toInt(), refLine);
+    QCOMPARE(item("xmlTextEdit")->property("markedLine").toInt(), refLine);
     QTRY_COMPARE(item("schemasStack")->property("page").toString(), QStringLiteral("schemas"));
     QCOMPARE(item("schemeSelectTitle")->property("title").toString(), setTitle);
     screenshot(QStringLiteral("24-reference-finding-without-schema"));

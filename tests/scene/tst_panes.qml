@@ -585,8 +585,7 @@ Item {
         function test_markedLineIsShown() {
             var view = createTemporaryObject(documentComponent, root)
             verify(view.setFile(fixtures.writeLines(2000)))
-            view.errorLine = 1500
-            view.showLine(1500)
+            view.markLine(1500)
             tryVerify(function () {
                 return findAll(view, "errorLineBand", []).filter(function (band) {
                     return band.visible
@@ -689,15 +688,14 @@ Item {
             var view = createTemporaryObject(documentComponent, root)
             var path = fixtures.writeLines(2000)
             verify(view.setFile(path))
-            view.errorLine = 1500
-            view.showLine(1500)
+            view.markLine(1500)
             var shownAt = view.topRow
             verify(shownAt > 0)
             keyClick(Qt.Key_A, Qt.ControlModifier)
             verify(view.hasSelection)
             verify(view.setFile(path))
             compare(view.topRow, shownAt)
-            compare(view.errorLine, 1500)
+            compare(view.markedLine, 1500)
             verify(view.hasSelection)
         }
 
@@ -770,6 +768,108 @@ Item {
         }
     }
 
+    // What both text panes offer alike, whichever way they draw the lines.
+    TestCase {
+        name: "LineTextView"
+        when: windowShown
+
+        function test_panes_data() {
+            return [
+                { tag: "document", component: documentComponent },
+                { tag: "schema", component: lineListComponent }
+            ]
+        }
+
+        // The number of the line in sight, drawn white on the mark; none when out of sight.
+        function numberInSight(view, line) {
+            return findAll(view, "lineNumberText", []).filter(function (t) {
+                var y = t.mapToItem(view, 0, 0).y
+                return t.visible && t.text === String(line) && y >= 0 && y + t.height <= view.height
+            })[0]
+        }
+
+        // A marked line is brought into sight; marking none takes the view back to the top.
+        function test_markLine_data() { return test_panes_data() }
+        function test_markLine(data) {
+            var view = createTemporaryObject(data.component, root, { height: 300 })
+            verify(view.setFile(fixtures.writeLines(2000)))
+            view.markLine(1500)
+            compare(view.markedLine, 1500)
+            tryVerify(function () { return numberInSight(view, 1500) !== undefined })
+            compare(numberInSight(view, 1500).color, "#ffffff")
+            verify(numberInSight(view, "01") === undefined)
+            view.markLine(0)
+            compare(view.markedLine, -1)
+            tryVerify(function () { return numberInSight(view, "01") !== undefined })
+            verify(numberInSight(view, 1500) === undefined)
+        }
+
+        // The file already shown keeps its mark when asked for again; another file has none.
+        function test_sameFileKeepsItsMark_data() { return test_panes_data() }
+        function test_sameFileKeepsItsMark(data) {
+            var view = createTemporaryObject(data.component, root)
+            var path = fixtures.writeLines(100)
+            verify(view.setFile(path))
+            view.markLine(50)
+            verify(view.setFile(path))
+            compare(view.markedLine, 50)
+            verify(view.setFile(fixtures.writeLines(101)))
+            compare(view.markedLine, -1)
+        }
+
+        // A file read again keeps its mark where the new text still has the line.
+        function test_reloadKeepsTheMark_data() {
+            var rows = []
+            test_panes_data().forEach(function (pane) {
+                rows.push({ tag: pane.tag + ", line still there", component: pane.component,
+                            lines: 30, mark: 20 })
+                rows.push({ tag: pane.tag + ", file cut short", component: pane.component,
+                            lines: 10, mark: -1 })
+            })
+            return rows
+        }
+        function test_reloadKeepsTheMark(data) {
+            var view = createTemporaryObject(data.component, root)
+            var name = "reloaded-" + data.tag.replace(/[^a-z]/g, "") + ".xml"
+            var path = fixtures.writeText(name, new Array(40).fill("<line/>").join("\n"))
+            verify(view.setFile(path))
+            view.markLine(20)
+            fixtures.writeText(name, new Array(data.lines).fill("<line/>").join("\n"))
+            verify(view.reload())
+            tryCompare(view, "lineCount", data.lines)
+            compare(view.markedLine, data.mark)
+            compare(view.filename, path)
+        }
+
+        // A large file's rows come after it is opened: a line asked for ahead of its row waits
+        // for it instead of marking a row that is not there, until the top is asked for. (Its showing once the row comes is not waited for here: the schema pane takes
+        // about a minute over the rows of a file this large.)
+        function test_lineAskedForBeforeItsRow_data() { return test_panes_data() }
+        function test_lineAskedForBeforeItsRow(data) {
+            var line = "<xs:element name=\"e\" type=\"xs:string\"/>" + new Array(40).join(" ")
+            var text = new Array(60001).join(line + "\n")
+            var view = createTemporaryObject(data.component, root, { height: 300 })
+            verify(view.setFile(fixtures.writeText("large-" + data.tag + ".xsd", text)))
+            verify(view.lineCount < 59000)
+            view.markLine(59000)
+            compare(view.pendingLine, 59000)
+            verify(numberInSight(view, 59000) === undefined)
+            view.markLine(0)
+            compare(view.pendingLine, 0)
+        }
+
+        // A file that cannot be shown leaves no name of another behind.
+        function test_fileThatCannotBeShown_data() { return test_panes_data() }
+        function test_fileThatCannotBeShown(data) {
+            var view = createTemporaryObject(data.component, root)
+            verify(view.setFile(fixtures.writeLines(20)))
+            view.markLine(5)
+            verify(!view.setFile("/nonexistent/gone.xml"))
+            compare(view.filename, "")
+            compare(view.markedLine, -1)
+        }
+    }
+
     TestCase {
         name: "FileLineListView"
         when: windowShown
@@ -793,10 +893,10 @@ Item {
             var view = createTemporaryObject(lineListComponent, root, { height: 300 })
             verify(view.setFile(fixtures.writeLines(500)))
             var list = findAll(view, "fileLineList", [])[0]
-            view.highlightLine(400)
-            compare(list.currentIndex, 399)
+            view.markLine(400)
+            compare(view.markedLine, 400)
             tryVerify(function () {
-                var row = list.currentItem
+                var row = list.itemAtIndex(399)
                 return row !== null && row.y >= list.contentY
                         && row.y + row.height <= list.contentY + list.height
             })
@@ -807,28 +907,10 @@ Item {
             compare(marked[0].color, "#ffffff")
             // The mark's icon and the number side by side.
             compare(findAll(view, "lineNumberCell", [])[0].width, 71)
-            view.showTop()
-            compare(list.currentIndex, -1)
+            view.markLine(0)
+            compare(view.markedLine, -1)
             tryCompare(list, "contentY", list.originY)
             compare(findAll(view, "lineNumberCell", [])[0].width, 30)
-        }
-
-        // A large file's rows come after it is opened: a line asked for before its row has come
-        // waits for it instead of marking a line that is not there, until another file or the
-        // top is asked for. (Its marking once the row comes is not waited for here: the pane
-        // takes about a minute over the rows of a file this large.)
-        function test_lineAskedForBeforeItsRow() {
-            var line = "<xs:element name=\"e\" type=\"xs:string\"/>" + new Array(40).join(" ")
-            var text = new Array(60001).join(line + "\n")
-            var view = createTemporaryObject(lineListComponent, root, { height: 300 })
-            verify(view.setFile(fixtures.writeText("large.xsd", text)))
-            var list = findAll(view, "fileLineList", [])[0]
-            verify(list.count < 59000)
-            view.highlightLine(59000)
-            compare(view.pendingLine, 59000)
-            compare(list.currentIndex, -1)
-            view.showTop()
-            compare(view.pendingLine, 0)
         }
 
         function test_leadingZero() {

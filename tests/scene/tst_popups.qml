@@ -47,6 +47,18 @@ Item {
         id: toolTipComponent
         ArrowToolTip {}
     }
+    Component {
+        id: uncheckedDocumentsComponent
+        UncheckedDocumentsDialog {}
+    }
+    SignalSpy {
+        id: openedSpy
+        signalName: "documentsOpened"
+    }
+    SignalSpy {
+        id: validateSpy
+        signalName: "validate"
+    }
 
     TestCase {
         name: "SingleActionPopup"
@@ -166,6 +178,45 @@ Item {
             tryCompare(dialog, "opened", true)
             mouseClick(findChild(dialog.background, "dialogCloseControl"))
             tryCompare(dialog, "visible", false)
+        }
+    }
+
+    // The question before new documents take the place of unchecked ones: they are opened only
+    // on "Открыть", said opened only when they were, and the answer is not held for another
+    // question.
+    TestCase {
+        name: "UncheckedDocumentsDialog"
+        when: windowShown
+
+        function test_answers_data() {
+            return [
+                { tag: "opened", button: "noCheckOpenButton", opens: true, calls: 1, opened: 1,
+                  validates: 0 },
+                { tag: "nothing opened", button: "noCheckOpenButton", opens: false, calls: 1,
+                  opened: 0, validates: 0 },
+                { tag: "checked first", button: "noCheckValidateButton", opens: true, calls: 0,
+                  opened: 0, validates: 1 }
+            ]
+        }
+
+        function test_answers(data) {
+            var dialog = createTemporaryObject(uncheckedDocumentsComponent, root)
+            openedSpy.target = dialog
+            validateSpy.target = dialog
+            openedSpy.clear()
+            validateSpy.clear()
+            var calls = 0
+            dialog.ask(function () {
+                ++calls
+                return data.opens
+            })
+            tryCompare(dialog, "opened", true)
+            mouseClick(findChild(dialog.contentItem, data.button))
+            tryCompare(dialog, "visible", false)
+            compare(calls, data.calls)
+            compare(openedSpy.count, data.opened)
+            compare(validateSpy.count, data.validates)
+            compare(dialog.openDocuments, undefined)
         }
     }
 
