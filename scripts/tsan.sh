@@ -14,7 +14,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="$ROOT/build-tsan"
 ROUNDS="${1:-1}"
 TESTS=(tst_SharedGrammars tst_ReferenceCheck tst_BrexCheck tst_SchemaDeclarationIndex
-    tst_DocumentQueue tst_SchemaCatalog)
+    tst_DocumentQueue tst_SchemaCatalog tst_ModuleFolders)
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
