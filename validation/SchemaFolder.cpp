@@ -1,15 +1,24 @@
 #include "SchemaFolder.h"
 
 #include "DocumentCheck.h"
+#include "DocumentName.h"
 #include "GrammarStore.h"
 
 #include <QDir>
 
 QFileInfoList SchemaFolder::schemaFiles(const QString& folder)
 {
-    // Without QDir::CaseSensitive the name filter ignores letter case.
-    return QDir(folder, QStringLiteral("*.xsd"), QDir::NoSort, QDir::Files | QDir::Readable)
-        .entryInfoList();
+    // The schemas the window lists for the folder, by the same rule.
+    QFileInfoList schemas;
+    const QString type = QStringLiteral("xsd");
+    const QFileInfoList entries =
+        QDir(folder, QString(), QDir::NoSort, QDir::Files | QDir::Readable | QDir::Hidden)
+            .entryInfoList();
+    for (const QFileInfo& entry : entries) {
+        if (DocumentName::isDocument(entry.fileName(), type))
+            schemas.append(entry);
+    }
+    return schemas;
 }
 
 void SchemaFolder::setFolder(QString path, SchemaSource::DataSource source)
