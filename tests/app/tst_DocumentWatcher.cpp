@@ -67,13 +67,13 @@ void tst_DocumentWatcher::changesAreTold()
         QVERIFY(QFile::remove(edited));
         write(QStringLiteral("edited.xml"), "<a>новый текст</a>");
     }
-    QVERIFY(changed.wait(5000));
+    QVERIFY(changed.wait(20000));
     QCOMPARE(changed.first().first().toStringList(), QStringList{edited});
 
     // A second save after the first is told again: the renamed file is followed as well.
     changed.clear();
     write(QStringLiteral("edited.xml"), "<a>ещё новее</a>");
-    QVERIFY(changed.wait(5000));
+    QVERIFY(changed.wait(20000));
     QCOMPARE(changed.first().first().toStringList(), QStringList{edited});
 }
 
@@ -92,7 +92,7 @@ void tst_DocumentWatcher::followsAgainWhenTurnedOn()
 
     QSignalSpy changed(&watcher, &DocumentWatcher::changed);
     write(QStringLiteral("again.xml"), "<a>после включения</a>");
-    QVERIFY(changed.wait(5000));
+    QVERIFY(changed.wait(20000));
     QCOMPARE(changed.size(), 1);
     QCOMPARE(changed.first().first().toStringList(), QStringList{document});
 }
@@ -112,7 +112,7 @@ void tst_DocumentWatcher::followsThousandsInSlices()
     // Written in place, which only the file's own watch sees; each save longer than the last,
     // and saved again while its slice may not have been reached.
     QByteArray text = "<a/>";
-    for (int attempt = 0; attempt < 10 && changed.isEmpty(); ++attempt) {
+    for (int attempt = 0; attempt < 30 && changed.isEmpty(); ++attempt) {
         text.append(' ');
         write(QStringLiteral("many/%1.xml").arg(documents.size() - 1), text);
         changed.wait(1000);

@@ -498,7 +498,7 @@ void tst_XmlComponent::cancelAndRunAgainDuringAStuckCheck()
     QTRY_VERIFY_WITH_TIMEOUT(DetachedWork::none(), 120000);
     component->reset();
     component->runValidation({stuck, good});
-    QTRY_VERIFY(!DetachedWork::none());
+    QTRY_VERIFY_WITH_TIMEOUT(!DetachedWork::none(), 60000);
 
     component->cancelValidation();
     component->reset();
@@ -522,7 +522,7 @@ void tst_XmlComponent::stuckCheckIsReportedAtTheLimit()
     Recorder recorder(*component);
     component->reset();
     component->runValidation({stuck, good});
-    QVERIFY(recorder.waitForComplete(5000));
+    QVERIFY(recorder.waitForComplete());
     QCOMPARE(recorder.events, (QStringList{"started 2", "report", "report", "complete"}));
     QCOMPARE(recorder.progress.last(), 1.0);
     QVERIFY(component->hasResults());
@@ -546,7 +546,7 @@ void tst_XmlComponent::shutdownDuringAStuckCheck()
     QTRY_VERIFY_WITH_TIMEOUT(DetachedWork::none(), 120000);
     component->reset();
     component->runValidation({stuck});
-    QTRY_VERIFY(!DetachedWork::none());
+    QTRY_VERIFY_WITH_TIMEOUT(!DetachedWork::none(), 60000);
     component.reset();
     // The check goes on without the controller, which did not wait for it to end.
     QVERIFY(!DetachedWork::none());

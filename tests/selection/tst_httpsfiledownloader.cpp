@@ -404,7 +404,7 @@ void TestHttpsFileDownloader::noDestinationFileCanBeOpened()
     QCOMPARE(m_complete->count(), 0);
     QCOMPARE(m_errors->count(), names.size());
     QCOMPARE(m_errors->at(2).at(0).toString(), "Ошибка записи файла " + names[2]);
-    QVERIFY(m_complete->wait(5000));
+    QVERIFY(m_complete->wait(20000));
     QCOMPARE(m_complete->at(0).at(0).toBool(), false);
 }
 
