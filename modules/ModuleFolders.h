@@ -1,14 +1,12 @@
 #pragma once
 
 #include "ModuleFolder.h"
+#include "OnceMap.h"
 
-#include <QHash>
 #include <QSet>
 #include <QString>
 
-#include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 // The folders one run looks modules up in, shared by every check of the run: each folder is
@@ -24,20 +22,6 @@ public:
     std::optional<QSet<QString>> idsOf(const QString& modulePath);
 
 private:
-    // Filled once, outside the lock: a thread that lists one folder does not hold up those
-    // that look in the others.
-    struct Listed
-    {
-        std::once_flag once;
-        std::unique_ptr<const ModuleFolder> folder;
-    };
-    struct Ids
-    {
-        std::once_flag once;
-        std::optional<QSet<QString>> ids;
-    };
-
-    std::mutex m_mutex;
-    std::map<QString, std::shared_ptr<Listed>> m_folders;
-    std::map<QString, std::shared_ptr<Ids>> m_ids;
+    OnceMap<std::unique_ptr<const ModuleFolder>> m_folders;
+    OnceMap<std::optional<QSet<QString>>> m_ids;
 };
