@@ -75,13 +75,13 @@ void ValidatorErrorHandler::setFilename(const XStr& name)
     resetErrors();
 }
 
-void ValidatorErrorHandler::setSchemaContext(
-    DiagnosticTranslator::ValidatorSource validator, const OpenElements* openElements,
-    std::shared_ptr<const SchemaDeclarationIndex> declarations)
+void ValidatorErrorHandler::setSchemaContext(DiagnosticTranslator::ValidatorSource validator,
+                                             const OpenElements* openElements, QString schemaPath)
 {
     m_translator.setValidatorSource(std::move(validator));
     m_translator.setOpenElements(openElements);
-    m_declarations = std::move(declarations);
+    m_schemaPath = std::move(schemaPath);
+    m_declarations.reset();
 }
 
 Finding ValidatorErrorHandler::translated(const xercesc::SAXParseException& e, Finding::Level level)
@@ -90,7 +90,9 @@ Finding ValidatorErrorHandler::translated(const xercesc::SAXParseException& e, F
         m_translator.read(Finding::parserText(e.getMessage()));
     Finding diagnostic(e, level, filename, reading.text);
     diagnostic.setRule(reading.rule);
-    if (m_declarations) {
+    if (!m_schemaPath.isEmpty() && !reading.subjects.isEmpty()) {
+        if (!m_declarations)
+            m_declarations = SchemaDeclarationIndex::forSchema(m_schemaPath);
         const SchemaDeclarationIndex::Place place = m_declarations->find(reading.subjects);
         if (place.line > 0)
             diagnostic.setRelated({place.file, uint32_t(place.line), Finding::Role::Declaration});

@@ -32,14 +32,13 @@ public:
     void resetErrors() override;
 
     void setFilename(const XStr& name);
-    // What the schema check knows beyond a message's text: the parser's validator, and where
-    // the schema declares what messages name. Cleared before the parser goes.
+    // What the schema check knows beyond a message's text: the parser's validator, and the
+    // schema whose declarations place what messages name. Cleared before the parser goes.
     void setSchemaContext(DiagnosticTranslator::ValidatorSource validator,
-                          const OpenElements* openElements,
-                          std::shared_ptr<const SchemaDeclarationIndex> declarations);
+                          const OpenElements* openElements, QString schemaPath);
     void clearSchemaContext()
     {
-        setSchemaContext({}, nullptr, {});
+        setSchemaContext({}, nullptr, QString());
         m_idReferences = nullptr;
     }
     // Where the document refers to ids, so that a missing one is reported at its reference
@@ -65,6 +64,9 @@ private:
     QSet<QString> m_messages;
     QVector<Finding> errors;
     DiagnosticTranslator m_translator;
+    QString m_schemaPath;
+    // Read when a message first needs it: most documents conform, and reading a schema's
+    // declarations costs as much as checking many documents against it.
     std::shared_ptr<const SchemaDeclarationIndex> m_declarations;
     const IdReferencePlaces* m_idReferences = nullptr;
 };

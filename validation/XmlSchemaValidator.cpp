@@ -199,7 +199,7 @@ bool XmlSchemaValidator::parseAgainstSchema(const XStr& xml, const QString& sche
         validatorErrorHandler.setIdReferences(&*idReferences);
     }
     validatorErrorHandler.setSchemaContext([&parser] { return &parser.getValidator(); }, followed,
-                                           SchemaDeclarationIndex::forSchema(schemaPath));
+                                           schemaPath);
     const bool parsed = guarded.parse(xml, validatorErrorHandler);
     if (usesXInclude)
         *usesXInclude = parser.metXInclude();
