@@ -377,6 +377,8 @@ bool CheckCommand::start(const QStringList& arguments)
         return false;
 
     m_component = new XmlComponent(this);
+    // Every output is written as the reports come.
+    m_component->setKeepsReports(false);
     m_component->setSchemaDir(m_schemaDir, m_schemaSource);
     ValidationOptions options;
     if (m_jobs > 0)

@@ -127,6 +127,7 @@ void XmlComponent::runValidation(QStringList files)
     m_progressIncrement = 1.0 / qreal(files.size());
     m_runFiles = files;
     m_reportsTaken = 0;
+    m_metNotWellFormed = false;
     m_runUnderWay = true;
     // The kinds in force now, also for a run that waits for a cancelled one to stop.
     m_runKinds = checkKinds();
@@ -302,7 +303,8 @@ void XmlComponent::keepStoppedRun()
             report.addCheck(kind.id, stoppedReason()).notApplicable = true;
         if (report.checks.isEmpty())
             report.addCheck(CheckKind::schema().id, stoppedReason()).notApplicable = true;
-        m_curr_reports.append(report);
+        if (m_keepsReports)
+            m_curr_reports.append(report);
         emit errorsForFile(report);
     }
     m_hasResults = true;
@@ -368,7 +370,9 @@ void XmlComponent::onReport(const FileValidationReport& report)
         return;
     }
     // Taken before anyone hears of it: a receiver may stop the run at this report.
-    m_curr_reports.append(report);
+    if (m_keepsReports)
+        m_curr_reports.append(report);
+    m_metNotWellFormed = m_metNotWellFormed || report.xmlStructureError;
     ++m_reportsTaken;
     m_validationProgress += m_progressIncrement;
     emit errorsForFile(report);
@@ -402,8 +406,14 @@ void XmlComponent::onComplete(const QVector<Finding>& runFindings)
     m_reportSaved = false;
     // One message after the run, whatever the run has to say about itself.
     QStringList said;
-    if (std::any_of(m_curr_reports.cbegin(), m_curr_reports.cend(),
-                    [](const FileValidationReport& report) { return report.xmlStructureError; })) {
+    // The window's reports include those a re-check replaced; without them, what the run met.
+    const bool notWellFormed = m_keepsReports
+                                   ? std::any_of(m_curr_reports.cbegin(), m_curr_reports.cend(),
+                                                 [](const FileValidationReport& report) {
+                                                     return report.xmlStructureError;
+                                                 })
+                                   : m_metNotWellFormed;
+    if (notWellFormed) {
         said.append(QStringLiteral("Некоторые документы не соответствуют спецификации XML и не "
                                    "могут быть корректно проверены на соответствие схеме данных"));
     }

@@ -106,6 +106,9 @@ public slots:
     // How the business rules are applied from the next run on.
     void setBusinessRuleOptions(const BrexOptions& options);
     void setSchemaChecked(bool check);
+    // Whether the reports of a run are kept for the window (currentReports(), saving, re-checks)
+    // or only handed on as they come, so that a run of any size needs no memory for them.
+    void setKeepsReports(bool keep) { m_keepsReports = keep; }
 
 signals:
     void error(QString text);
@@ -161,6 +164,9 @@ private:
     QStringList m_runFiles;
     // Reports of the run taken so far: the worker reports the documents in their order.
     int m_reportsTaken = 0;
+    bool m_keepsReports = true;
+    // A report of the run so far was of a document that is not well-formed.
+    bool m_metNotWellFormed = false;
     QElapsedTimer m_runClock;
     // Since the progress text last changed; invalid before the first run.
     QElapsedTimer m_progressTextShown;

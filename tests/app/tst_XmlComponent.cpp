@@ -26,6 +26,7 @@ private slots:
     void cancelKeepsTheCheckedDocuments_data();
     void cancelKeepsTheCheckedDocuments();
     void runRightAfterACancel();
+    void structureErrorMessageFollowsCompletion_data();
     void structureErrorMessageFollowsCompletion();
     void resetAndSecondRunDuringARun();
     void schemaFolderChangeDuringARun();
@@ -291,10 +292,20 @@ void tst_XmlComponent::runRightAfterACancel()
     QCOMPARE(recorder.progress.last(), 1.0);
 }
 
+void tst_XmlComponent::structureErrorMessageFollowsCompletion_data()
+{
+    QTest::addColumn<bool>("keepsReports");
+    QTest::newRow("reports kept for the window") << true;
+    // The command line: every report is handed on and none is held for the end of the run.
+    QTest::newRow("reports only handed on") << false;
+}
+
 void tst_XmlComponent::structureErrorMessageFollowsCompletion()
 {
+    QFETCH(bool, keepsReports);
     const QString broken = m_docs.write(QStringLiteral("broken.xml"), "<dmodule>");
     XmlComponent component(TestDocuments::schemaDir());
+    component.setKeepsReports(keepsReports);
     Recorder recorder(component);
     component.reset();
     component.runValidation({broken, m_valid});
@@ -304,6 +315,9 @@ void tst_XmlComponent::structureErrorMessageFollowsCompletion()
     QCOMPARE(recorder.events.at(4),
              QStringLiteral("error: Некоторые документы не соответствуют спецификации XML и не "
                             "могут быть корректно проверены на соответствие схеме данных"));
+    QCOMPARE(recorder.reports.size(), 2);
+    QVERIFY(recorder.reports.first().xmlStructureError);
+    QCOMPARE(component.currentReports().size(), keepsReports ? 2 : 0);
 }
 
 void tst_XmlComponent::resetAndSecondRunDuringARun()
