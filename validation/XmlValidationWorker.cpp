@@ -96,7 +96,7 @@ void XmlValidationWorker::checkDocuments(QStringList xmlFiles, const QStringList
     for (int i = 0; i < files.size(); ++i) {
         bool ready = false;
         do {
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            takeRequests();
             waitForRoomForReport();
             if (m_cancel || stopRequested()) {
                 // The checks under way are left to themselves; a new run does not wait for them.
@@ -152,8 +152,19 @@ void XmlValidationWorker::waitForRoomForReport()
     // The receiver's acknowledgements, a cancel and the end of the thread all wake this up.
     while (m_maxReportsInFlight > 0 && m_reportsInFlight >= m_maxReportsInFlight && !m_cancel &&
            !stopRequested()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        takeRequests();
+        if (m_reportsInFlight >= m_maxReportsInFlight && !m_cancel)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
+}
+
+void XmlValidationWorker::takeRequests()
+{
+    // A run is itself a request this thread is handling. The event loop inside it hands on only
+    // what was sent after that request was taken; a cancel sent along with the run would wait
+    // for the run's end. Everything sent is handed on here, whenever it was sent.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 void XmlValidationWorker::setOptions(ValidationOptions options)

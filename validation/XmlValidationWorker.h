@@ -57,6 +57,9 @@ private:
 
     bool stopRequested() const;
     void waitForRoomForReport();
+    // Handles the requests sent to this thread meanwhile (a cancel, a receiver's
+    // acknowledgements), without waiting for any.
+    void takeRequests();
 
     QStringList files;
     SchemaFolder m_folder;

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -43,6 +44,7 @@ private slots:
     void readerFailureIsReported();
     void runWhileRunningIsRefused();
     void cancelBeforeDocument();
+    void cancelSentWithTheRun();
     void reportsInFlightAreBounded_data();
     void reportsInFlightAreBounded();
     void oversizedSchemaFile_data();
@@ -603,6 +605,47 @@ void tst_XmlValidationWorker::cancelBeforeDocument()
         worker.cancel();
         QCOMPARE(cancellations.size(), 2);
     }
+}
+
+// The window asks for a run and then stops it before the worker's thread has taken either
+// request (a busy machine, a quick user): the run sees the cancel at its first document, not
+// after its last.
+void tst_XmlValidationWorker::cancelSentWithTheRun()
+{
+    const QString stuck =
+        m_docs.write(QStringLiteral("stuck.xml"),
+                     TestDocuments::backtrackingModule(TestDocuments::stuckForSeconds()));
+    qRegisterMetaType<QVector<Finding>>();
+    QThread thread;
+    auto* worker = new XmlValidationWorker;
+    const auto stop = qScopeGuard([&] {
+        thread.requestInterruption();
+        thread.quit();
+        thread.wait();
+        delete worker;
+    });
+    worker->setXsdDir(TestDocuments::backtrackingSchemaDir(), SchemaSource::Local);
+    // Far past the wait below: only the cancel ends this run in time.
+    ValidationOptions options;
+    options.timeLimitMs = 10 * 60 * 1000;
+    worker->setOptions(options);
+    worker->moveToThread(&thread);
+    QObject receiver;
+    bool cancelled = false;
+    bool completed = false;
+    connect(worker, &XmlValidationWorker::cancelled, &receiver, [&] { cancelled = true; });
+    connect(worker, &XmlValidationWorker::complete, &receiver, [&] { completed = true; });
+    thread.start();
+
+    // The worker's thread is held while both requests are sent.
+    QSemaphore bothSent;
+    QMetaObject::invokeMethod(worker, [&bothSent] { bothSent.acquire(); });
+    QMetaObject::invokeMethod(worker, [worker, stuck] { worker->run({stuck}); });
+    QMetaObject::invokeMethod(worker, [worker] { worker->cancel(); });
+    bothSent.release();
+    QTRY_VERIFY_WITH_TIMEOUT(cancelled || completed, 60000);
+    QVERIFY(cancelled);
+    QVERIFY(!completed);
 }
 
 void tst_XmlValidationWorker::reportsInFlightAreBounded_data()
