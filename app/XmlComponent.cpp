@@ -3,6 +3,7 @@
 #include "CheckKinds.h"
 #include "ProgressText.h"
 #include "modules/CombinedCheck.h"
+#include "validation/FaultText.h"
 #include "validation/HeapRelease.h"
 #include "validation/SchemaCatalog.h"
 #include "validation/SchemaFolder.h"
@@ -360,11 +361,14 @@ bool XmlComponent::directoryHasSchemas(const QString& path)
     return !SchemaFolder::schemaFiles(path).isEmpty();
 }
 
-void XmlComponent::onReport(const FileValidationReport& report)
+void XmlComponent::onReport(const FileValidationReport& checked)
 {
     emit reportTakenFromWorker();
     if (m_discardingReports)
         return;
+    // Worded once here, as every output reads it.
+    FileValidationReport report = checked;
+    FaultText::word(report);
     if (!m_recheckFiles.isEmpty()) {
         replaceReport(report);
         return;

@@ -14,8 +14,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
-#include <QTextStream>
 #include <QXmlStreamReader>
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/sax/SAXException.hpp>
@@ -58,10 +56,16 @@ template<typename Step> std::optional<QString> failureOf(Step step)
     return std::nullopt;
 }
 
-const QString& notReadText()
+// Why the file cannot be read at all, if it cannot.
+std::optional<DocumentFault> unopenable(const QString& filename)
 {
-    static const QString text = QStringLiteral("документ не прочитан");
-    return text;
+    const QFileInfo info(filename);
+    if (!info.exists() || !info.isReadable())
+        return DocumentFault{DocumentFault::Kind::Unreadable, {}};
+    const QString kind = RegularFile::kindOf(filename);
+    if (!kind.isEmpty())
+        return DocumentFault{DocumentFault::Kind::NotRegularFile, kind};
+    return std::nullopt;
 }
 
 } // namespace
@@ -78,13 +82,8 @@ DocumentOutcome DocumentCheck::checkDocument(const QString& filename, const Cont
     DocumentOutcome outcome =
         context.checkSchema ? validateFile(filename, context) : readableOnly(filename);
     FileValidationReport& report = outcome.report;
-    const QString& schemaId = CheckKind::schema().id;
-    if (context.checkSchema &&
-        (report.xmlStructureError ||
-         std::any_of(report.findings.cbegin(), report.findings.cend(), [](const Finding& finding) {
-             return DiagnosticRule::leavesDocumentUnchecked(finding.getRule());
-         })))
-        report.addCheck(schemaId, outcome.summary);
+    if (context.checkSchema && !report.fault.isNone())
+        report.addCheck(CheckKind::schema().id).fault = report.fault;
     if (!context.rules)
         return outcome;
     // Rules need a document that can be read; the reasons one cannot are already reported.
@@ -94,7 +93,7 @@ DocumentOutcome DocumentCheck::checkDocument(const QString& filename, const Cont
                    e.getRule() == QLatin1String(DiagnosticRule::checkFailed) ||
                    e.getRule() == QLatin1String(DiagnosticRule::xmlStructure);
         })) {
-        context.rules->notChecked(notReadText(), report);
+        context.rules->notChecked({DocumentFault::Kind::NotRead, {}}, report);
         return outcome;
     }
     if (const auto failure = failureOf(
@@ -105,29 +104,11 @@ DocumentOutcome DocumentCheck::checkDocument(const QString& filename, const Cont
 
 DocumentOutcome DocumentCheck::validateFile(const QString& filename, const Context& context)
 {
-    const QFileInfo info(filename);
-    const QString name = info.fileName();
     DocumentOutcome outcome;
-    QTextStream summary(&outcome.summary, QIODevice::ReadWrite);
-
-    if (!info.exists() || !info.isReadable()) {
-        outcome.report =
-            FileValidationReport(filename, QStringLiteral("Не удалось открыть файл"), false);
-        outcome.report.setRule(DiagnosticRule::fileUnreadable);
-        summary << QStringLiteral("Не удалось открыть файл ") << filename;
-        summary.flush();
-        return outcome;
-    }
-
     // A pipe or a device would stop the run: the parser would wait on it for ever.
-    const QString kind = RegularFile::kindOf(filename);
-    if (!kind.isEmpty()) {
-        const QString why = QStringLiteral("это не обычный файл, а %1").arg(kind);
-        outcome.report = FileValidationReport(
-            filename, QStringLiteral("Не удалось открыть файл: %1").arg(why), false);
+    if (const std::optional<DocumentFault> fault = unopenable(filename)) {
+        outcome.report = FileValidationReport(filename, *fault, false);
         outcome.report.setRule(DiagnosticRule::fileUnreadable);
-        summary << QStringLiteral("Не удалось открыть файл ") << filename << ": " << why;
-        summary.flush();
         return outcome;
     }
 
@@ -135,14 +116,9 @@ DocumentOutcome DocumentCheck::validateFile(const QString& filename, const Conte
     QFile head;
     if (RegularFile::open(head, filename) &&
         EncodingDeclaration::isUnsafe(head.read(EncodingDeclaration::headSize))) {
-        outcome.report = FileValidationReport(
-            filename,
-            QStringLiteral("Недопустимое имя кодировки в XML-объявлении: в нём есть символы вне "
-                           "ASCII, или объявление не заканчивается"),
-            true);
+        outcome.report =
+            FileValidationReport(filename, {DocumentFault::Kind::UnsafeEncoding, {}}, true);
         outcome.report.setRule(DiagnosticRule::xmlStructure);
-        summary << QStringLiteral("Некорректная структура xml ") << filename;
-        summary.flush();
         return outcome;
     }
 
@@ -172,18 +148,13 @@ DocumentOutcome DocumentCheck::validateFile(const QString& filename, const Conte
         bool wellFormed = false;
         if (const auto failure =
                 failureOf([&] { wellFormed = checkXmlStructure(filename, outcome); })) {
-            outcome.report = FileValidationReport(
-                filename, QStringLiteral("Непредвиденная ошибка: %1").arg(*failure), false);
+            outcome.report =
+                FileValidationReport(filename, {DocumentFault::Kind::CheckFailed, *failure}, false);
             outcome.report.setRule(DiagnosticRule::checkFailed);
-            summary << QStringLiteral("Не удалось проверить файл ") << name << ": " << *failure;
-            summary.flush();
             return outcome;
         }
-        if (!wellFormed) {
-            summary << QStringLiteral("Некорректная структура xml ") << filename;
-            summary.flush();
+        if (!wellFormed)
             return outcome;
-        }
     }
     outcome.readerError = readerError;
 
@@ -192,52 +163,34 @@ DocumentOutcome DocumentCheck::validateFile(const QString& filename, const Conte
         // Lists, dispatch notes, illustration data and the like may go without a schema;
         // only a module must name one.
         if (!root.isEmpty() && !isModule(QStringRef(&root))) {
-            const QString why =
-                QStringLiteral("Файл %1 не проверен по схеме: корневой элемент — %2, схема не "
-                               "указана")
-                    .arg(name, root);
             outcome.report.filename = filename;
-            outcome.report.addCheck(CheckKind::schema().id, why).notApplicable = true;
-            summary << why;
-            summary.flush();
+            outcome.report.fault = {DocumentFault::Kind::NoSchemaNeeded, root};
+            outcome.report.addCheck(CheckKind::schema().id).notApplicable = true;
             return outcome;
         }
-        outcome.report = FileValidationReport(
-            filename, QStringLiteral("В файле не найдено указания схемы"), false);
+        outcome.report =
+            FileValidationReport(filename, {DocumentFault::Kind::SchemaNotNamed, {}}, false);
         outcome.report.setRule(DiagnosticRule::schemaNotNamed);
-        summary << QStringLiteral("В файле ") << name << QStringLiteral(" не указана схема");
-        summary.flush();
         return outcome;
     }
 
     if (schemaPath.isEmpty()) {
-        summary << QStringLiteral("В заданной папке не найдено схемы для файла ") << name << " ("
-                << schemaName << ")";
-        outcome.report = FileValidationReport(
-            filename, QStringLiteral("Не удалось найти схему %1").arg(schemaName), false,
-            schemaName, context.source);
+        outcome.report =
+            FileValidationReport(filename, {DocumentFault::Kind::SchemaNotFound, schemaName}, false,
+                                 schemaName, context.source);
         outcome.report.setRule(DiagnosticRule::schemaNotFound);
-        summary.flush();
         return outcome;
     }
 
     if (schemaFailure) {
-        summary << QStringLiteral("Не удалось проверить файл ") << name << ": " << *schemaFailure;
         outcome.report = FileValidationReport(
-            filename, QStringLiteral("Непредвиденная ошибка: %1").arg(*schemaFailure), false);
+            filename, {DocumentFault::Kind::CheckFailed, *schemaFailure}, false);
         outcome.report.setRule(DiagnosticRule::checkFailed);
-        summary.flush();
         return outcome;
     }
     outcome.report = std::move(checked.report);
-
-    // Why the schema could not judge the document; a judged document's sentence is the verdict's.
     if (schemaUnusable)
-        summary << QStringLiteral("Не удалось проверить файл ") << name
-                << QStringLiteral(": ошибка разбора схемы ") << schemaName;
-    else if (outcome.report.xmlStructureError)
-        summary << QStringLiteral("Некорректная структура xml ") << filename;
-    summary.flush();
+        outcome.report.fault = {DocumentFault::Kind::SchemaUnusable, schemaName};
     return outcome;
 }
 
@@ -252,12 +205,12 @@ bool DocumentCheck::validateInternal(const QString& filename, const QString& sch
     const bool valid = validator.validate(filename);
     outcome.possiblyMalformed = validator.isPossiblyMalformed();
 
-    static const QString structureMessage = QStringLiteral("Некорректная структура xml");
     FileValidationReport& report = outcome.report;
     if (validator.isSchemaError()) {
         QVector<Finding> records = validator.getErrors();
+        // Without a problem of its own, the finding stands for the fault.
         if (records.isEmpty())
-            records.append(Finding(filename, QStringLiteral("Ошибка разбора схемы")));
+            records.append(Finding(filename, QString()));
         report = FileValidationReport(filename, records, false, schema, xsdSource);
         report.setRuleOfEvery(DiagnosticRule::schemaError);
         return true;
@@ -266,8 +219,9 @@ bool DocumentCheck::validateInternal(const QString& filename, const QString& sch
         QVector<Finding> records = validator.getErrors();
         if (validator.getErrorCount() == 0)
             records.clear();
-        records.append(Finding(filename, structureMessage));
+        records.append(Finding(filename, QString()));
         report = FileValidationReport(filename, records, true, schema, xsdSource);
+        report.fault = {DocumentFault::Kind::NotWellFormed, {}};
         report.setRuleOfEvery(DiagnosticRule::xmlStructure);
         return false;
     }
@@ -288,11 +242,12 @@ bool DocumentCheck::checkXmlStructure(const QString& filename, DocumentOutcome& 
     XmlSchemaValidator validator;
     if (validator.checkXmlStructure(XStr(filename)))
         return true;
+    const DocumentFault fault{DocumentFault::Kind::NotWellFormed, {}};
     if (validator.getErrorCount() != 0) {
         outcome.report = FileValidationReport(filename, validator.getErrors(), true);
+        outcome.report.fault = fault;
     } else {
-        outcome.report =
-            FileValidationReport(filename, QStringLiteral("Некорректная структура xml"), true);
+        outcome.report = FileValidationReport(filename, fault, true);
     }
     outcome.report.setRuleOfEvery(DiagnosticRule::xmlStructure);
     return false;
@@ -301,34 +256,24 @@ bool DocumentCheck::checkXmlStructure(const QString& filename, DocumentOutcome& 
 DocumentOutcome DocumentCheck::overTime(const QString& filename, int limitMs,
                                         const QStringList& checks)
 {
-    const QString limit = QLocale(QLocale::Russian).toString(limitMs / 1000.0, 'g', 6);
+    const DocumentFault fault{DocumentFault::Kind::OverTime, QString::number(limitMs)};
     DocumentOutcome outcome;
-    outcome.report = FileValidationReport(
-        filename, QStringLiteral("Проверка документа прервана: она шла дольше %1 с").arg(limit),
-        false);
+    outcome.report = FileValidationReport(filename, fault, false);
     outcome.report.setRule(DiagnosticRule::checkTimeout);
-    const QString why = QStringLiteral("Не удалось проверить файл %1: проверка шла дольше %2 с")
-                            .arg(QFileInfo(filename).fileName(), limit);
     // The finding is about the whole check of the document, whichever checks were asked.
     const QString firstCheck = checks.value(0, CheckKind::schema().id);
     outcome.report.findings.first().setCheck(firstCheck);
     outcome.report.checks.clear();
     for (const QString& check : checks)
-        outcome.report.addCheck(check, why);
+        outcome.report.addCheck(check).fault = fault;
     return outcome;
 }
 
 DocumentOutcome DocumentCheck::readableOnly(const QString& filename)
 {
     DocumentOutcome outcome;
-    const QString kind = RegularFile::kindOf(filename);
-    const QFileInfo info(filename);
-    if (!info.exists() || !info.isReadable() || !kind.isEmpty()) {
-        const QString message = kind.isEmpty() ? QStringLiteral("Не удалось открыть файл")
-                                               : QStringLiteral("Не удалось открыть файл: это "
-                                                                "не обычный файл, а %1")
-                                                     .arg(kind);
-        outcome.report = FileValidationReport(filename, message, false);
+    if (const std::optional<DocumentFault> fault = unopenable(filename)) {
+        outcome.report = FileValidationReport(filename, *fault, false);
         outcome.report.setRule(DiagnosticRule::fileUnreadable);
         outcome.report.checks.clear();
         return outcome;

@@ -11,8 +11,6 @@
 struct DocumentOutcome
 {
     FileValidationReport report;
-    // Why the schema check could not judge the document, when it could not.
-    QString summary;
     // A failure of the reader that looked for the schema name, shown to the user.
     QString readerError;
     // The schema check cannot tell on its own that the document is well-formed.

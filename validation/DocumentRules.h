@@ -29,10 +29,10 @@ public:
     // After the last document of the run.
     virtual QVector<Finding> runFindings() const = 0;
 
-    // Records in the report that the checks could not judge the document, for the reason given.
-    void notChecked(const QString& why, FileValidationReport& report) const
+    // Records in the report that the checks could not judge the document, for the fault given.
+    void notChecked(const DocumentFault& fault, FileValidationReport& report) const
     {
         for (const QString& check : checks())
-            report.addCheck(check, why);
+            report.addCheck(check).fault = fault;
     }
 };

@@ -40,6 +40,19 @@ FileValidationReport::FileValidationReport(QString filename, QString error, bool
     addCheck(schemaId(), error);
 }
 
+FileValidationReport::FileValidationReport(QString filename, DocumentFault fault,
+                                           bool xmlStructureError, QString schema,
+                                           SchemaSource::DataSource schemaSource)
+    : filename(filename)
+    , schema(std::move(schema))
+    , schemaSource(schemaSource)
+    , xmlStructureError(xmlStructureError)
+    , fault(fault)
+    , findings{Finding(filename, QString())}
+{
+    addCheck(schemaId()).fault = std::move(fault);
+}
+
 void FileValidationReport::setRule(const QString& rule)
 {
     for (Finding& finding : findings) {
@@ -64,7 +77,10 @@ FileValidationReport::CheckRun& FileValidationReport::addCheck(const QString& ch
     auto known = std::find_if(checks.begin(), checks.end(),
                               [&check](const CheckRun& run) { return run.check == check; });
     if (known == checks.end()) {
-        checks.append({check, reason, {}});
+        CheckRun run;
+        run.check = check;
+        run.reason = reason;
+        checks.append(run);
         return checks.last();
     }
     if (!reason.isEmpty())
@@ -172,7 +188,7 @@ const FileValidationReport::CheckRun* FileValidationReport::checkRun(const QStri
 FileValidationReport::Status FileValidationReport::status(const QString& check) const
 {
     const CheckRun* run = checkRun(check);
-    if (!run || !run->reason.isEmpty())
+    if (!run || !run->judged())
         return Status::NotChecked;
     return errorCount(check) > 0 ? Status::Fail : Status::Pass;
 }
@@ -206,9 +222,8 @@ bool FileValidationReport::conforms() const
 
 bool FileValidationReport::wasChecked() const
 {
-    return !xmlStructureError &&
-           std::none_of(checks.cbegin(), checks.cend(),
-                        [](const CheckRun& run) { return !run.reason.isEmpty(); });
+    return !xmlStructureError && std::none_of(checks.cbegin(), checks.cend(),
+                                              [](const CheckRun& run) { return !run.judged(); });
 }
 
 bool FileValidationReport::notCheckable() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DocumentFault.h"
 #include "Finding.h"
 #include "SchemaSource.h"
 
@@ -31,6 +32,11 @@ public:
         // The check has nothing to judge the document by, and none is asked of such a document
         // (an object that names no schema): not judged, yet no failure either.
         bool notApplicable = false;
+        // What kept the check from judging the document, before the outputs word it as the
+        // reason.
+        DocumentFault fault;
+
+        bool judged() const { return reason.isEmpty() && fault.isNone(); }
     };
 
     FileValidationReport() = default;
@@ -39,6 +45,11 @@ public:
                          QString schema = QStringLiteral(""),
                          SchemaSource::DataSource schemaSource = SchemaSource::Local);
     FileValidationReport(QString filename, QString error, bool xmlStructureError,
+                         QString schema = QStringLiteral(""),
+                         SchemaSource::DataSource schemaSource = SchemaSource::Local);
+    // A report of the schema check kept from judging the document by the fault, with one
+    // finding that stands for it, its message left for the outputs to word.
+    FileValidationReport(QString filename, DocumentFault fault, bool xmlStructureError,
                          QString schema = QStringLiteral(""),
                          SchemaSource::DataSource schemaSource = SchemaSource::Local);
 
@@ -81,6 +92,9 @@ public:
     QString schema;
     SchemaSource::DataSource schemaSource = SchemaSource::Local;
     bool xmlStructureError = false;
+    // What kept the document from being read or judged; the findings without a message stand
+    // for it.
+    DocumentFault fault;
     QVector<CheckRun> checks;
     // In the order of the checks that made them, each check's in the order of the document.
     QVector<Finding> findings;

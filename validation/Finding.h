@@ -48,6 +48,8 @@ public:
     static bool wasCut(const QString& text);
 
     const QString& getMsg() const { return msg; }
+    // The words of a finding made without them: one that stands for a fault the outputs word.
+    void setMessage(QString text) { msg = std::move(text); }
     // The parser's own text where the message came from the parser; otherwise the message.
     const QString& getOriginalMsg() const { return original.isNull() ? msg : original; }
     // The words the finding comes from, where the message is the program's rendering of them: a

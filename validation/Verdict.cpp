@@ -1,5 +1,7 @@
 #include "Verdict.h"
 
+#include "FaultText.h"
+
 #include <QFileInfo>
 
 namespace Verdict {
@@ -21,8 +23,9 @@ QString sentence(const FileValidationReport& report, const QVector<CheckKind>& k
         const CheckKind& kind = kindOf(run.check, kinds);
         const int errors = report.errorCount(run.check);
         if (text.isEmpty()) {
-            if (!run.reason.isEmpty())
-                text = run.reason;
+            if (!run.judged())
+                text = run.reason.isEmpty() ? FaultText::reason(run.fault, report.filename)
+                                            : run.reason;
             else if (errors > 0)
                 text = QStringLiteral("%1 в файле %2: %3")
                            .arg(kind.countPhrase.left(1).toUpper() + kind.countPhrase.mid(1), name)

@@ -1,6 +1,7 @@
 #include "FixtureRun.h"
 
 #include "results/ValidationErrorModel.h"
+#include "validation/FaultText.h"
 #include "validation/XStr.h"
 
 #include <QAbstractItemModelTester>
@@ -142,6 +143,8 @@ private slots:
     void realRunVerdicts();
 
 private:
+    // The worker's reports reach the model worded, as the window's controller hands them on.
+    void connectWorded(XmlValidationWorker& worker);
     // An index into the model by path of rows: {file} or {file, child}; {} for none.
     QModelIndex indexAt(const QVector<int>& path) const;
     // The card of the document of that file name; invalid when there is none.
@@ -983,11 +986,19 @@ void tst_ValidationErrorModel::replaceWaitingReport()
     QCOMPARE(indexAt({0, 0}).data(Qt::DisplayRole).toString(), schemaSuccess);
 }
 
+void tst_ValidationErrorModel::connectWorded(XmlValidationWorker& worker)
+{
+    connect(&worker, &XmlValidationWorker::errorsForFile, m_model,
+            [this](FileValidationReport report) {
+                FaultText::word(report);
+                m_model->appendErrors(report);
+            });
+}
+
 void tst_ValidationErrorModel::followsRealRun()
 {
     XmlValidationWorker worker;
-    connect(&worker, &XmlValidationWorker::errorsForFile, m_model,
-            &ValidationErrorModel::appendErrors);
+    connectWorded(worker);
     const QStringList names = {QStringLiteral("two_errors.xml"), QStringLiteral("conforming.xml"),
                                QStringLiteral("broken.xml"), QStringLiteral("no_schema.xml")};
 
@@ -1057,8 +1068,7 @@ void tst_ValidationErrorModel::realRunVerdicts()
     QFETCH(QString, firstRow);
 
     XmlValidationWorker worker;
-    connect(&worker, &XmlValidationWorker::errorsForFile, m_model,
-            &ValidationErrorModel::appendErrors);
+    connectWorded(worker);
     QCOMPARE(FixtureRun::run(worker, schemaDir, {document}).size(), 1);
     m_model->flush();
 

@@ -82,7 +82,7 @@ QStringList names(int count)
 DocumentOutcome outcomeOf(const QString& file)
 {
     DocumentOutcome outcome;
-    outcome.summary = file;
+    outcome.report.filename = file;
     return outcome;
 }
 
@@ -136,7 +136,7 @@ void tst_DocumentQueue::outcomesInOrderOnThePool()
         for (const QString& file : files) {
             while (!queue.waitForNext(10ms)) {
             }
-            QCOMPARE(queue.takeNext().summary, file);
+            QCOMPARE(queue.takeNext().report.filename, file);
         }
     }
     QVERIFY(record.threads <= std::min(jobs, documents));
@@ -150,9 +150,9 @@ void tst_DocumentQueue::failureGoesToTheReader()
             throw std::runtime_error("broken");
         return outcomeOf(file);
     });
-    QCOMPARE(queue.takeNext().summary, QStringLiteral("doc0.xml"));
+    QCOMPARE(queue.takeNext().report.filename, QStringLiteral("doc0.xml"));
     QVERIFY_EXCEPTION_THROWN(queue.takeNext(), std::runtime_error);
-    QCOMPARE(queue.takeNext().summary, QStringLiteral("doc2.xml"));
+    QCOMPARE(queue.takeNext().report.filename, QStringLiteral("doc2.xml"));
 }
 
 void tst_DocumentQueue::stuckCheckGivenUpAndReplaced()
@@ -174,14 +174,14 @@ void tst_DocumentQueue::stuckCheckGivenUpAndReplaced()
             return outcomeOf(file);
         });
         for (int i = 0; i < 3; ++i)
-            QCOMPARE(queue.takeNext().summary, files.at(i));
+            QCOMPARE(queue.takeNext().report.filename, files.at(i));
         QVERIFY(gate->waitForWaiter(10s));
         QVERIFY(!queue.waitForNext(50ms));
         QVERIFY(queue.nextCheckedFor() > 0ms);
         queue.abandonNext();
         // The rest is checked by the full number of jobs, the stuck one not among them.
         for (int i = 4; i < files.size(); ++i)
-            QCOMPARE(queue.takeNext().summary, files.at(i));
+            QCOMPARE(queue.takeNext().report.filename, files.at(i));
         QVERIFY(!DetachedWork::none());
     }
     QVERIFY(record.mostAtOnce <= jobs);

@@ -3,6 +3,7 @@
 #include "validation/DiagnosticRule.h"
 #include "validation/DocumentCheck.h"
 #include "validation/DocumentRules.h"
+#include "validation/FaultText.h"
 #include "validation/SchemaSizeLimit.h"
 #include "validation/Verdict.h"
 #include "validation/XmlValidationWorker.h"
@@ -153,8 +154,14 @@ void tst_XmlValidationWorker::outcomes()
     summary.replace(QStringLiteral("{path}"), path).replace(QStringLiteral("{name}"), name);
     QCOMPARE(outcome.summary, QStringList{summary});
     QCOMPARE(report.findings.size(), records);
+    // The check says what kept it from judging; the words are the outputs'.
+    for (const FileValidationReport::CheckRun& checkRun : report.checks)
+        QVERIFY(checkRun.reason.isEmpty());
+    FileValidationReport worded = report;
+    FaultText::word(worded);
     for (int i = 0; i < messages.size(); ++i) {
-        QCOMPARE(report.findings.at(i).getMsg(), messages.at(i));
+        QVERIFY(report.findings.at(i).getMsg().isEmpty());
+        QCOMPARE(worded.findings.at(i).getMsg(), messages.at(i));
         QCOMPARE(report.findings.at(i).getLine(), uint64_t(0));
         QCOMPARE(report.findings.at(i).getLevel(), Finding::FatalError);
     }
@@ -421,7 +428,7 @@ void tst_XmlValidationWorker::reportsFollowDocumentOrder()
 
     QCOMPARE(outcome.reports.size(), 4);
     QCOMPARE(outcome.reports.at(0).filename, missing);
-    QCOMPARE(outcome.reports.at(0).findings.first().getMsg(),
+    QCOMPARE(FaultText::finding(outcome.reports.at(0).fault),
              QStringLiteral("Не удалось открыть файл"));
     QVERIFY(!outcome.reports.at(0).xmlStructureError);
     QCOMPARE(outcome.summary, (QStringList{QStringLiteral("Не удалось открыть файл ") + missing,
@@ -529,7 +536,8 @@ void tst_XmlValidationWorker::rulesFollowTheSchemaCheck()
     // Documents that could not be read are not judged by the rules, and say so.
     QCOMPARE(reports.at(1).status(QStringLiteral("rules")),
              FileValidationReport::Status::NotChecked);
-    QVERIFY(!reports.at(1).checkRun(QStringLiteral("rules"))->reason.isEmpty());
+    QCOMPARE(FaultText::reason(reports.at(1).checkRun(QStringLiteral("rules"))->fault, broken),
+             QStringLiteral("документ не прочитан"));
     QCOMPARE(reports.at(2).status(QStringLiteral("rules")),
              FileValidationReport::Status::NotChecked);
     QVERIFY(!summary.value(1).contains(QStringLiteral("бизнес-правил")));
@@ -864,7 +872,7 @@ void tst_XmlValidationWorker::checkPastTheTimeLimit()
     QVERIFY(!overTime.conforms());
     QVERIFY(!overTime.wasChecked());
     QCOMPARE(overTime.findings.size(), 1);
-    QCOMPARE(overTime.findings.first().getMsg(),
+    QCOMPARE(FaultText::finding(overTime.fault),
              QStringLiteral("Проверка документа прервана: она шла дольше 0,5 с"));
     QCOMPARE(overTime.findings.first().getRule(),
              QString::fromLatin1(DiagnosticRule::checkTimeout));
