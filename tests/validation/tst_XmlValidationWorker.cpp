@@ -10,7 +10,6 @@
 
 #include <QElapsedTimer>
 #include <QMutex>
-#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
@@ -185,6 +184,22 @@ void tst_XmlValidationWorker::outcomes()
 }
 
 namespace {
+
+// A worker on a thread of its own, as the window runs it; the thread is ended and the worker
+// deleted on leaving, whatever the test has come to.
+struct ThreadedWorker
+{
+    QThread thread;
+    XmlValidationWorker* worker = new XmlValidationWorker;
+
+    ~ThreadedWorker()
+    {
+        thread.requestInterruption();
+        thread.quit();
+        thread.wait();
+        delete worker;
+    }
+};
 
 // A conforming module in an EBCDIC encoding, which Qt's XML reader does not know.
 QByteArray ebcdicModule(const QString& encodingName)
@@ -624,26 +639,20 @@ void tst_XmlValidationWorker::cancelSentWithTheRun()
         m_docs.write(QStringLiteral("stuck.xml"),
                      TestDocuments::backtrackingModule(TestDocuments::stuckForSeconds()));
     qRegisterMetaType<QVector<Finding>>();
-    QThread thread;
-    auto* worker = new XmlValidationWorker;
-    const auto stop = qScopeGuard([&] {
-        thread.requestInterruption();
-        thread.quit();
-        thread.wait();
-        delete worker;
-    });
+    ThreadedWorker threaded;
+    XmlValidationWorker* worker = threaded.worker;
     worker->setXsdDir(TestDocuments::backtrackingSchemaDir(), SchemaSource::Local);
     // Far past the wait below: only the cancel ends this run in time.
     ValidationOptions options;
     options.timeLimitMs = 10 * 60 * 1000;
     worker->setOptions(options);
-    worker->moveToThread(&thread);
+    worker->moveToThread(&threaded.thread);
     QObject receiver;
     bool cancelled = false;
     bool completed = false;
     connect(worker, &XmlValidationWorker::cancelled, &receiver, [&] { cancelled = true; });
     connect(worker, &XmlValidationWorker::complete, &receiver, [&] { completed = true; });
-    thread.start();
+    threaded.thread.start();
 
     // The worker's thread is held while both requests are sent.
     QSemaphore bothSent;
@@ -672,17 +681,11 @@ void tst_XmlValidationWorker::reportsInFlightAreBounded()
     const int limit = 3;
     const QString doc = m_docs.write(QStringLiteral("f.xml"), TestDocuments::dmodule("doc.xsd"));
     qRegisterMetaType<FileValidationReport>();
-    QThread thread;
-    auto* worker = new XmlValidationWorker;
-    const auto stop = qScopeGuard([&] {
-        thread.requestInterruption();
-        thread.quit();
-        thread.wait();
-        delete worker;
-    });
+    ThreadedWorker threaded;
+    XmlValidationWorker* worker = threaded.worker;
     worker->setXsdDir(TestDocuments::schemaDir(), SchemaSource::Bundled);
     worker->limitReportsInFlight(limit);
-    worker->moveToThread(&thread);
+    worker->moveToThread(&threaded.thread);
 
     // Counted on the worker's thread as each report is sent and each is taken back.
     std::atomic<int> sent{0};
@@ -708,7 +711,7 @@ void tst_XmlValidationWorker::reportsInFlightAreBounded()
     });
     connect(worker, &XmlValidationWorker::complete, &receiver, [&] { completed = true; });
     connect(worker, &XmlValidationWorker::cancelled, &receiver, [&] { cancelled = true; });
-    thread.start();
+    threaded.thread.start();
     QMetaObject::invokeMethod(worker, "run", Qt::QueuedConnection,
                               Q_ARG(QStringList, QVector<QString>(12, doc).toList()));
 
@@ -729,9 +732,9 @@ void tst_XmlValidationWorker::reportsInFlightAreBounded()
         QCOMPARE(taken, limit);
         QVERIFY(!completed);
     } else {
-        thread.requestInterruption();
-        thread.quit();
-        QVERIFY(thread.wait(30000));
+        threaded.thread.requestInterruption();
+        threaded.thread.quit();
+        QVERIFY(threaded.thread.wait(30000));
         QCOMPARE(sent.load(), limit);
     }
     // While this thread took nothing, the worker sent no more than it may.
