@@ -369,6 +369,8 @@ void XmlComponent::onReport(const FileValidationReport& checked)
     // Worded once here, as every output reads it.
     FileValidationReport report = checked;
     FaultText::word(report);
+    if (!report.readerComplaint.isEmpty())
+        emit error(FaultText::readerComplaint(report));
     if (!m_recheckFiles.isEmpty()) {
         replaceReport(report);
         return;

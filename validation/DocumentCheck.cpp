@@ -74,6 +74,7 @@ DocumentOutcome DocumentCheck::run(const QString& filename, const Context& conte
 {
     DocumentOutcome outcome = checkDocument(filename, context);
     outcome.report.limitFindings(context.findingsPerRule);
+    outcome.report.readerComplaint = outcome.readerError;
     return outcome;
 }
 
@@ -308,8 +309,7 @@ QString DocumentCheck::readSchemaLocation(const QString& xmlFilename, QString* r
     // themselves are Xerces', so its reading decides.
     if (const std::optional<QString> location = XercesSchemaLocationReader::read(xmlFilename))
         return *location;
-    *readerError = QStringLiteral("Ошибка разбора файла %1:\n%2")
-                       .arg(QFileInfo(xmlFilename).fileName(), reader.errorString());
+    *readerError = reader.errorString();
     return QString();
 }
 

@@ -11,7 +11,8 @@
 struct DocumentOutcome
 {
     FileValidationReport report;
-    // A failure of the reader that looked for the schema name, shown to the user.
+    // The complaint of the reader that looked for the schema name, though the parser read the
+    // document.
     QString readerError;
     // The schema check cannot tell on its own that the document is well-formed.
     bool possiblyMalformed = false;

@@ -91,6 +91,14 @@ QString reason(const DocumentFault& fault, const QString& filename)
     return QString();
 }
 
+QString readerComplaint(const FileValidationReport& report)
+{
+    if (report.readerComplaint.isEmpty())
+        return QString();
+    return QStringLiteral("Ошибка разбора файла %1:\n%2")
+        .arg(QFileInfo(report.filename).fileName(), report.readerComplaint);
+}
+
 void word(FileValidationReport& report)
 {
     if (!report.fault.isNone()) {

@@ -95,6 +95,9 @@ public:
     // What kept the document from being read or judged; the findings without a message stand
     // for it.
     DocumentFault fault;
+    // What the reader that looks for the schema name said of a document the parser read: told
+    // to the user, apart from the findings.
+    QString readerComplaint;
     QVector<CheckRun> checks;
     // In the order of the checks that made them, each check's in the order of the document.
     QVector<Finding> findings;

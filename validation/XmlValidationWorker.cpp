@@ -122,8 +122,6 @@ void XmlValidationWorker::checkDocuments(QStringList xmlFiles, const QStringList
                 checks += m_options.rules->checks();
             outcome = DocumentCheck::overTime(files.at(i), m_options.timeLimitMs, checks);
         }
-        if (!outcome.readerError.isEmpty())
-            emit error(outcome.readerError);
         // Said once a run however many documents meet it.
         if (outcome.runFinding && !std::any_of(runFindings.cbegin(), runFindings.cend(),
                                                [&outcome](const Finding& known) {

@@ -580,8 +580,13 @@ void tst_XmlValidationWorker::readerFailureIsReported()
     const XmlValidationWorker worker;
     QString error;
     QCOMPARE(DocumentCheck::readSchemaLocation(path, &error), QString());
-    QVERIFY2(error.startsWith(QStringLiteral("Ошибка разбора файла entity.xml:\n")),
-             qPrintable(error));
+    QVERIFY(!error.isEmpty());
+    // The reader's own words; the user is told them as the report reaches the outputs.
+    FileValidationReport report;
+    report.filename = path;
+    report.readerComplaint = error;
+    QCOMPARE(FaultText::readerComplaint(report),
+             QStringLiteral("Ошибка разбора файла entity.xml:\n") + error);
 }
 
 void tst_XmlValidationWorker::runWhileRunningIsRefused()
