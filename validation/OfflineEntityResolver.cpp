@@ -224,7 +224,8 @@ xercesc::InputSource* OfflineEntityResolver::schemaSource(const QString& path)
     }
     // The parser gets the very bytes that are recorded, so a grammar never stands for content
     // that changed while it was being loaded.
+    const GrammarDependencies::Stamp stamp = GrammarDependencies::Stamp::of(file.handle());
     const QByteArray content = file.readAll();
-    m_dependencies.addFile(path, content);
+    m_dependencies.addFile(path, content, stamp);
     return ownedMemorySource(content, path);
 }
