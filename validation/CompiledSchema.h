@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GrammarDependencies.h"
+#include "SchemaDeclarationIndex.h"
 
 #include <QHash>
 #include <QStringList>
@@ -22,4 +23,7 @@ struct CompiledSchema
     QHash<QString, QString> originalProblems;
     // The files the load read; the grammar is good for as long as they keep their content.
     GrammarDependencies dependencies;
+    // Where the schema declares what messages name. Null when not known yet: then read from
+    // the schema's files when a message first needs it.
+    std::shared_ptr<const SchemaDeclarationIndex> declarations;
 };

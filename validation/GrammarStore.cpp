@@ -29,7 +29,7 @@ namespace {
 
 const QByteArray magic = QByteArrayLiteral("ZVGRAMR1");
 // Part of every entry's name and content: changes whenever the way schemas are loaded changes.
-const QString format = QStringLiteral("xerces " XERCES_FULLVERSIONDOT ", load 1");
+const QString format = QStringLiteral("xerces " XERCES_FULLVERSIONDOT ", load 3");
 constexpr qint64 lengthSize = 8;
 constexpr qint64 checksumSize = 32;
 // Far above any real schema set's grammar; a larger file is not an entry of ours.
@@ -135,10 +135,15 @@ std::unique_ptr<CompiledSchema> GrammarStore::read(const QString& schemaPath) co
     QString storedPath;
     quint64 grammarSize = 0;
     auto schema = std::make_unique<CompiledSchema>();
-    in >> storedFormat >> storedPath >> schema->dependencies >> grammarSize;
+    bool hasDeclarations = false;
+    in >> storedFormat >> storedPath >> schema->dependencies >> hasDeclarations;
+    if (hasDeclarations && in.status() == QDataStream::Ok)
+        schema->declarations = SchemaDeclarationIndex::read(in);
+    in >> grammarSize;
     const qint64 grammarStart = in.device()->pos();
     if (in.status() != QDataStream::Ok || storedFormat != format ||
-        storedPath != QFileInfo(schemaPath).absoluteFilePath() || grammarSize == 0 ||
+        storedPath != QFileInfo(schemaPath).absoluteFilePath() ||
+        hasDeclarations != bool(schema->declarations) || grammarSize == 0 ||
         grammarSize != quint64(bodySize - grammarStart) || !schema->dependencies.areCurrent())
         return nullptr;
 
@@ -174,7 +179,10 @@ void GrammarStore::write(const QString& schemaPath, const CompiledSchema& schema
         QDataStream out(&body, QIODevice::WriteOnly);
         out.setVersion(QDataStream::Qt_5_15);
         out << format << QFileInfo(schemaPath).absoluteFilePath() << schema.dependencies
-            << quint64(grammar.getSize());
+            << bool(schema.declarations);
+        if (schema.declarations)
+            schema.declarations->write(out);
+        out << quint64(grammar.getSize());
         out.writeRawData(reinterpret_cast<const char*>(grammar.getRawBuffer()),
                          int(grammar.getSize()));
     }

@@ -25,7 +25,58 @@ SchemaDeclarationIndex::SchemaDeclarationIndex(const QString& schemaPath)
 {
     const QFileInfo schema(schemaPath);
     m_folder = schema.absoluteDir().canonicalPath();
-    read(QDir::cleanPath(schema.absoluteFilePath()));
+    readFile(QDir::cleanPath(schema.absoluteFilePath()));
+}
+
+void SchemaDeclarationIndex::write(QDataStream& out) const
+{
+    // Thousands of declarations share a few files: each file is written once.
+    QHash<QString, quint32> files;
+    QStringList fileList;
+    for (const QHash<QString, Place>* declarations : {m_global, m_local}) {
+        for (int sort = 0; sort < SortCount; ++sort) {
+            for (const Place& place : declarations[sort]) {
+                if (!files.contains(place.file)) {
+                    files.insert(place.file, quint32(fileList.size()));
+                    fileList << place.file;
+                }
+            }
+        }
+    }
+    out << fileList;
+    for (const QHash<QString, Place>* declarations : {m_global, m_local}) {
+        for (int sort = 0; sort < SortCount; ++sort) {
+            out << quint32(declarations[sort].size());
+            for (auto it = declarations[sort].cbegin(); it != declarations[sort].cend(); ++it)
+                out << it.key() << files.value(it->file) << qint32(it->line);
+        }
+    }
+}
+
+std::shared_ptr<const SchemaDeclarationIndex> SchemaDeclarationIndex::read(QDataStream& in)
+{
+    std::shared_ptr<SchemaDeclarationIndex> index(new SchemaDeclarationIndex);
+    QStringList files;
+    in >> files;
+    for (QHash<QString, Place>* declarations : {index->m_global, index->m_local}) {
+        for (int sort = 0; sort < SortCount; ++sort) {
+            quint32 count = 0;
+            in >> count;
+            for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+                QString name;
+                quint32 file = 0;
+                qint32 line = 0;
+                in >> name >> file >> line;
+                if (file >= quint32(files.size()))
+                    in.setStatus(QDataStream::ReadCorruptData);
+                else
+                    declarations[sort].insert(name, {files.at(int(file)), int(line)});
+            }
+        }
+    }
+    if (in.status() != QDataStream::Ok)
+        return nullptr;
+    return index;
 }
 
 std::shared_ptr<const SchemaDeclarationIndex>
@@ -49,7 +100,7 @@ SchemaDeclarationIndex::forSchema(const QString& schemaPath)
     return known.index;
 }
 
-void SchemaDeclarationIndex::read(const QString& file)
+void SchemaDeclarationIndex::readFile(const QString& file)
 {
     // Files are named as the schema reaches them, so that the schema pane names them as the
     // schema folder does; each is read once, however it is reached.
@@ -111,7 +162,7 @@ void SchemaDeclarationIndex::read(const QString& file)
         const QString target = QDir::cleanPath(here.absoluteFilePath(location));
         // Only files of the schema folder are shown in the schema pane.
         if (QFileInfo(target).canonicalFilePath().startsWith(m_folder + QLatin1Char('/')))
-            read(target);
+            readFile(target);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "DiagnosticTranslator.h"
 
+#include <QDataStream>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -24,6 +25,12 @@ public:
 
     explicit SchemaDeclarationIndex(const QString& schemaPath);
 
+    // Kept with the schema's grammar in the store, so that a run that reads the grammar back
+    // does not read the schema's files for its declarations either.
+    void write(QDataStream& out) const;
+    // Null when the stream does not hold an index.
+    static std::shared_ptr<const SchemaDeclarationIndex> read(QDataStream& in);
+
     // The index of the schema, read the first time it is asked for and again only after the
     // schema file has changed.
     static std::shared_ptr<const SchemaDeclarationIndex> forSchema(const QString& schemaPath);
@@ -36,7 +43,8 @@ public:
 private:
     enum Sort { Element, Attribute, Type, Group, AttributeGroup, SortCount };
 
-    void read(const QString& file);
+    SchemaDeclarationIndex() = default;
+    void readFile(const QString& file);
 
     QString m_folder;
     QSet<QString> m_read;

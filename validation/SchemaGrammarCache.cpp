@@ -127,8 +127,12 @@ SchemaGrammarCache::Schema SchemaGrammarCache::obtain(const QString& schemaPath)
         schema = load(schemaPath, m_catalog.get());
         // Stored unlocked: Xerces records the lock in the data, and a pool read back locked
         // lacks the string pool that locking creates.
-        if (m_store && schema->pool && schema->problems.isEmpty())
+        if (m_store && schema->pool && schema->problems.isEmpty()) {
+            // Read now, while the schema's files are fresh in memory, so that every later run
+            // finds the declarations with the grammar.
+            schema->declarations = SchemaDeclarationIndex::forSchema(schemaPath);
             m_store->write(schemaPath, *schema);
+        }
     }
     if (schema->pool)
         ShareableGrammar::prepare(*schema->pool);

@@ -75,13 +75,14 @@ void ValidatorErrorHandler::setFilename(const XStr& name)
     resetErrors();
 }
 
-void ValidatorErrorHandler::setSchemaContext(DiagnosticTranslator::ValidatorSource validator,
-                                             const OpenElements* openElements, QString schemaPath)
+void ValidatorErrorHandler::setSchemaContext(
+    DiagnosticTranslator::ValidatorSource validator, const OpenElements* openElements,
+    QString schemaPath, std::shared_ptr<const SchemaDeclarationIndex> declarations)
 {
     m_translator.setValidatorSource(std::move(validator));
     m_translator.setOpenElements(openElements);
     m_schemaPath = std::move(schemaPath);
-    m_declarations.reset();
+    m_declarations = std::move(declarations);
 }
 
 Finding ValidatorErrorHandler::translated(const xercesc::SAXParseException& e, Finding::Level level)

@@ -34,11 +34,13 @@ public:
     void setFilename(const XStr& name);
     // What the schema check knows beyond a message's text: the parser's validator, and the
     // schema whose declarations place what messages name. Cleared before the parser goes.
+    // The schema's declarations, when known, save reading them.
     void setSchemaContext(DiagnosticTranslator::ValidatorSource validator,
-                          const OpenElements* openElements, QString schemaPath);
+                          const OpenElements* openElements, QString schemaPath,
+                          std::shared_ptr<const SchemaDeclarationIndex> declarations);
     void clearSchemaContext()
     {
-        setSchemaContext({}, nullptr, QString());
+        setSchemaContext({}, nullptr, QString(), nullptr);
         m_idReferences = nullptr;
     }
     // Where the document refers to ids, so that a missing one is reported at its reference

@@ -143,13 +143,12 @@ bool XmlSchemaValidator::validate(const XStr& xml)
     // diagnostics in a fraction of the time. A document that turns out to use it is read again
     // with the tree.
     bool usesXInclude = false;
-    bool parsed =
-        parseAgainstSchema<SAXParser>(xml, schemaPath, grammar->pool.get(), &usesXInclude);
+    bool parsed = parseAgainstSchema<SAXParser>(xml, schemaPath, *grammar, &usesXInclude);
     if (usesXInclude) {
         validatorErrorHandler.setFilename(xml);
         refusedHints.clear();
         xmlStructureError = false;
-        parsed = parseAgainstSchema<XercesDOMParser>(xml, schemaPath, grammar->pool.get(), nullptr);
+        parsed = parseAgainstSchema<XercesDOMParser>(xml, schemaPath, *grammar, nullptr);
     }
     if (!parsed)
         return false;
@@ -161,10 +160,10 @@ bool XmlSchemaValidator::validate(const XStr& xml)
 
 template<typename Parser>
 bool XmlSchemaValidator::parseAgainstSchema(const XStr& xml, const QString& schemaPath,
-                                            XMLGrammarPool* pool, bool* usesXInclude)
+                                            const CompiledSchema& grammar, bool* usesXInclude)
 {
     GuardedParser<Parser> guarded(xml.q_str(), QFileInfo(schemaPath).absolutePath(), schemaPath,
-                                  pool);
+                                  grammar.pool.get());
     BoundedParser<Parser>& parser = guarded.parser;
     parser.useCachedGrammarInParse(true);
 
@@ -199,7 +198,7 @@ bool XmlSchemaValidator::parseAgainstSchema(const XStr& xml, const QString& sche
         validatorErrorHandler.setIdReferences(&*idReferences);
     }
     validatorErrorHandler.setSchemaContext([&parser] { return &parser.getValidator(); }, followed,
-                                           schemaPath);
+                                           schemaPath, grammar.declarations);
     const bool parsed = guarded.parse(xml, validatorErrorHandler);
     if (usesXInclude)
         *usesXInclude = parser.metXInclude();

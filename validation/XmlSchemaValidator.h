@@ -8,10 +8,7 @@
 
 class SchemaCatalog;
 class SchemaGrammarCache;
-
-XERCES_CPP_NAMESPACE_BEGIN
-class XMLGrammarPool;
-XERCES_CPP_NAMESPACE_END
+struct CompiledSchema;
 
 // Runs one check of one document: either the structure check (well-formedness only) or the
 // schema check against one XSD file. Used once, then dropped.
@@ -52,7 +49,7 @@ private:
     // has elements of the XInclude namespace.
     template<typename Parser>
     bool parseAgainstSchema(const XStr& xml, const QString& schemaPath,
-                            XERCES_CPP_NAMESPACE::XMLGrammarPool* pool, bool* usesXInclude);
+                            const CompiledSchema& grammar, bool* usesXInclude);
 
     XStr schemaFilename;
     bool schemaError = false;

@@ -1,14 +1,20 @@
 #include "TestDocuments.h"
+#include "validation/GrammarDependencies.h"
 #include "validation/GrammarStore.h"
+#include "validation/SchemaDeclarationIndex.h"
 #include "validation/SchemaGrammarCache.h"
 #include "validation/XmlSchemaValidator.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 #include <QTest>
+#include <QThread>
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include <functional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 // Compiled schemas kept between runs: an entry is used only while it is intact and every file
 // its schema was built from is unchanged, and whatever is wrong with it, checking goes on with
@@ -24,6 +30,7 @@ private slots:
     void storedSchemaChecksAsLoadedOne();
     void entryNotTrusted_data();
     void entryNotTrusted();
+    void fileRewrittenWithItsTimeKept();
     void folderThatCannotBeWritten();
     void leastRecentlyUsedGoBeyondTheSize();
 
@@ -133,6 +140,20 @@ void tst_GrammarStore::storedSchemaChecksAsLoadedOne()
     QCOMPARE(verdicts(store), loaded);
     // Reading an entry leaves it as it was.
     QVERIFY(store.read(schema()));
+
+    // The declarations come with the grammar, placed where the schema's files place them.
+    QVERIFY(stored->declarations);
+    const SchemaDeclarationIndex fromFiles(schema());
+    for (const auto& [kind, name] :
+         {std::make_pair(DiagnosticTranslator::Kind::Element, "dmodule"),
+          std::make_pair(DiagnosticTranslator::Kind::Type, "moduleType")}) {
+        const SchemaDeclarationIndex::Place expected = fromFiles.find(kind, QLatin1String(name));
+        const SchemaDeclarationIndex::Place found =
+            stored->declarations->find(kind, QLatin1String(name));
+        QVERIFY2(expected.line > 0, name);
+        QCOMPARE(found.file, expected.file);
+        QCOMPARE(found.line, expected.line);
+    }
 }
 
 void tst_GrammarStore::entryNotTrusted_data()
@@ -196,6 +217,38 @@ void tst_GrammarStore::entryNotTrusted()
     else
         QCOMPARE(after, before);
     QVERIFY(store.read(schema()));
+}
+
+// A file is not read again while the system tells of no change since it was read. A copy or an
+// archive that puts back the old time of change, without changing the size, must not hide an
+// edit that way.
+void tst_GrammarStore::fileRewrittenWithItsTimeKept()
+{
+    const QString types = m_files.path(QStringLiteral("s/types.xsd"));
+    {
+        // Just written: a change within the same tick of the file system's clock would keep
+        // all its times, so the file is read every time until it has settled.
+        QFile fresh(types);
+        QVERIFY(fresh.open(QIODevice::ReadOnly));
+        QCOMPARE(GrammarDependencies::Stamp::of(fresh.handle()).size, qint64(-1));
+    }
+    QThread::sleep(4);
+
+    const GrammarStore store(m_files.path(QStringLiteral("store")));
+    const QString before = verdicts(store);
+    QVERIFY(store.read(schema()));
+
+    struct stat old;
+    QCOMPARE(::stat(QFile::encodeName(types).constData(), &old), 0);
+    const QByteArray edited = typesText("draft|de|proced");
+    QCOMPARE(edited.size(), typesText("descript|proced").size());
+    overwrite(types, edited);
+    const timespec times[2] = {old.st_atim, old.st_mtim};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(types).constData(), times, 0), 0);
+
+    QVERIFY(!store.read(schema()));
+    const QString after = verdicts(store);
+    QVERIFY2(after != before && after.startsWith(QStringLiteral("0\n")), qPrintable(after));
 }
 
 void tst_GrammarStore::folderThatCannotBeWritten()
