@@ -29,7 +29,7 @@ namespace {
 
 const QByteArray magic = QByteArrayLiteral("ZVGRAMR1");
 // Part of every entry's name and content: changes whenever the way schemas are loaded changes.
-const QString format = QStringLiteral("xerces " XERCES_FULLVERSIONDOT ", load 3");
+const QString format = QStringLiteral("xerces " XERCES_FULLVERSIONDOT ", load 4");
 constexpr qint64 lengthSize = 8;
 constexpr qint64 checksumSize = 32;
 // Far above any real schema set's grammar; a larger file is not an entry of ours.

@@ -193,6 +193,9 @@ std::unique_ptr<CompiledSchema> SchemaGrammarCache::load(const QString& schemaPa
         loader.setErrorHandler(&collector);
         loader.setDoNamespaces(true);
         loader.setDoSchema(true);
+        // Nothing reads a schema's documentation, which is half of a real grammar's size, on
+        // disk and in memory.
+        loader.setIgnoreAnnotations(true);
         loaded = loader.loadGrammar(*source, xercesc::Grammar::SchemaGrammarType, true);
     }
     schema->dependencies = resolver.dependencies();
