@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QStringList>
+#include <xercesc/framework/MemoryManager.hpp>
 #include <xercesc/framework/XMLGrammarPool.hpp>
 
 #include <memory>
@@ -12,6 +13,9 @@
 // One schema with everything it imports, includes or redefines, ready to check documents.
 struct CompiledSchema
 {
+    // Where the pool's memory comes from, when not from the program's allocator; goes after
+    // the pool.
+    std::unique_ptr<XERCES_CPP_NAMESPACE::MemoryManager> memory;
     // Null when nothing could be loaded. Once the schema is handed out by SchemaGrammarCache the
     // pool is locked and every part Xerces would otherwise build while checking is built, so any
     // number of parsers on any number of threads may read it at once.

@@ -1,6 +1,7 @@
 #include "GrammarStore.h"
 
 #include "CompiledSchema.h"
+#include "GrammarArena.h"
 #include "RegularFile.h"
 #include "Sha256.h"
 
@@ -149,7 +150,8 @@ std::unique_ptr<CompiledSchema> GrammarStore::read(const QString& schemaPath) co
 
     // Its time of change tells the trim how recently the entry was used.
     file.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
-    auto pool = std::make_unique<GrammarPool>(XMLPlatformUtils::fgMemoryManager);
+    auto memory = std::make_unique<GrammarArena>();
+    auto pool = std::make_unique<GrammarPool>(memory.get());
     try {
         BinMemInputStream stream(
             reinterpret_cast<const XMLByte*>(entry.constData() + bodyStart + grammarStart),
@@ -159,6 +161,7 @@ std::unique_ptr<CompiledSchema> GrammarStore::read(const QString& schemaPath) co
         // An entry that passed its checksum but still does not deserialize is not trusted.
         return nullptr;
     }
+    schema->memory = std::move(memory);
     schema->pool = std::move(pool);
     return schema;
 }
