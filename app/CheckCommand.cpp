@@ -389,8 +389,7 @@ bool CheckCommand::start(const QStringList& arguments)
         options.findingsPerRule = m_findingsPerRule;
         m_brexOptions.findingsPerRule = m_findingsPerRule;
     }
-    // A stored grammar does not know which catalog resolved its includes.
-    if (m_useGrammarCache && !catalog)
+    if (m_useGrammarCache)
         options.grammarStoreDir = Settings::grammarCacheDir();
     options.catalog = std::move(catalog);
     m_component->setValidationOptions(options);

@@ -159,10 +159,6 @@ void XmlComponent::setValidationOptions(const ValidationOptions& options)
 {
     m_options = options;
     m_options.rules = m_rules;
-    m_grammarStoreDir = options.grammarStoreDir;
-    // A stored grammar does not know which catalog resolved its includes.
-    if (m_options.catalog)
-        m_options.grammarStoreDir.clear();
     emit validationOptionsChanged(m_options);
 }
 
@@ -180,7 +176,6 @@ void XmlComponent::setSchemaCatalog(const QString& file)
     }
     m_catalogFile = file;
     m_options.catalog = std::move(catalog);
-    m_options.grammarStoreDir = m_options.catalog ? QString() : m_grammarStoreDir;
     emit validationOptionsChanged(m_options);
     emit schemaCatalogChanged(m_catalogFile);
 }

@@ -189,8 +189,6 @@ private:
 
     // The options last given, with the checks beyond the schema and the catalog in them.
     ValidationOptions m_options;
-    // Where compiled schemas are stored while no catalog is in use.
-    QString m_grammarStoreDir;
     QString m_catalogFile;
     BrexOptions m_brexOptions;
     // The checks beyond the schema switched on, by kind, with their folders.

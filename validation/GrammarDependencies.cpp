@@ -1,6 +1,7 @@
 #include "GrammarDependencies.h"
 
 #include "RegularFile.h"
+#include "SchemaCatalog.h"
 #include "SchemaSizeLimit.h"
 #include "Sha256.h"
 
@@ -85,8 +86,21 @@ bool GrammarDependencies::keepsStamp(const Entry& entry)
            stampOf(status, now) && now == entry.stamp;
 }
 
-bool GrammarDependencies::areCurrent() const
+void GrammarDependencies::addResolution(const QString& address, const QString& mapped)
 {
+    for (const Resolution& known : qAsConst(m_resolutions)) {
+        if (known.address == address)
+            return;
+    }
+    m_resolutions.append({address, mapped});
+}
+
+bool GrammarDependencies::areCurrent(const SchemaCatalog* catalog) const
+{
+    for (const Resolution& resolution : m_resolutions) {
+        if ((catalog ? catalog->resolve(resolution.address) : QString()) != resolution.mapped)
+            return false;
+    }
     for (const Entry& entry : m_entries) {
         if (keepsStamp(entry))
             continue;
@@ -115,6 +129,9 @@ QDataStream& operator<<(QDataStream& out, const GrammarDependencies& dependencie
         out << entry.path << entry.digest << entry.builtIn << entry.stamp.size
             << entry.stamp.modifiedNs << entry.stamp.changedNs << entry.stamp.inode
             << entry.stamp.device;
+    out << quint32(dependencies.m_resolutions.size());
+    for (const GrammarDependencies::Resolution& resolution : dependencies.m_resolutions)
+        out << resolution.address << resolution.mapped;
     return out;
 }
 
@@ -129,6 +146,13 @@ QDataStream& operator>>(QDataStream& in, GrammarDependencies& dependencies)
             entry.stamp.modifiedNs >> entry.stamp.changedNs >> entry.stamp.inode >>
             entry.stamp.device;
         dependencies.m_entries.append(entry);
+    }
+    in >> count;
+    dependencies.m_resolutions.clear();
+    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        GrammarDependencies::Resolution resolution;
+        in >> resolution.address >> resolution.mapped;
+        dependencies.m_resolutions.append(resolution);
     }
     return in;
 }

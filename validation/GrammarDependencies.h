@@ -5,10 +5,15 @@
 #include <QString>
 #include <QVector>
 
+class SchemaCatalog;
+
 // The files one schema load read, each with a digest of the very bytes the parser was given.
 // A grammar built from them stays usable for as long as every file still has the same content:
 // that is what makes a grammar kept in memory or on disk safe to reuse. A file that was asked
 // for but could not be read is remembered too, so that its appearance makes the grammar stale.
+// So is every address the load asked the catalog about, with the file the catalog mapped it to
+// or none: a grammar loaded under one catalog, or none, serves under another only while that
+// maps each of those addresses alike.
 //
 // A file is also known by what the system says of it: size, identity and times of change. While
 // those stay as they were, the file has not been written since, and is not read again: a real
@@ -39,9 +44,13 @@ public:
     void addMissing(const QString& path);
     // Content that is part of the program, such as its copy of a W3C schema, by resource path.
     void addBuiltIn(const QString& resourcePath, const QByteArray& content);
+    // An address of an include or import, and the file the catalog mapped it to (empty for none
+    // or no catalog).
+    void addResolution(const QString& address, const QString& mapped);
 
-    // True when every file still has the content it had when it was recorded.
-    bool areCurrent() const;
+    // True when every file still has the content it had when it was recorded, and the catalog
+    // (null for none) maps every address as it did.
+    bool areCurrent(const SchemaCatalog* catalog) const;
     bool isEmpty() const { return m_entries.isEmpty(); }
 
     friend QDataStream& operator<<(QDataStream& out, const GrammarDependencies& dependencies);
@@ -59,5 +68,12 @@ private:
 
     static bool keepsStamp(const Entry& entry);
 
+    struct Resolution
+    {
+        QString address;
+        QString mapped;
+    };
+
     QVector<Entry> m_entries;
+    QVector<Resolution> m_resolutions;
 };

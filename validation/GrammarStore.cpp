@@ -30,7 +30,7 @@ namespace {
 
 const QByteArray magic = QByteArrayLiteral("ZVGRAMR1");
 // Part of every entry's name and content: changes whenever the way schemas are loaded changes.
-const QString format = QStringLiteral("xerces " XERCES_FULLVERSIONDOT ", load 4");
+const QString format = QStringLiteral("xerces " XERCES_FULLVERSIONDOT ", load 5");
 constexpr qint64 lengthSize = 8;
 constexpr qint64 checksumSize = 32;
 // Far above any real schema set's grammar; a larger file is not an entry of ours.
@@ -122,7 +122,8 @@ QString GrammarStore::entryPath(const QString& schemaPath) const
            QStringLiteral(".grammar");
 }
 
-std::unique_ptr<CompiledSchema> GrammarStore::read(const QString& schemaPath) const
+std::unique_ptr<CompiledSchema> GrammarStore::read(const QString& schemaPath,
+                                                   const SchemaCatalog* catalog) const
 {
     QFile file;
     const QByteArray entry = verifiedEntry(file, entryPath(schemaPath));
@@ -145,7 +146,8 @@ std::unique_ptr<CompiledSchema> GrammarStore::read(const QString& schemaPath) co
     if (in.status() != QDataStream::Ok || storedFormat != format ||
         storedPath != QFileInfo(schemaPath).absoluteFilePath() ||
         hasDeclarations != bool(schema->declarations) || grammarSize == 0 ||
-        grammarSize != quint64(bodySize - grammarStart) || !schema->dependencies.areCurrent())
+        grammarSize != quint64(bodySize - grammarStart) ||
+        !schema->dependencies.areCurrent(catalog))
         return nullptr;
 
     // Its time of change tells the trim how recently the entry was used.

@@ -5,12 +5,14 @@
 #include <atomic>
 #include <memory>
 
+class SchemaCatalog;
 struct CompiledSchema;
 
 // Compiled schemas kept on disk between runs, one file per schema: deserializing a grammar
 // takes a small part of the time that parsing its XSD files does. An entry is used only when
 // its checksum holds, it was written by the same Xerces version, and every file the schema was
-// built from still has the content recorded in it; otherwise it is ignored and written anew.
+// built from still has the content recorded in it, and the catalog in use maps its includes
+// and imports as the one it was loaded under; otherwise it is ignored and written anew.
 // Entries are written to a temporary file and renamed, so a reader never sees half of one. A
 // folder that cannot be created or written only means that nothing is kept. The folder is
 // kept within a size: entries are read most recently used first, and those used least recently
@@ -23,8 +25,9 @@ public:
     explicit GrammarStore(QString directory, qint64 sizeLimit = defaultSizeLimit);
 
     // The schema as stored, deserialized into a pool of its own; null when there is no usable
-    // entry for it.
-    std::unique_ptr<CompiledSchema> read(const QString& schemaPath) const;
+    // entry for it under the catalog (null for none).
+    std::unique_ptr<CompiledSchema> read(const QString& schemaPath,
+                                         const SchemaCatalog* catalog = nullptr) const;
     // Stores a schema that loaded without problems.
     void write(const QString& schemaPath, const CompiledSchema& schema) const;
 

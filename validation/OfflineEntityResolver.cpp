@@ -170,9 +170,10 @@ xercesc::InputSource* OfflineEntityResolver::resolveEntity(xercesc::XMLResourceI
     }
 
     // The catalog names the file of an address wherever it lies: whoever wrote it chose it.
-    if (m_loadingSchema && m_catalog) {
+    if (m_loadingSchema) {
         const QString address = remote ? url.toString() : systemId;
-        const QString mapped = m_catalog->resolve(address);
+        const QString mapped = m_catalog ? m_catalog->resolve(address) : QString();
+        m_dependencies.addResolution(address, mapped);
         if (!mapped.isEmpty()) {
             if (xercesc::InputSource* source = schemaSource(mapped))
                 return source;

@@ -122,7 +122,7 @@ SchemaGrammarCache::Schema SchemaGrammarCache::obtain(const QString& schemaPath)
 {
     std::shared_ptr<CompiledSchema> schema;
     if (m_store)
-        schema = m_store->read(schemaPath);
+        schema = m_store->read(schemaPath, m_catalog.get());
     if (!schema) {
         schema = load(schemaPath, m_catalog.get());
         // Stored unlocked: Xerces records the lock in the data, and a pool read back locked
@@ -166,7 +166,7 @@ void SchemaGrammarCache::dropStale()
         bool stale = false;
         if (loaded) {
             try {
-                stale = !it->get()->dependencies.areCurrent();
+                stale = !it->get()->dependencies.areCurrent(m_catalog.get());
             } catch (...) {
                 stale = true; // a load that failed is tried again
             }

@@ -1,6 +1,7 @@
 #include "TestDocuments.h"
 #include "validation/GrammarDependencies.h"
 #include "validation/GrammarStore.h"
+#include "validation/SchemaCatalog.h"
 #include "validation/SchemaDeclarationIndex.h"
 #include "validation/SchemaGrammarCache.h"
 #include "validation/XmlSchemaValidator.h"
@@ -31,13 +32,15 @@ private slots:
     void entryNotTrusted_data();
     void entryNotTrusted();
     void fileRewrittenWithItsTimeKept();
+    void entryOfAnotherCatalog();
     void folderThatCannotBeWritten();
     void leastRecentlyUsedGoBeyondTheSize();
 
 private:
     // The verdicts of a conforming and of a non-conforming document, checked through a
     // fresh cache over the store.
-    QString verdicts(const GrammarStore& store) const;
+    QString verdicts(const GrammarStore& store,
+                     std::shared_ptr<const SchemaCatalog> catalog = nullptr) const;
     QString schema() const { return m_files.path(QStringLiteral("s/doc.xsd")); }
 
     TestDocuments m_files;
@@ -111,9 +114,10 @@ void tst_GrammarStore::init()
     QDir(m_files.path(QStringLiteral("store"))).removeRecursively();
 }
 
-QString tst_GrammarStore::verdicts(const GrammarStore& store) const
+QString tst_GrammarStore::verdicts(const GrammarStore& store,
+                                   std::shared_ptr<const SchemaCatalog> catalog) const
 {
-    SchemaGrammarCache cache(std::make_shared<GrammarStore>(store));
+    SchemaGrammarCache cache(std::make_shared<GrammarStore>(store), std::move(catalog));
     QStringList lines;
     for (const QString& document : {m_good, m_bad}) {
         XmlSchemaValidator validator;
@@ -249,6 +253,32 @@ void tst_GrammarStore::fileRewrittenWithItsTimeKept()
     QVERIFY(!store.read(schema()));
     const QString after = verdicts(store);
     QVERIFY2(after != before && after.startsWith(QStringLiteral("0\n")), qPrintable(after));
+}
+
+// An entry serves a catalog, or no catalog, only while it maps the schema's includes as the
+// catalog the entry was loaded under.
+void tst_GrammarStore::entryOfAnotherCatalog()
+{
+    m_files.write(QStringLiteral("s/alt/types.xsd"), typesText("draft"));
+    const QString file =
+        m_files.write(QStringLiteral("catalog.xml"),
+                      "<catalog xmlns=\"urn:oasis:names:tc:entity:xmlns:xml:catalog\">\n"
+                      "  <system systemId=\"types.xsd\" uri=\"s/alt/types.xsd\"/>\n"
+                      "</catalog>\n");
+    QString why;
+    const std::shared_ptr<const SchemaCatalog> catalog = SchemaCatalog::load({file}, &why);
+    QVERIFY2(catalog, qPrintable(why));
+    const GrammarStore store(m_files.path(QStringLiteral("store")));
+
+    const QString plain = verdicts(store);
+    QVERIFY(store.read(schema()));
+    QVERIFY(!store.read(schema(), catalog.get()));
+
+    const QString mapped = verdicts(store, catalog);
+    QVERIFY2(mapped.startsWith(QStringLiteral("0\n")) && mapped != plain, qPrintable(mapped));
+    QVERIFY(store.read(schema(), catalog.get()));
+    QVERIFY(!store.read(schema()));
+    QCOMPARE(verdicts(store), plain);
 }
 
 void tst_GrammarStore::folderThatCannotBeWritten()
