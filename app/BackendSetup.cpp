@@ -59,6 +59,10 @@ void setupBackend(QCoreApplication& app, QQmlApplicationEngine& engine)
     validationErrorModel->setCheckKinds(CheckKinds::all());
     QObject::connect(xmlComponent, &XmlComponent::errorsForFile, validationErrorModel,
                      &ValidationErrorModel::appendErrors);
+    // The cards waiting come in sight as the progress moves, in the same frame: a frame of the
+    // whole window each, drawn apart, made the window draw twice as often while a run went on.
+    QObject::connect(xmlComponent, &XmlComponent::validationProgressChanged, validationErrorModel,
+                     &ValidationErrorModel::flush);
     // Whoever hears in C++ that the run ended sees every card; the scene hears it before any
     // such connection and takes the waiting reports itself.
     QObject::connect(xmlComponent, &XmlComponent::validationComplete, validationErrorModel,

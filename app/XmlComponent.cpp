@@ -316,7 +316,6 @@ void XmlComponent::updateProgressText()
     if (text == m_progressText)
         return;
     m_progressText = text;
-    m_progressTextShown.start();
     emit progressTextChanged();
 }
 
@@ -377,11 +376,14 @@ void XmlComponent::onReport(const FileValidationReport& checked)
     ++m_reportsTaken;
     m_validationProgress += m_progressIncrement;
     emit errorsForFile(report);
-    emit validationProgressChanged(m_validationProgress);
-    // Read by a person, a few times a second is enough: laid out anew for each of thousands of
-    // reports, the text would cost the window more than the reports themselves.
-    if (!m_progressTextShown.isValid() || m_progressTextShown.hasExpired(progressTextIntervalMs))
+    // Read by a person, a few times a second is enough. Each change of the text or the bar
+    // redraws the whole window: for each of thousands of reports, that cost the window more
+    // than the reports themselves. Both change together, so they share one frame.
+    if (!m_progressShown.isValid() || m_progressShown.hasExpired(progressIntervalMs)) {
+        m_progressShown.start();
         updateProgressText();
+        emit validationProgressChanged(m_validationProgress);
+    }
 }
 
 void XmlComponent::onComplete(const QVector<Finding>& runFindings)

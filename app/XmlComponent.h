@@ -37,8 +37,9 @@ class XmlComponent : public QObject
 public:
     // How long after results are cleared their memory is given back to the system.
     static constexpr int releaseDelayMs = 1000;
-    // The shortest time between two changes of the progress text while reports arrive.
-    static constexpr int progressTextIntervalMs = 200;
+    // The shortest time between two changes of the progress, its text and its value, while
+    // reports arrive.
+    static constexpr int progressIntervalMs = 200;
     // Reports the worker may send ahead of the controller taking them.
     static constexpr int maxReportsInFlight = 64;
 
@@ -168,8 +169,8 @@ private:
     // A report of the run so far was of a document that is not well-formed.
     bool m_metNotWellFormed = false;
     QElapsedTimer m_runClock;
-    // Since the progress text last changed; invalid before the first run.
-    QElapsedTimer m_progressTextShown;
+    // Since the progress was last shown while reports arrived; invalid before the first run.
+    QElapsedTimer m_progressShown;
     // The time spent goes on while a document takes long.
     QTimer m_progressTick;
     QString m_progressText;

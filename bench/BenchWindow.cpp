@@ -360,6 +360,9 @@ int main(int argc, char** argv)
         QElapsedTimer clock;
         watch.start();
         clock.start();
+        int frames = 0;
+        const auto frameCount =
+            QObject::connect(window, &QQuickWindow::frameSwapped, [&frames] { ++frames; });
         QMetaObject::invokeMethod(startButton, "clicked");
         bool complete = false;
         const auto connection = QObject::connect(component, &XmlComponent::validationComplete,
@@ -371,6 +374,7 @@ int main(int argc, char** argv)
         const qint64 blocked = watch.stop();
         const double windowPeak = peakMb();
         QObject::disconnect(connection);
+        QObject::disconnect(frameCount);
         const CommandLineRun cli = commandLine(folder);
         out << QStringLiteral("%1  %2  %3  %4  %5  %6 (%7)  %8 (+%9)  %10\n")
                    .arg(count, 9)
@@ -383,6 +387,7 @@ int main(int argc, char** argv)
                    .arg(windowPeak, 14, 'f', 0)
                    .arg(windowPeak - beforeMb, 0, 'f', 0)
                    .arg(cli.peakMb, 15, 'f', 0);
+        out << QStringLiteral("  frames drawn during the run: %1\n").arg(frames);
         out.flush();
 
         // The structure message after the run would cover the list; scrolling is measured

@@ -62,12 +62,17 @@ DialogPopup {
                     // popup included. A run of many thousands of documents moves the value with
                     // every one: the fill follows it in steps of a hundredth, so that a run is
                     // drawn at most a hundred times over, and only a jump of several steps (a
-                    // download's files arriving) grows smoothly. A new run starts from zero: the
-                    // fill jumps back.
+                    // download's files arriving) grows smoothly. Steps that come a few times a
+                    // second are a run's own pace: grown smoothly, each would draw the window a
+                    // dozen times more. A new run starts from zero: the fill jumps back.
                     readonly property real targetWidth: Math.round(bar.visualPosition * 100) / 100
                                                         * width
+                    property double lastStep: 0
                     onTargetWidthChanged: {
-                        if (targetWidth - fill.width < 0.05 * width) {
+                        var now = Date.now()
+                        var paced = now - lastStep < 500
+                        lastStep = now
+                        if (paced || targetWidth - fill.width < 0.05 * width) {
                             growth.stop()
                             fill.width = targetWidth
                         } else {

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 // The controller with its real worker thread: what the scene sees of a run.
@@ -117,11 +119,11 @@ void tst_XmlComponent::progressAndSignalOrder()
 
     QVERIFY(recorder.waitForComplete());
     QCOMPARE(recorder.events, (QStringList{"started 3", "report", "report", "report", "complete"}));
-    QCOMPARE(recorder.progress.size(), 5);
+    // Shown at the start, at the first report, then a few times a second, and at the end.
+    QVERIFY(recorder.progress.size() >= 3 && recorder.progress.size() <= 5);
     QCOMPARE(recorder.progress.first(), 0.0);
     QVERIFY(qFuzzyCompare(recorder.progress.at(1), 1.0 / 3));
-    QVERIFY(qFuzzyCompare(recorder.progress.at(2), 2.0 / 3));
-    QVERIFY(qFuzzyCompare(recorder.progress.at(3), 1.0));
+    QVERIFY(std::is_sorted(recorder.progress.cbegin(), recorder.progress.cend()));
     QCOMPARE(recorder.progress.last(), 1.0); // exactly, whatever the sum came to
     QCOMPARE(component.validationProgress(), 1.0);
     QVERIFY(component.hasResults());
@@ -355,10 +357,15 @@ void tst_XmlComponent::resetAndSecondRunDuringARun()
     QCOMPARE(component.currentReports().size(), count - takenBeforeRestart);
     QVERIFY(recorder.events.contains(QStringLiteral("error: Ошибка запуска валидации")));
     QCOMPARE(recorder.summary.size(), count - takenBeforeRestart);
-    QCOMPARE(recorder.progress.at(progressBeforeRestart), 0.0); // restarted with the increment 1/2
-    QVERIFY(qFuzzyCompare(recorder.progress.at(progressBeforeRestart + 1), 0.5));
-    QVERIFY(qFuzzyCompare(recorder.progress.at(recorder.progress.size() - 2),
-                          0.5 * (count - takenBeforeRestart))); // the first run's last report
+    // Restarted with the increment 1/2: what is shown of the reports after the restart counts
+    // them by halves, up to the first run's last report.
+    QCOMPARE(recorder.progress.at(progressBeforeRestart), 0.0);
+    for (int i = progressBeforeRestart + 1; i < recorder.progress.size() - 1; ++i) {
+        const double halves = recorder.progress.at(i) * 2;
+        QVERIFY2(qFuzzyCompare(halves, std::round(halves)) && halves >= 1 &&
+                     halves <= count - takenBeforeRestart + 0.5,
+                 qPrintable(QString::number(recorder.progress.at(i))));
+    }
     QCOMPARE(recorder.progress.last(), 1.0);
 }
 

@@ -257,6 +257,19 @@ Item {
             }
         }
 
+        // A run shows its progress a few times a second: a step that follows another closely is
+        // taken at once, however long, rather than grown over a dozen frames of the window.
+        function test_pacedStepTakenAtOnce() {
+            var popup = createTemporaryObject(progressPopupComponent, root)
+            popup.open()
+            tryCompare(popup, "opened", true)
+            var fill = findChild(popup.contentItem, "progressFill")
+            var track = fill.parent
+            popup.value = 0.1
+            popup.value = 0.3
+            compare(fill.width, 0.3 * track.width)
+        }
+
         function test_cancelDoesNotClose_data() {
             return [
                 { tag: "Отменить", corner: false },
