@@ -376,9 +376,9 @@ void XmlComponent::onReport(const FileValidationReport& checked)
     ++m_reportsTaken;
     m_validationProgress += m_progressIncrement;
     emit errorsForFile(report);
-    // Read by a person, a few times a second is enough. Each change of the text or the bar
-    // redraws the whole window: for each of thousands of reports, that cost the window more
-    // than the reports themselves. Both change together, so they share one frame.
+    // Read by a person, twice a second is enough. Each change of the text or the bar redraws
+    // the whole window, which without graphics hardware costs as much as checking dozens of
+    // documents. Both change together, so they share one frame.
     if (!m_progressShown.isValid() || m_progressShown.hasExpired(progressIntervalMs)) {
         m_progressShown.start();
         updateProgressText();

@@ -39,7 +39,7 @@ public:
     static constexpr int releaseDelayMs = 1000;
     // The shortest time between two changes of the progress, its text and its value, while
     // reports arrive.
-    static constexpr int progressIntervalMs = 200;
+    static constexpr int progressIntervalMs = 500;
     // Reports the worker may send ahead of the controller taking them.
     static constexpr int maxReportsInFlight = 64;
 

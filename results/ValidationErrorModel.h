@@ -74,9 +74,9 @@ public:
 
     // How long reports wait for the others of their batch. Each batch is a frame of the whole
     // window, and without graphics hardware a frame costs the checks as much CPU time as
-    // several documents: a few batches a second keep the cards coming in sight and leave the
+    // dozens of documents: two batches a second keep the cards coming in sight and leave the
     // machine to the checks.
-    static constexpr int batchIntervalMs = 200;
+    static constexpr int batchIntervalMs = 500;
 
     explicit ValidationErrorModel(QObject* parent = nullptr);
 

@@ -62,15 +62,15 @@ DialogPopup {
                     // popup included. A run of many thousands of documents moves the value with
                     // every one: the fill follows it in steps of a hundredth, so that a run is
                     // drawn at most a hundred times over, and only a jump of several steps (a
-                    // download's files arriving) grows smoothly. Steps that come a few times a
-                    // second are a run's own pace: grown smoothly, each would draw the window a
-                    // dozen times more. A new run starts from zero: the fill jumps back.
+                    // download's files arriving) grows smoothly. Steps that come within a second
+                    // and a half of each other are a run's own pace: grown smoothly, each would
+                    // draw the window a dozen times more. A new run starts from zero: the fill jumps back.
                     readonly property real targetWidth: Math.round(bar.visualPosition * 100) / 100
                                                         * width
                     property double lastStep: 0
                     onTargetWidthChanged: {
                         var now = Date.now()
-                        var paced = now - lastStep < 500
+                        var paced = now - lastStep < 1500
                         lastStep = now
                         if (paced || targetWidth - fill.width < 0.05 * width) {
                             growth.stop()

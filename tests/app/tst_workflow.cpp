@@ -906,11 +906,11 @@ void TestWorkflow::checksInTheMainView()
 // nor as failing, one message tells how far the run got, and the results are saved as usual.
 void TestWorkflow::stopKeepsTheCheckedCards()
 {
-    // Enough documents that the run is still going when the click comes; every tenth does not
-    // conform. The names sort as the run takes them.
+    // Enough documents that the run is still going when the progress has been shown a few
+    // times, twice a second, and the click comes; every tenth does not conform. The names sort as the run takes them.
     QStringList many;
     QSet<QString> failing;
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 6000; ++i) {
         const QString name = QStringLiteral("остановка %1.xml").arg(i, 4, 10, QLatin1Char('0'));
         const bool fails = i % 10 == 0;
         QVERIFY(QFile::copy(documentPath(fails ? QStringLiteral("04_element_out_of_order.xml")
@@ -938,7 +938,7 @@ void TestWorkflow::stopKeepsTheCheckedCards()
     QTRY_VERIFY(progress->property("opened").toBool());
     // Counted as the documents come, the time left told once a few have given a pace.
     const QRegularExpression counting(QStringLiteral(
-        "^Проверено [1-9][0-9 ]* из 2 000 · прошло [0-9:]+( с)? · осталось ≈ [0-9:]+( с)?$"));
+        "^Проверено [1-9][0-9 ]* из 6 000 · прошло [0-9:]+( с)? · осталось ≈ [0-9:]+( с)?$"));
     QTRY_VERIFY2(counting.match(plain(detail->property("text").toString())).hasMatch(),
                  qPrintable(detail->property("text").toString()));
     QVERIFY(!detail->property("truncated").toBool());
@@ -950,7 +950,7 @@ void TestWorkflow::stopKeepsTheCheckedCards()
     QTRY_VERIFY(message->property("opened").toBool());
     const QString said = plain(message->property("text").toString());
     const QRegularExpressionMatch stopped =
-        QRegularExpression(QStringLiteral("^Проверка остановлена: проверено ([0-9 ]+) из 2 000$"))
+        QRegularExpression(QStringLiteral("^Проверка остановлена: проверено ([0-9 ]+) из 6 000$"))
             .match(said);
     QVERIFY2(stopped.hasMatch(), qPrintable(said));
     const int checked = stopped.captured(1).remove(QLatin1Char(' ')).toInt();
@@ -966,7 +966,7 @@ void TestWorkflow::stopKeepsTheCheckedCards()
         failed += failing.contains(runOrder.at(i)) ? 1 : 0;
     QCOMPARE(leftTitle(), QStringLiteral("Электронные документы <font color=\"#9e9e9e\">(</font>"
                                          "<font color=\"#ef5350\">%1</font><font color=\"#9e9e9e\">"
-                                         "/2000)</font>")
+                                         "/6000)</font>")
                               .arg(failed));
     // In the order of the run, the documents checked come first and keep their verdicts.
     clickNamed("sortControl");
