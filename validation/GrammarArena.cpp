@@ -24,6 +24,8 @@ GrammarArena::~GrammarArena()
 {
     for (void* chunk : m_chunks)
         std::free(chunk);
+    for (void* block : m_large)
+        std::free(block);
 }
 
 XERCES_CPP_NAMESPACE::MemoryManager* GrammarArena::getExceptionMemoryManager()
@@ -35,12 +37,18 @@ void* GrammarArena::allocate(XMLSize_t size)
 {
     const std::size_t rounded = (std::max<std::size_t>(size, 1) + granule - 1) / granule * granule;
     Header* header = nullptr;
+    const std::lock_guard<std::mutex> lock(m_mutex);
     if (rounded > largestKept) {
         header = static_cast<Header*>(std::malloc(sizeof(Header) + rounded));
         if (!header)
             throw XERCES_CPP_NAMESPACE::OutOfMemoryException();
+        try {
+            m_large.insert(header);
+        } catch (const std::bad_alloc&) {
+            std::free(header);
+            throw XERCES_CPP_NAMESPACE::OutOfMemoryException();
+        }
     } else {
-        const std::lock_guard<std::mutex> lock(m_mutex);
         Free*& kept = m_free[rounded / granule];
         if (kept) {
             header = reinterpret_cast<Header*>(kept) - 1;
@@ -58,11 +66,12 @@ void GrammarArena::deallocate(void* p)
     if (!p)
         return;
     Header* header = static_cast<Header*>(p) - 1;
+    const std::lock_guard<std::mutex> lock(m_mutex);
     if (*header > largestKept) {
+        m_large.erase(header);
         std::free(header);
         return;
     }
-    const std::lock_guard<std::mutex> lock(m_mutex);
     Free*& kept = m_free[*header / granule];
     kept = new (p) Free{kept};
 }

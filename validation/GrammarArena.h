@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <mutex>
+#include <unordered_set>
 #include <vector>
 
 // The memory of one grammar read back from the store. A real schema set's grammar is hundreds
@@ -40,6 +41,9 @@ private:
     // string pool, from any parser's thread.
     std::mutex m_mutex;
     std::vector<void*> m_chunks;
+    // Blocks too large to keep by size, each allocated on its own. Xerces does not give back
+    // everything it allocates: what is left goes with the arena.
+    std::unordered_set<void*> m_large;
     char* m_next = nullptr;
     std::size_t m_left = 0;
     std::array<Free*, largestKept / granule + 1> m_free{};
